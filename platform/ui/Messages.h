@@ -1,0 +1,72 @@
+#pragma once
+// One seam for everything the program says to the user or asks of them.
+// The application shows Qt dialogs; tests install a MessageRecorder.
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace ui {
+
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+    virtual void info(const QString &text) = 0;
+    virtual bool confirm(const QString &text) = 0;  // OK -> true, Cancel -> false
+    virtual void errorReport(const QString &text) = 0;
+    // Empty string when the user cancels.
+    virtual QString openFileName(const QString &caption, const QString &dir, const QString &filter) = 0;
+    virtual QString saveFileName(const QString &caption, const QString &path, const QString &filter) = 0;
+    virtual void openWithDesktop(const QString &path) = 0;
+};
+
+// Plain message box with an OK button.
+void info(const QString &text);
+// OK/Cancel question; true only for OK.
+bool confirm(const QString &text);
+// The general error report: a message box with the error's text.
+void errorReport(const QString &text);
+QString openFileName(const QString &caption, const QString &dir = {}, const QString &filter = {});
+QString saveFileName(const QString &caption, const QString &path = {}, const QString &filter = {});
+void openWithDesktop(const QString &path);
+
+// Replaces the sink (nullptr restores the Qt dialogs). The caller keeps ownership.
+void setMessageSink(MessageSink *sink);
+
+// Answers from queues and keeps what was shown, for tests.
+class MessageRecorder : public MessageSink {
+public:
+    enum class Kind { Info, Confirm, Error, OpenFile, SaveFile, OpenDesktop };
+    struct Shown {
+        Kind kind;
+        QString text;
+    };
+
+    MessageRecorder();   // installs itself
+    ~MessageRecorder();  // restores the Qt dialogs
+
+    std::deque<bool> confirmAnswers;      // empty -> answers true
+    std::deque<QString> fileAnswers;      // empty -> answers ""
+    std::vector<Shown> shown;
+
+    QStringList texts(Kind kind) const;
+    QStringList infos() const { return texts(Kind::Info); }
+    QStringList errors() const { return texts(Kind::Error); }
+    void clear() { shown.clear(); }
+
+    void info(const QString &text) override;
+    bool confirm(const QString &text) override;
+    void errorReport(const QString &text) override;
+    QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;
+    QString saveFileName(const QString &caption, const QString &path, const QString &filter) override;
+    void openWithDesktop(const QString &path) override;
+
+private:
+    MessageSink *previous_ = nullptr;
+};
+
+}  // namespace ui
