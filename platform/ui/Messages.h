@@ -38,6 +38,7 @@ void openWithDesktop(const QString &path);
 void setMessageSink(MessageSink *sink);
 
 // Answers from queues and keeps what was shown, for tests.
+// Recorders nest like scopes: destroy them in the reverse order of their construction.
 class MessageRecorder : public MessageSink {
 public:
     enum class Kind { Info, Confirm, Error, OpenFile, SaveFile, OpenDesktop };
@@ -47,7 +48,9 @@ public:
     };
 
     MessageRecorder();   // installs itself
-    ~MessageRecorder();  // restores the Qt dialogs
+    ~MessageRecorder();  // restores the sink that was installed before it
+    MessageRecorder(const MessageRecorder &) = delete;
+    MessageRecorder &operator=(const MessageRecorder &) = delete;
 
     std::deque<bool> confirmAnswers;      // empty -> answers true
     std::deque<QString> fileAnswers;      // empty -> answers ""

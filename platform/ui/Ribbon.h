@@ -1,6 +1,6 @@
 #pragma once
 // Tabs of large icon buttons in captioned groups. Tabs can be shown, hidden and selected by name;
-// a tab's page, each group and each button carries its name as its Qt object name.
+// a tab's page and each button carry their names as their Qt object names.
 #include <QIcon>
 #include <QToolButton>
 #include <QWidget>
@@ -16,6 +16,9 @@ class RibbonGroup : public QWidget {
 public:
     RibbonGroup(const QString &caption, QWidget *parent = nullptr);
     // A large button: icon above its caption; its tool tip (hint) equals the caption.
+    // text() is the caption unchanged; a caption too wide for one line is painted on two
+    // lines, broken at a space (without one, at a Thai word boundary). Every button is as tall
+    // as two lines so the icons line up.
     QToolButton *addButton(const QString &name, const QString &caption, const QIcon &icon);
     QString caption() const { return caption_; }
 
@@ -53,6 +56,8 @@ public:
 
 private:
     int indexOf(const QString &name) const;
+    // Shows the current tab's page; a hidden current tab gives way to the first visible tab.
+    void showCurrentPage();
     QTabBar *bar_;
     QStackedWidget *pages_;
     QList<RibbonTab *> tabs_;

@@ -1,0 +1,115 @@
+#include "app/Connect2U.h"
+
+#include "app/MyMDU.h"
+#include "platform/core/Settings.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/Handler.h"
+#include "platform/ui/Messages.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kSection = u"setting2"_s;
+}
+
+TConnect2Frm::TConnect2Frm(QWidget *owner)
+    : QDialog(owner), path_ini(settings::connectIniPath()), ControlStore1(path_ini) {
+    setObjectName(u"Connect2Frm"_s);
+    setWindowTitle(u"Connect2Frm"_s);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new ui::HeaderBar(u"Connect DB"_s, this));
+
+    auto *form = new QFormLayout;
+    form->setContentsMargins(16, 12, 16, 12);
+    txtHIS = new QComboBox(this);
+    txtHIS->setObjectName(u"txtHIS"_s);
+    txtHIS->setEditable(true);
+    txtHIS->addItem(u"VPN"_s);
+    txtHIS->setStyleSheet(u"QComboBox { color: red; }"_s);
+    const auto edit = [this](const QString &name) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(name);
+        e->setMinimumWidth(220);
+        return e;
+    };
+    host1 = edit(u"host1"_s);
+    user1 = edit(u"user1"_s);
+    pass1 = edit(u"pass1"_s);
+    pass1->setEchoMode(QLineEdit::Password);
+    db1 = edit(u"db1"_s);
+    port1 = edit(u"port1"_s);
+    form->addRow(u"Security"_s, txtHIS);
+    form->addRow(u"Server :"_s, host1);
+    form->addRow(u"user :"_s, user1);
+    form->addRow(u"pass :"_s, pass1);
+    form->addRow(u"DB :"_s, db1);
+    form->addRow(u"port :"_s, port1);
+    layout->addLayout(form);
+
+    auto *bar = new ui::FooterBar(this);
+    bar->row()->addStretch();
+    cxButton1 = bar->add(new QPushButton(u"เชื่อมฐานข้อมูล"_s, this));
+    cxButton1->setObjectName(u"cxButton1"_s);
+    cxButton1->setAutoDefault(false);
+    layout->addWidget(bar);
+
+    ui::onClick(cxButton1, this, &TConnect2Frm::cxButton1Click);
+    FormCreate();
+}
+
+void TConnect2Frm::FormCreate() {
+    const settings::Deployment d = settings::deployment();
+    host1->setText(ControlStore1.readString(kSection, u"Server"_s, d.defaultServer));
+    user1->setText(ControlStore1.readString(kSection, u"Username"_s, u"desk_it"_s));
+    pass1->setText(ControlStore1.readString(kSection, u"Password"_s, d.defaultPassword));
+    db1->setText(ControlStore1.readString(kSection, u"Database"_s, u"person"_s));
+    port1->setText(ControlStore1.readString(kSection, u"Port"_s, u"3306"_s));
+    txtHIS->setCurrentText(ControlStore1.readString(kSection, u"HIS"_s, u"VPN"_s));
+}
+
+void TConnect2Frm::cxButton1Click() {
+    // The port is checked before any setting changes, so a typing slip leaves an open
+    // connection alone.
+    bool isNumber = false;
+    const int port = port1->text().toInt(&isNumber);
+    if (!isNumber)
+        throw std::runtime_error(u"'%1' ไม่ใช่ตัวเลขจำนวนเต็ม (port)"_s.arg(port1->text()).toStdString());
+
+    db::Connection &connection = slip();
+    connection.setServer(host1->text());
+    connection.setDatabase(db1->text());
+    connection.setUser(user1->text());
+    connection.setPassword(pass1->text());
+    connection.setPort(port);
+    const QString his = txtHIS->currentText();
+    try {
+        connection.open();
+    } catch (const db::DbError &e) {
+        qWarning("connect failed: %s", qPrintable(e.message()));
+    }
+    if (!connection.isOpen()) {
+        ui::info(u"Connect False"_s);
+        emit connectCaption(u"Not connect!!"_s);
+        return;
+    }
+    emit connectCaption(his + u".connect"_s);
+    ControlStore1.writeString(kSection, u"Server"_s, host1->text());
+    ControlStore1.writeString(kSection, u"Username"_s, user1->text());
+    ControlStore1.writeString(kSection, u"Password"_s, pass1->text());
+    ControlStore1.writeString(kSection, u"Database"_s, db1->text());
+    ControlStore1.writeString(kSection, u"Port"_s, port1->text());
+    ControlStore1.writeString(kSection, u"HIS"_s, his);
+    ControlStore1.save();
+    accept();
+}

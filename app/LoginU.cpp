@@ -1,0 +1,262 @@
+#include "app/LoginU.h"
+
+#include "app/Connect2U.h"
+#include "app/MainU.h"
+#include "app/MyMDU.h"
+#include "platform/core/PasswordHash.h"
+#include "platform/db/SqlText.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/CurrentUser.h"
+#include "platform/ui/Handler.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Ribbon.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The picture at the left of the window: a key on a shield.
+QPixmap loginPicture() {
+    QPixmap pix(96, 96);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x1d, 0x3d, 0x6e));
+    QPainterPath shield;
+    shield.moveTo(48, 4);
+    shield.lineTo(88, 18);
+    shield.cubicTo(88, 58, 70, 80, 48, 92);
+    shield.cubicTo(26, 80, 8, 58, 8, 18);
+    shield.closeSubpath();
+    p.drawPath(shield);
+    p.setBrush(QColor(0xf2, 0xc1, 0x4e));
+    p.drawEllipse(QPointF(48, 36), 13, 13);
+    p.drawRect(QRectF(44, 44, 8, 32));
+    p.drawRect(QRectF(52, 62, 10, 6));
+    p.setBrush(QColor(0x1d, 0x3d, 0x6e));
+    p.drawEllipse(QPointF(48, 34), 5, 5);
+    return pix;
+}
+
+const QString kFailure =
+    u"Username หรือ Password ไม่ถูกต้อง !!!  กรุณาติดต่อ  ผู้พัฒนาระบบ โทร. 099 555 0100"_s;
+
+}  // namespace
+
+TLoginFrm::TLoginFrm(TMainFrm *owner) : QDialog(owner), MyQuery(slip(), this), main_(owner) {
+    setObjectName(u"LoginFrm"_s);
+    setWindowTitle(u"LoginFrm"_s);
+    // No close, minimize or maximize box.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    MyQuery.setObjectName(u"MyQuery"_s);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new ui::HeaderBar(u"บริหารสำนักงาน"_s, this));
+
+    auto *grid = new QGridLayout;
+    grid->setContentsMargins(16, 16, 16, 16);
+    grid->setHorizontalSpacing(12);
+    auto *picture = new QLabel(this);
+    picture->setObjectName(u"Image1"_s);
+    picture->setPixmap(loginPicture());
+    grid->addWidget(picture, 0, 0, 2, 1);
+    grid->addWidget(new QLabel(u"Username"_s, this), 0, 1);
+    txtUsername = new QLineEdit(this);
+    txtUsername->setObjectName(u"txtUsername"_s);
+    txtUsername->setMinimumWidth(220);
+    grid->addWidget(txtUsername, 0, 2);
+    grid->addWidget(new QLabel(u"Password"_s, this), 1, 1);
+    txtPassword = new QLineEdit(this);
+    txtPassword->setObjectName(u"txtPassword"_s);
+    txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword->setStyleSheet(u"QLineEdit { lineedit-password-character: 42; }"_s);  // '*'
+    grid->addWidget(txtPassword, 1, 2);
+    layout->addLayout(grid);
+
+    auto *bar = new ui::FooterBar(this);
+    const auto button = [&](const QString &name, const QString &caption) {
+        auto *b = bar->add(new QPushButton(caption, this));
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        return b;
+    };
+    cxButton1 = button(u"cxButton1"_s, u"Not connect!!"_s);
+    cxButton1->setStyleSheet(u"QPushButton { color: red; font-weight: bold; }"_s);
+    cxButton4 = button(u"cxButton4"_s, u"AutoConn"_s);
+    cxButton4->setVisible(false);
+    bar->row()->addStretch();
+    cxButton3 = button(u"cxButton3"_s, u"เข้าใช้งาน"_s);
+    cxButton2 = button(u"cxButton2"_s, u"ปิดโปรแกรม"_s);
+    layout->addWidget(bar);
+
+    ui::onClick(cxButton1, this, &TLoginFrm::cxButton1Click);
+    ui::onClick(cxButton4, this, &TLoginFrm::cxButton4Click);
+    ui::onClick(cxButton3, this, &TLoginFrm::cxButton3Click);
+    ui::onClick(cxButton2, this, &TLoginFrm::cxButton2Click);
+    txtUsername->installEventFilter(this);
+    txtPassword->installEventFilter(this);
+}
+
+void TLoginFrm::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    if (const QScreen *screen = this->screen()) {
+        adjustSize();
+        move(screen->availableGeometry().center() - rect().center());
+    }
+    ui::guarded([this] { FormShow(); });
+}
+
+void TLoginFrm::FormShow() {
+    cxButton4Click();
+    if (main_) {
+        main_->dxRibbon1->setTabVisible(u"product_menu"_s, false);
+        main_->dxRibbon1->setTabVisible(u"salary_menu"_s, false);
+        main_->dxRibbon1->setTabVisible(u"regist_menu"_s, false);
+    }
+}
+
+bool TLoginFrm::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == txtUsername) {
+                txtPassword->setFocus();
+                return true;
+            }
+            if (watched == txtPassword) {
+                ui::guarded([this] { cxButton3Click(); });
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TLoginFrm::setConnectCaption(const QString &caption) { cxButton1->setText(caption); }
+
+void TLoginFrm::cxButton4Click() {
+    TConnect2Frm settings(this);
+    connect(&settings, &TConnect2Frm::connectCaption, this, &TLoginFrm::setConnectCaption);
+    settings.show();
+    settings.cxButton1Click();
+    settings.close();
+}
+
+void TLoginFrm::cxButton1Click() {
+    TConnect2Frm settings(this);
+    connect(&settings, &TConnect2Frm::connectCaption, this, &TLoginFrm::setConnectCaption);
+    settings.exec();
+}
+
+void TLoginFrm::cxButton2Click() {
+    TMainFrm::terminateProgram();
+    reject();
+}
+
+void TLoginFrm::cxButton3Click() {
+    cxButton4Click();
+    db::Connection &connection = slip();
+    if (!connection.isOpen()) {
+        cxButton1Click();
+        return;
+    }
+
+    // The password never reaches the server: the user's rows are selected by name and the
+    // typed password is checked against each row's stored hash here.
+    MyQuery.close();
+    db::SqlText sql(connection);
+    sql.lit(u"SELECT u.* FROM user_regist u    LEFT JOIN log_chk l ON l.type=u.user_chk    WHERE (u.username='"_s)
+        .val(txtUsername->text())
+        .lit(u"'   "_s)
+        .lit(u" AND u.user_chk is not null   "_s)
+        .lit(u" AND u.user_status='Y') "_s);
+    MyQuery.setSql(sql);
+    MyQuery.open();
+
+    const QString typed = txtPassword->text();
+    QList<int> matching;
+    QHash<QString, QString> plainStored;  // user_id -> stored plain text, to be replaced by a hash
+    for (MyQuery.first(); !MyQuery.eof(); MyQuery.next()) {
+        const QString stored = MyQuery.asString(u"password"_s);
+        if (!password::verify(typed, stored)) continue;
+        matching.append(MyQuery.recNo());
+        if (!password::isHash(stored)) plainStored.insert(MyQuery.asString(u"user_id"_s), stored);
+    }
+    if (matching.isEmpty()) {
+        ui::info(kFailure);
+        return;
+    }
+
+    MyQuery.setRecNo(matching.first());
+    ui::CurrentUser::set(MyQuery.asString(u"user_cid"_s), MyQuery.asString(u"user_fullname"_s),
+                         MyQuery.asString(u"user_chk"_s), MyQuery.asString(u"org_sub_id"_s),
+                         MyQuery.asString(u"mm_id"_s));
+
+    // A password kept in plain text by an older database is replaced by its hash now that it proved right.
+    for (auto it = plainStored.cbegin(); it != plainStored.cend(); ++it) {
+        db::SqlText update(connection);
+        update.lit(u"UPDATE user_regist SET password='"_s)
+            .val(password::hash(typed))
+            .lit(u"' WHERE user_id="_s)
+            .num(it.key())
+            .lit(u" AND password='"_s)
+            .val(it.value())
+            .lit(u"'"_s);
+        connection.execute(update.text());
+    }
+
+    accept();
+    applyMenuSet(main_, int(matching.size()));
+}
+
+void TLoginFrm::applyMenuSet(TMainFrm *main, int rows) {
+    if (!main) return;
+    ui::Ribbon *ribbon = main->dxRibbon1;
+    QToolButton *dispensing = main->button(u"dxBarLargeButton11"_s);
+    const auto show = [ribbon](std::initializer_list<const char16_t *> visible) {
+        for (const QString &name : ribbon->tabNames()) {
+            bool on = false;
+            for (const char16_t *v : visible) on = on || name == QString::fromUtf16(v);
+            ribbon->setTabVisible(name, on);
+        }
+    };
+    switch (rows) {
+        case 3:
+            show({u"document_menu"});
+            dispensing->setEnabled(false);
+            ribbon->setCurrentTab(u"document_menu"_s);
+            break;
+        case 5:
+            show({u"product_menu", u"activity_menu", u"document_menu"});
+            dispensing->setEnabled(true);
+            ribbon->setCurrentTab(u"product_menu"_s);
+            break;
+        case 9:
+            show({u"product_menu", u"salary_menu", u"activity_menu", u"document_menu", u"manager_menu",
+                  u"regist_menu"});
+            dispensing->setEnabled(true);
+            ribbon->setCurrentTab(u"product_menu"_s);
+            break;
+        default:
+            // What the window's opening left: three tabs hidden, the rest as designed.
+            show({u"activity_menu", u"document_menu", u"manager_menu", u"dxRibbon1Tab1"});
+            dispensing->setEnabled(true);
+            ribbon->setCurrentTab(u"activity_menu"_s);
+            break;
+    }
+}

@@ -1,0 +1,241 @@
+#include "app/MainU.h"
+
+#include "app/LoginU.h"
+#include "platform/ui/CurrentUser.h"
+#include "platform/ui/Handler.h"
+#include "platform/ui/Ribbon.h"
+#include "platform/ui/StatusBar.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+TMainFrm *MainFrm = nullptr;
+
+namespace {
+
+bool g_terminate = false;
+
+// The fixed picture behind the forms, drawn once.
+QPixmap backgroundPicture() {
+    QPixmap pix(1600, 900);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 900);
+    sky.setColorAt(0, QColor(0x1d, 0x3d, 0x6e));
+    sky.setColorAt(1, QColor(0x6f, 0xa8, 0xdc));
+    p.fillRect(pix.rect(), sky);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 28));
+    for (int i = 0; i < 6; ++i) p.drawEllipse(QPointF(1300 - i * 170, 760 - i * 40), 320 - i * 30, 320 - i * 30);
+    p.setPen(QColor(255, 255, 255, 235));
+    QFont title(u"Laksaman"_s, 64, QFont::Bold);
+    p.setFont(title);
+    p.drawText(QRect(0, 250, 1600, 140), Qt::AlignCenter, u"VarnelAPP"_s);
+    QFont sub(u"Laksaman"_s, 34);
+    p.setFont(sub);
+    p.drawText(QRect(0, 400, 1600, 80), Qt::AlignCenter, u"ระบบบริหารสำนักงาน ศาลากลางจังหวัด"_s);
+    return pix;
+}
+
+class Background : public QWidget {
+public:
+    explicit Background(QWidget *parent) : QWidget(parent), picture_(backgroundPicture()) {
+        setObjectName(u"Image1"_s);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0x1d, 0x3d, 0x6e));
+        const QPixmap scaled = picture_.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        p.drawPixmap((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled);
+    }
+
+private:
+    QPixmap picture_;
+};
+
+struct ButtonDef {
+    const char16_t *name;
+    const char16_t *caption;
+    QStyle::StandardPixmap icon;
+    TMainFrm::FormFactory form;  // empty: the button has no action yet
+    bool enabled = true;
+};
+
+struct GroupDef {
+    const char16_t *caption;
+    std::vector<ButtonDef> buttons;
+};
+
+struct TabDef {
+    const char16_t *name;
+    const char16_t *caption;
+    std::vector<GroupDef> groups;
+};
+
+std::vector<TabDef> ribbonLayout() {
+    using S = QStyle;
+    return {
+        {u"product_menu", u"ระบบวัสดุสำนักงาน",
+         {{u"", {{u"dxBarLargeButton10", u"บันทึกเบิก วัสดุสำนักงาน", S::SP_FileDialogNewFolder, {}}}},
+          {u"Staff Only", {{u"dxBarLargeButton11", u"บันทึกจ่าย วัสดุสำนักงาน", S::SP_DialogApplyButton, {}}}},
+          {u"",
+           {{u"dxBarLargeButton25", u"รายการวัสดุ คงคลัง", S::SP_DriveHDIcon, {}},
+            {u"dxBarLargeButton23", u"สรุปรายงาน การเบิก-จ่าย", S::SP_FileDialogDetailedView, {}}}},
+          {u"", {{u"dxBarLargeButton7", u"บันทึกประเภท วัสดุสำนักงาน", S::SP_DirIcon, {}}}},
+          {u"", {{u"dxBarLargeButton9", u"บันทึกวัสดุ สำนักงาน", S::SP_FileIcon, {}}}},
+          {u"", {{u"dxBarLargeButton14", u"บันทึก รายการวัสดุ", S::SP_FileDialogContentsView, {}}}}}},
+        {u"salary_menu", u"ระบบเงินเดือน",
+         {{u"", {{u"dxBarLargeButton1", u"Import Excel File", S::SP_ArrowDown, {}, false}}},
+          {u"", {{u"dxBarLargeButton5", u"DATA CheckSlip", S::SP_DialogYesButton, {}, false}}},
+          {u"", {{u"dxBarLargeButton3", u"Print Slip File", S::SP_FileDialogListView, {}, false}}},
+          {u"", {{u"dxBarLargeButton2", u"Edit Member", S::SP_FileDialogInfoView, {}, false}}},
+          {u"", {{u"dxBarLargeButton6", u"Add Signature", S::SP_DialogSaveButton, {}, false}}}}},
+        {u"activity_menu", u"ระบบนัด/วาระงาน",
+         {{u"", {{u"dxBarLargeButton17", u"บันทึก นัด/วาระงาน", S::SP_FileDialogNewFolder, {}}}},
+          {u"", {{u"dxBarLargeButton15", u"ทะเบียน ผู้บริหาร", S::SP_FileDialogInfoView, {}}}},
+          {u"", {{u"dxBarLargeButton18", u"วาระงาน ผู้บริหาร", S::SP_FileDialogDetailedView, {}}}}}},
+        {u"document_menu", u"ระบบจัดการเอกสาร",
+         {{u"", {}},
+          {u"", {{u"dxBarLargeButton19", u"ทะเบียน การจัดเก็บ", S::SP_DirOpenIcon, {}}}},
+          {u"", {{u"dxBarLargeButton20", u"ประเภท การจัดเก็บ", S::SP_DirIcon, {}}}},
+          {u"", {{u"dxBarLargeButton24", u"การจัดเก็บ รายงาน", S::SP_FileDialogDetailedView, {}}}}}},
+        {u"manager_menu", u"ทำเนียบหัวหน้าส่วน",
+         {{u"", {{u"dxBarLargeButton21", u"ข้อมูล ผู้บริหาร", S::SP_FileDialogInfoView, {}}}}}},
+        {u"regist_menu", u"ระบบงานทะเบียน",
+         {{u"", {{u"dxBarLargeButton12", u"ลงทะเบียน หน่วยงาน", S::SP_ComputerIcon, {}}}},
+          {u"", {{u"dxBarLargeButton13", u"ลงทะเบียน กลุ่มงาน", S::SP_DirHomeIcon, {}}}},
+          {u"", {{u"dxBarLargeButton8", u"ลงทะเบียน สมาชิก", S::SP_FileDialogInfoView, {}}}}}},
+        {u"dxRibbon1Tab1", u"ระบบงานโครงการ",
+         {{u"", {{u"dxBarLargeButton26", u"การลงทะเบียน โครงการฯ", S::SP_FileDialogNewFolder, {}}}},
+          {u"", {{u"dxBarLargeButton28", u"ตรวจสอบข้อมูล โครงการ", S::SP_FileDialogContentsView, {}}}},
+          {u"", {{u"dxBarLargeButton27", u"ระบบรายงาน ประจำปีงบฯ", S::SP_FileDialogDetailedView, {}}}},
+          {u"", {{u"dxBarLargeButton29", u"การจัดการข้อมูล โครงการฯ 5 ปี", S::SP_DriveHDIcon, {}}}}}},
+    };
+}
+
+}  // namespace
+
+TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent) {
+    MainFrm = this;
+    setObjectName(u"MainFrm"_s);
+    setWindowTitle(u"VarnelAPP Version 65.12.23c"_s);
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    dxRibbon1 = new ui::Ribbon(central);
+    dxRibbon1->setObjectName(u"dxRibbon1"_s);
+    layout->addWidget(dxRibbon1);
+    layout->addWidget(new Background(central), 1);
+    dxRibbonStatusBar1 = new ui::StatusBar(central);
+    dxRibbonStatusBar1->setObjectName(u"dxRibbonStatusBar1"_s);
+    layout->addWidget(dxRibbonStatusBar1);
+    setCentralWidget(central);
+
+    buildRibbon();
+    buildStatusBar();
+
+    Timer1.setObjectName(u"Timer1"_s);
+    Timer1.setInterval(1000);
+    connect(&Timer1, &QTimer::timeout, this, [this] { ui::guarded([this] { Timer1Timer(); }); });
+    Timer1.start();
+    qApp->installEventFilter(this);
+}
+
+TMainFrm::~TMainFrm() {
+    if (MainFrm == this) MainFrm = nullptr;
+}
+
+void TMainFrm::buildRibbon() {
+    for (const TabDef &t : ribbonLayout()) {
+        ui::RibbonTab *tab = dxRibbon1->addTab(QString::fromUtf16(t.name), QString::fromUtf16(t.caption));
+        for (const GroupDef &g : t.groups) {
+            ui::RibbonGroup *group = tab->addGroup(QString::fromUtf16(g.caption));
+            for (const ButtonDef &b : g.buttons) {
+                QToolButton *button = group->addButton(QString::fromUtf16(b.name), QString::fromUtf16(b.caption),
+                                                       style()->standardIcon(b.icon));
+                button->setEnabled(b.enabled);
+                if (b.form) {
+                    const FormFactory factory = b.form;
+                    connect(button, &QToolButton::clicked, this, [this, factory] { openForm(factory); });
+                }
+            }
+        }
+    }
+    dxRibbon1->setCurrentTab(u"product_menu"_s);
+}
+
+void TMainFrm::buildStatusBar() {
+    dxRibbonStatusBar1->addPanel();          // 0 keyboard state
+    dxRibbonStatusBar1->addPanel(450, 50);   // 1 credit line
+    dxRibbonStatusBar1->addPanel(100, 100);  // 2 user_cid
+    dxRibbonStatusBar1->addPanel(200, 100);  // 3 user_fullname
+    dxRibbonStatusBar1->addPanel();          // 4 user_chk
+    dxRibbonStatusBar1->addPanel();          // 5 org_sub_id
+    dxRibbonStatusBar1->addPanel();          // 6 mm_id
+    dxRibbonStatusBar1->addPanel();          // 7 clock
+    dxRibbonStatusBar1->setPanelText(
+        1, u"พัฒนาโดย : กลุ่มงานข้อมูลสารสนเทศและการสื่อสาร สำนักงานจังหวัด"_s);
+    showKeyboardState();
+    ui::CurrentUser::attach(dxRibbonStatusBar1);
+}
+
+void TMainFrm::showKeyboardState() {
+    dxRibbonStatusBar1->setPanelText(0, overwrite_ ? u"CAPS  NUM  SCRL  OVR"_s : u"CAPS  NUM  SCRL  INS"_s);
+}
+
+bool TMainFrm::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Insert &&
+        watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()) {
+        overwrite_ = !overwrite_;
+        showKeyboardState();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QToolButton *TMainFrm::button(const QString &name) const { return dxRibbon1->findChild<QToolButton *>(name); }
+
+void TMainFrm::FormCreate() {
+    showMaximized();
+    TLoginFrm login(this);
+    login.exec();
+}
+
+void TMainFrm::openForm(const FormFactory &factory) {
+    ui::guarded([&] {
+        std::unique_ptr<QDialog> form(factory(this));
+        form->setModal(true);
+        form->exec();
+    });
+}
+
+QString TMainFrm::clockText(const QDate &date, const QTime &time, const QLocale &locale) {
+    QString text = u"DateTime : "_s;
+    text += locale.toString(date, u"dd MMMM yyyy"_s);
+    text += u" "_s;
+    text += u" "_s;
+    text += time.toString(u"hh:mm:ss"_s);
+    return text;
+}
+
+void TMainFrm::Timer1Timer() {
+    dxRibbonStatusBar1->setPanelText(7, clockText(QDate::currentDate(), QTime::currentTime()));
+}
+
+void TMainFrm::terminateProgram() {
+    g_terminate = true;
+    QCoreApplication::exit(0);
+}
+
+bool TMainFrm::terminateRequested() { return g_terminate; }

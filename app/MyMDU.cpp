@@ -1,0 +1,26 @@
+#include "app/MyMDU.h"
+
+#include "platform/core/Settings.h"
+
+TDataModule1 *DataModule1 = nullptr;
+
+TDataModule1::TDataModule1(bool openAtCreation) {
+    DataModule1 = this;
+    if (!openAtCreation) return;
+    const settings::Deployment d = settings::deployment();
+    slip.setServer(d.builtinServer);
+    slip.setPort(d.builtinPort);
+    slip.setDatabase(d.builtinDatabase);
+    slip.setUser(d.builtinUser);
+    slip.setPassword(d.builtinPassword);
+    slip.open();
+}
+
+TDataModule1::~TDataModule1() {
+    if (DataModule1 == this) DataModule1 = nullptr;
+}
+
+db::Connection &slip() {
+    if (!DataModule1) throw db::DbError(QStringLiteral("ยังไม่ได้สร้างการเชื่อมต่อฐานข้อมูล"));
+    return DataModule1->slip;
+}

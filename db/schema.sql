@@ -1,0 +1,77 @@
+-- VarnelAPP database: tables and views the forms use. All text is TIS-620.
+-- Load into an empty database created with CHARACTER SET tis620.
+
+SET NAMES utf8mb4;
+
+-- One row exactly: forms select expressions "FROM tmp_sql" to let the server compute a value.
+CREATE TABLE tmp_sql (
+  tmp_id TINYINT NOT NULL DEFAULT 1 PRIMARY KEY,
+  CONSTRAINT tmp_sql_one_row CHECK (tmp_id = 1)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- Rows of a role; a role's number of rows chooses its menu set at login.
+CREATE TABLE log_chk (
+  log_id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  type VARCHAR(20) NOT NULL,
+  log_menu VARCHAR(100),
+  KEY log_chk_type (type)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE organize_list (
+  org_id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  org_full_name VARCHAR(255),
+  org_sort_name VARCHAR(100)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE organize_sub_list (
+  org_sub_id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  org_id INT,
+  org_sub_sort_name VARCHAR(100),
+  org_sub_full_name VARCHAR(255),
+  KEY organize_sub_list_org (org_id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE position_list (
+  position_id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  position_name VARCHAR(150)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- Ranks of executives.
+CREATE TABLE mn_numb (
+  m_numb INT NOT NULL PRIMARY KEY,
+  m_numb_name VARCHAR(150)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- Executives whose appointments are kept.
+CREATE TABLE mn_items (
+  m_id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  m_fullname VARCHAR(150),
+  m_position VARCHAR(100),
+  m_position_full VARCHAR(255),
+  m_numb INT,
+  m_position_sub VARCHAR(20),
+  m_status VARCHAR(1),
+  m_picture MEDIUMBLOB
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- Users of the system. password holds a salted hash (yescrypt "$y$", bcrypt accepted).
+CREATE TABLE user_regist (
+  user_id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  user_cid VARCHAR(13),
+  user_fullname VARCHAR(150),
+  position_name VARCHAR(150),
+  position_type INT,
+  email VARCHAR(100),
+  telephone VARCHAR(50),
+  user_chk VARCHAR(20),
+  user_status VARCHAR(1),
+  username VARCHAR(50),
+  password VARCHAR(255),
+  user_img MEDIUMBLOB,
+  org_id INT,
+  org_sub_id INT,
+  mm_id INT,
+  KEY user_regist_username (username),
+  KEY user_regist_cid (user_cid),
+  KEY user_regist_org_sub (org_sub_id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;

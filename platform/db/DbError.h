@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+
+#include <stdexcept>
+
+namespace db {
+
+// Every failure of the database layer: a client or server error (with the server's text),
+// text the connection's character set cannot hold, a bad parameter.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString &message, unsigned int code = 0)
+        : std::runtime_error(message.toStdString()), message_(message), code_(code) {}
+    QString message() const { return message_; }
+    unsigned int code() const { return code_; }
+
+private:
+    QString message_;
+    unsigned int code_;
+};
+
+}  // namespace db

@@ -1,0 +1,107 @@
+#pragma once
+// A statement on the connection with named parameters (:name), and the rows it returned.
+#include "platform/db/Connection.h"
+#include "platform/db/SqlText.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QTime>
+#include <QVariant>
+#include <QVector>
+
+#include <optional>
+
+namespace db {
+
+struct Field {
+    QString name;      // as selected (alias)
+    QString orgName;   // the column in its table
+    QString table;     // alias of the table in the statement
+    QString orgTable;  // the table itself; empty for computed columns
+    int type = 0;      // enum_field_types
+    unsigned int flags = 0;
+    bool binary = false;  // BLOB/BINARY data: handed over as bytes, never decoded
+    bool numeric = false;
+    bool primaryKey() const;
+    bool autoIncrement() const;
+};
+
+using Value = std::optional<QByteArray>;  // raw bytes as the server sent them; nullopt is NULL
+using Row = QVector<Value>;
+
+class Query : public QObject {
+    Q_OBJECT
+public:
+    explicit Query(Connection &connection, QObject *parent = nullptr);
+
+    Connection &connection() const { return *connection_; }
+
+    void setSql(const QString &sql);
+    void setSql(const SqlText &sql);  // already escaped; not scanned for parameters
+    QString sql() const;
+    void setParam(const QString &name, const QVariant &value);
+    QVariant param(const QString &name) const { return params_.value(name); }
+    // The statement as sent: parameters replaced by escaped literals.
+    QByteArray boundSql() const;
+
+    void open();  // runs a SELECT and keeps its rows; the first row is current
+    void close();
+    bool isActive() const { return active_; }
+    quint64 exec();  // runs any other statement; returns affected rows
+    quint64 lastInsertId() const { return lastInsertId_; }
+
+    int recordCount() const { return int(rows_.size()); }
+    bool isEmpty() const { return rows_.isEmpty(); }
+    void first() { current_ = 0; }
+    void next() {
+        if (current_ < rows_.size()) ++current_;
+    }
+    bool eof() const { return current_ >= rows_.size(); }
+    int recNo() const { return int(current_); }
+    void setRecNo(int row) { current_ = row; }
+
+    const QVector<Field> &fields() const { return fields_; }
+    int fieldIndex(const QString &name) const;  // -1 when absent
+    bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
+
+    // Values of the current row by field name; NULL reads as empty / 0 / invalid.
+    bool isNull(const QString &name) const;
+    QString asString(const QString &name) const;
+    qlonglong asInt(const QString &name) const;
+    double asFloat(const QString &name) const;
+    QDate asDate(const QString &name) const;
+    QTime asTime(const QString &name) const;
+    QDateTime asDateTime(const QString &name) const;
+    QByteArray asBytes(const QString &name) const;
+
+    // By row and column, for models and datasets.
+    const Value &value(int row, int column) const { return rows_.at(row).at(column); }
+    QString text(int row, int column) const;
+
+    static QString decodeText(const Field &field, const Value &value);
+
+signals:
+    void opened();
+    void closed();
+
+protected:
+    int requireField(const QString &name) const;
+    const Value &currentValue(const QString &name) const;
+    // Replaces the rows with the result of sql; used by open() and to re-read single rows.
+    QVector<Row> fetch(const QByteArray &sql, QVector<Field> *fields);
+    QByteArray literal(const QVariant &value) const;
+
+    Connection *connection_;
+    QString sql_;
+    std::optional<QByteArray> rawSql_;
+    QHash<QString, QVariant> params_;
+    QVector<Field> fields_;
+    QVector<Row> rows_;
+    qsizetype current_ = 0;
+    bool active_ = false;
+    quint64 lastInsertId_ = 0;
+};
+
+}  // namespace db

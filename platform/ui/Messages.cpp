@@ -1,0 +1,111 @@
+#include "platform/ui/Messages.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace ui {
+
+namespace {
+
+QWidget *dialogParent() { return QApplication::activeWindow(); }
+
+QString dialogTitle() { return QApplication::applicationDisplayName(); }
+
+// The application's sink: Qt dialogs.
+class QtMessageSink final : public MessageSink {
+public:
+    void info(const QString &text) override {
+        QMessageBox box(QMessageBox::NoIcon, dialogTitle(), text, QMessageBox::Ok, dialogParent());
+        box.exec();
+    }
+    bool confirm(const QString &text) override {
+        return QMessageBox::question(dialogParent(), dialogTitle(), text, QMessageBox::Ok | QMessageBox::Cancel,
+                                     QMessageBox::Ok) == QMessageBox::Ok;
+    }
+    void errorReport(const QString &text) override {
+        QMessageBox::critical(dialogParent(), dialogTitle(), text, QMessageBox::Ok);
+    }
+    QString openFileName(const QString &caption, const QString &dir, const QString &filter) override {
+        return QFileDialog::getOpenFileName(dialogParent(), caption, dir, filter);
+    }
+    QString saveFileName(const QString &caption, const QString &path, const QString &filter) override {
+        return QFileDialog::getSaveFileName(dialogParent(), caption, path, filter);
+    }
+    void openWithDesktop(const QString &path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+};
+
+MessageSink *installed = nullptr;  // nullptr: the Qt dialogs
+
+MessageSink &sink() {
+    static QtMessageSink qtSink;
+    return installed ? *installed : qtSink;
+}
+
+}  // namespace
+
+void info(const QString &text) { sink().info(text); }
+bool confirm(const QString &text) { return sink().confirm(text); }
+void errorReport(const QString &text) { sink().errorReport(text); }
+QString openFileName(const QString &caption, const QString &dir, const QString &filter) {
+    return sink().openFileName(caption, dir, filter);
+}
+QString saveFileName(const QString &caption, const QString &path, const QString &filter) {
+    return sink().saveFileName(caption, path, filter);
+}
+void openWithDesktop(const QString &path) { sink().openWithDesktop(path); }
+
+void setMessageSink(MessageSink *sink) { installed = sink; }
+
+// --- MessageRecorder ---
+
+MessageRecorder::MessageRecorder() : previous_(installed) { setMessageSink(this); }
+
+MessageRecorder::~MessageRecorder() { setMessageSink(previous_); }
+
+QStringList MessageRecorder::texts(Kind kind) const {
+    QStringList result;
+    for (const Shown &s : shown)
+        if (s.kind == kind)
+            result << s.text;
+    return result;
+}
+
+void MessageRecorder::info(const QString &text) { shown.push_back({Kind::Info, text}); }
+
+bool MessageRecorder::confirm(const QString &text) {
+    shown.push_back({Kind::Confirm, text});
+    if (confirmAnswers.empty())
+        return true;
+    const bool answer = confirmAnswers.front();
+    confirmAnswers.pop_front();
+    return answer;
+}
+
+void MessageRecorder::errorReport(const QString &text) { shown.push_back({Kind::Error, text}); }
+
+namespace {
+QString takeFront(std::deque<QString> &answers) {
+    if (answers.empty())
+        return {};
+    QString answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+}  // namespace
+
+QString MessageRecorder::openFileName(const QString &caption, const QString &, const QString &) {
+    shown.push_back({Kind::OpenFile, caption});
+    return takeFront(fileAnswers);
+}
+
+QString MessageRecorder::saveFileName(const QString &caption, const QString &, const QString &) {
+    shown.push_back({Kind::SaveFile, caption});
+    return takeFront(fileAnswers);
+}
+
+void MessageRecorder::openWithDesktop(const QString &path) { shown.push_back({Kind::OpenDesktop, path}); }
+
+}  // namespace ui

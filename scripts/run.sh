@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Usage: bash scripts/run.sh [application arguments...]
+#
+# Installs missing Debian packages, builds VarnelAPP into build/, starts the local
+# MariaDB server in .local/db on 127.0.0.1:${VARNEL_DB_PORT:-3306}, creates the
+# database "person" with demo data on first use, writes .local/varnelapp-deploy.ini
+# and runs build/varnelapp (under xvfb-run when there is no display).
+# Stop the database server afterwards with: bash scripts/db-server.sh stop .local/db
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$ROOT"
+
+PORT=${VARNEL_DB_PORT:-3306}
+DB_DIR="$ROOT/.local/db"
+DEPLOY="$ROOT/.local/varnelapp-deploy.ini"
+DBNAME=person
+APP="$ROOT/build/varnelapp"
+
+bash scripts/install-deps.sh
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
+cmake --build build
+
+(umask 077 && mkdir -p "$ROOT/.local")
+bash scripts/db-server.sh start "$DB_DIR" "$PORT"
+SOCKET=$(<"$DB_DIR/socket")
+PORT_USED=$(<"$DB_DIR/port")
+
+admin() {
+  mariadb --no-defaults --socket="$SOCKET" -u "$(id -un)" --default-character-set=utf8mb4 "$@"
+}
+
+# Letters and digits only, from /dev/urandom.
+random_password() {
+  local len=$1 s=""
+  while ((${#s} < len)); do
+    s+=$(head -c 512 /dev/urandom | LC_ALL=C tr -dc 'A-Za-z0-9')
+  done
+  printf '%s' "${s:0:len}"
+}
+
+# Prints the Password= value of [SECTION] in the deployment file.
+ini_password() {
+  local section=$1 line current=""
+  while IFS= read -r line || [[ -n "$line" ]]; do
+    line=${line%$'\r'}
+    if [[ "$line" =~ ^\[(.*)\]$ ]]; then
+      current=${BASH_REMATCH[1]}
+    elif [[ "$current" == "$section" && "$line" == Password=* ]]; then
+      printf '%s' "${line#Password=}"
+      return 0
+    fi
+  done <"$DEPLOY"
+  return 1
+}
+
+exists=$(admin -N -B -e "SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME='$DBNAME'")
+if [[ "$exists" == 0 ]]; then
+  echo "First use: creating database $DBNAME with demo data"
+  bash scripts/db-create.sh "$DB_DIR" "$DBNAME" --demo
+fi
+
+BUILTIN_PW=""
+DEFAULTS_PW=""
+if [[ -f "$DEPLOY" ]]; then
+  BUILTIN_PW=$(ini_password builtin || true)
+  DEFAULTS_PW=$(ini_password defaults || true)
+fi
+if [[ ! "$BUILTIN_PW" =~ ^[A-Za-z0-9]{18}$ || ! "$DEFAULTS_PW" =~ ^[A-Za-z0-9]{12}$ ]]; then
+  echo "Generating new passwords for the application accounts varnelapp and desk_it"
+  BUILTIN_PW=$(random_password 18)
+  DEFAULTS_PW=$(random_password 12)
+fi
+
+# Create the accounts or bring their passwords in line with the deployment file.
+# The SQL goes through stdin so that passwords never appear in a command line.
+PRIVS="SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES, LOCK TABLES, EXECUTE, SHOW VIEW"
+{
+  for host in localhost 127.0.0.1; do
+    for account in "varnelapp:$BUILTIN_PW" "desk_it:$DEFAULTS_PW"; do
+      user=${account%%:*}
+      pw=${account#*:}
+      printf "CREATE USER IF NOT EXISTS '%s'@'%s' IDENTIFIED BY '%s';\n" "$user" "$host" "$pw"
+      printf "ALTER USER '%s'@'%s' IDENTIFIED BY '%s';\n" "$user" "$host" "$pw"
+      printf "GRANT %s ON \`%s\`.* TO '%s'@'%s';\n" "$PRIVS" "$DBNAME" "$user" "$host"
+    done
+  done
+} | admin
+
+# (Re)write the deployment settings file, owner-only.
+(
+  umask 077
+  tmp=$(mktemp "$DEPLOY.XXXXXX")
+  cat >"$tmp" <<EOF
+[builtin]
+Server=127.0.0.1
+Port=$PORT_USED
+Database=$DBNAME
+Username=varnelapp
+Password=$BUILTIN_PW
+[defaults]
+Server=127.0.0.1
+Password=$DEFAULTS_PW
+EOF
+  chmod 600 "$tmp"
+  mv -f "$tmp" "$DEPLOY"
+)
+echo "Deployment settings: $DEPLOY"
+
+cat <<'EOF'
+Demo logins (user / password):
+  admin / admin1234   (administrator: all systems)
+  staff / staff1234   (staff: supplies and dispensing)
+  user / user1234     (user: documents)
+  boss / boss1234     (other role: appointments, section heads, projects)
+EOF
+
+if [[ ! -x "$APP" ]]; then
+  echo "error: $APP was not built" >&2
+  exit 1
+fi
+
+export VARNELAPP_DEPLOY="$DEPLOY"
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+  echo "No DISPLAY or WAYLAND_DISPLAY: starting the application under xvfb-run -a (virtual screen, nothing visible)"
+  exec xvfb-run -a "$APP" "$@"
+fi
+exec "$APP" "$@"

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Usage: bash scripts/test.sh [ctest arguments...]      e.g. bash scripts/test.sh -R tst_login
+#
+# Installs missing Debian packages, builds the Debug test build in build-test/
+# (-DVARNEL_WERROR=ON; VARNEL_SANITIZE=1 adds -DVARNEL_SANITIZE=ON), starts a
+# throwaway MariaDB server in build-test/testdb on 127.0.0.1:${VARNEL_TEST_DB_PORT:-3407},
+# creates the account varnel_test, runs ctest and always stops the server.
+# The tests see: VARNEL_TEST_DB_HOST, VARNEL_TEST_DB_PORT, VARNEL_TEST_DB_USER,
+# VARNEL_TEST_DB_PASSWORD, VARNEL_TEST_DB_SOCKET, VARNEL_TEST_CLIENT_CNF, VARNEL_SOURCE_DIR.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$ROOT"
+
+PORT=${VARNEL_TEST_DB_PORT:-3407}
+BUILD_DIR="$ROOT/build-test"
+TEST_DB_DIR="$BUILD_DIR/testdb"
+CLIENT_CNF="$TEST_DB_DIR/client.cnf"
+TEST_USER=varnel_test
+
+bash scripts/install-deps.sh
+
+config=(-S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DVARNEL_WERROR=ON)
+if [[ "${VARNEL_SANITIZE:-}" == 1 ]]; then
+  config+=(-DVARNEL_SANITIZE=ON)
+else
+  config+=(-DVARNEL_SANITIZE=OFF) # do not keep ON from an earlier cache
+fi
+cmake "${config[@]}"
+cmake --build "$BUILD_DIR"
+
+# Fresh throwaway server.
+if [[ -d "$TEST_DB_DIR" ]]; then
+  bash scripts/db-server.sh stop "$TEST_DB_DIR"
+  rm -rf "$TEST_DB_DIR"
+fi
+
+# shellcheck disable=SC2317 # called by the EXIT trap
+stop_server() {
+  bash "$ROOT/scripts/db-server.sh" stop "$TEST_DB_DIR" || true
+}
+trap stop_server EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+bash scripts/db-server.sh start "$TEST_DB_DIR" "$PORT"
+SOCKET=$(<"$TEST_DB_DIR/socket")
+
+# Letters and digits only, from /dev/urandom.
+random_password() {
+  local len=$1 s=""
+  while ((${#s} < len)); do
+    s+=$(head -c 512 /dev/urandom | LC_ALL=C tr -dc 'A-Za-z0-9')
+  done
+  printf '%s' "${s:0:len}"
+}
+
+PASSWORD=$(random_password 20)
+
+# SQL through stdin: the password never appears in a command line.
+{
+  for host in localhost 127.0.0.1; do
+    printf "CREATE USER '%s'@'%s' IDENTIFIED BY '%s';\n" "$TEST_USER" "$host" "$PASSWORD"
+    printf "GRANT ALL PRIVILEGES ON *.* TO '%s'@'%s' WITH GRANT OPTION;\n" "$TEST_USER" "$host"
+  done
+} | mariadb --no-defaults --socket="$SOCKET" -u "$(id -un)"
+
+# Client option file for the mariadb command line (no host: it uses the socket).
+(
+  umask 077
+  cat >"$CLIENT_CNF" <<EOF
+[client]
+user=$TEST_USER
+password=$PASSWORD
+socket=$SOCKET
+port=$PORT
+EOF
+)
+chmod 600 "$CLIENT_CNF"
+
+export VARNEL_TEST_DB_HOST=127.0.0.1
+export VARNEL_TEST_DB_PORT="$PORT"
+export VARNEL_TEST_DB_USER="$TEST_USER"
+export VARNEL_TEST_DB_PASSWORD="$PASSWORD"
+export VARNEL_TEST_DB_SOCKET="$SOCKET"
+export VARNEL_TEST_CLIENT_CNF="$CLIENT_CNF"
+export VARNEL_SOURCE_DIR="$ROOT"
+
+set +e
+ctest --test-dir "$BUILD_DIR" --output-on-failure "$@"
+status=$?
+set -e
+exit "$status"

@@ -1,0 +1,167 @@
+// The main window: the ribbon, the status bar, the clock and the way ribbon buttons open forms.
+#include "app/MainU.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Ribbon.h"
+#include "platform/ui/StatusBar.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTabBar>
+#include <QToolButton>
+#include <QtTest>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+class TestMain : public QObject {
+    Q_OBJECT
+
+private slots:
+    void captionsAndTabs() {
+        TMainFrm main;
+        QCOMPARE(main.windowTitle(), u"VarnelAPP Version 65.12.23c"_s);
+        QCOMPARE(main.dxRibbon1->tabNames(),
+                 (QStringList{u"product_menu"_s, u"salary_menu"_s, u"activity_menu"_s, u"document_menu"_s,
+                              u"manager_menu"_s, u"regist_menu"_s, u"dxRibbon1Tab1"_s}));
+        QStringList captions;
+        for (int i = 0; i < main.dxRibbon1->tabBar()->count(); ++i) captions << main.dxRibbon1->tabBar()->tabText(i);
+        QCOMPARE(captions, (QStringList{u"ระบบวัสดุสำนักงาน"_s, u"ระบบเงินเดือน"_s, u"ระบบนัด/วาระงาน"_s,
+                                        u"ระบบจัดการเอกสาร"_s, u"ทำเนียบหัวหน้าส่วน"_s, u"ระบบงานทะเบียน"_s,
+                                        u"ระบบงานโครงการ"_s}));
+        QCOMPARE(main.dxRibbon1->currentTabName(), u"product_menu"_s);
+    }
+
+    void buttons_data() {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("captions");
+        QTest::newRow("supplies") << u"product_menu"_s
+                                  << QStringList{u"dxBarLargeButton10"_s, u"dxBarLargeButton11"_s,
+                                                 u"dxBarLargeButton25"_s, u"dxBarLargeButton23"_s,
+                                                 u"dxBarLargeButton7"_s, u"dxBarLargeButton9"_s,
+                                                 u"dxBarLargeButton14"_s}
+                                  << QStringList{u"บันทึกเบิก วัสดุสำนักงาน"_s, u"บันทึกจ่าย วัสดุสำนักงาน"_s,
+                                                 u"รายการวัสดุ คงคลัง"_s, u"สรุปรายงาน การเบิก-จ่าย"_s,
+                                                 u"บันทึกประเภท วัสดุสำนักงาน"_s, u"บันทึกวัสดุ สำนักงาน"_s,
+                                                 u"บันทึก รายการวัสดุ"_s};
+        QTest::newRow("salary") << u"salary_menu"_s
+                                << QStringList{u"dxBarLargeButton1"_s, u"dxBarLargeButton5"_s, u"dxBarLargeButton3"_s,
+                                               u"dxBarLargeButton2"_s, u"dxBarLargeButton6"_s}
+                                << QStringList{u"Import Excel File"_s, u"DATA CheckSlip"_s, u"Print Slip File"_s,
+                                               u"Edit Member"_s, u"Add Signature"_s};
+        QTest::newRow("appointments")
+            << u"activity_menu"_s
+            << QStringList{u"dxBarLargeButton17"_s, u"dxBarLargeButton15"_s, u"dxBarLargeButton18"_s}
+            << QStringList{u"บันทึก นัด/วาระงาน"_s, u"ทะเบียน ผู้บริหาร"_s, u"วาระงาน ผู้บริหาร"_s};
+        QTest::newRow("documents")
+            << u"document_menu"_s
+            << QStringList{u"dxBarLargeButton19"_s, u"dxBarLargeButton20"_s, u"dxBarLargeButton24"_s}
+            << QStringList{u"ทะเบียน การจัดเก็บ"_s, u"ประเภท การจัดเก็บ"_s, u"การจัดเก็บ รายงาน"_s};
+        QTest::newRow("section heads") << u"manager_menu"_s << QStringList{u"dxBarLargeButton21"_s}
+                                       << QStringList{u"ข้อมูล ผู้บริหาร"_s};
+        QTest::newRow("registration")
+            << u"regist_menu"_s
+            << QStringList{u"dxBarLargeButton12"_s, u"dxBarLargeButton13"_s, u"dxBarLargeButton8"_s}
+            << QStringList{u"ลงทะเบียน หน่วยงาน"_s, u"ลงทะเบียน กลุ่มงาน"_s, u"ลงทะเบียน สมาชิก"_s};
+        QTest::newRow("projects") << u"dxRibbon1Tab1"_s
+                                  << QStringList{u"dxBarLargeButton26"_s, u"dxBarLargeButton28"_s,
+                                                 u"dxBarLargeButton27"_s, u"dxBarLargeButton29"_s}
+                                  << QStringList{u"การลงทะเบียน โครงการฯ"_s, u"ตรวจสอบข้อมูล โครงการ"_s,
+                                                 u"ระบบรายงาน ประจำปีงบฯ"_s, u"การจัดการข้อมูล โครงการฯ 5 ปี"_s};
+    }
+    void buttons() {
+        QFETCH(QString, tab);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, captions);
+        TMainFrm main;
+        const QList<QToolButton *> found = main.dxRibbon1->tab(tab)->findChildren<QToolButton *>();
+        QStringList foundNames, foundCaptions;
+        for (QToolButton *b : found) {
+            foundNames << b->objectName();
+            foundCaptions << b->text();
+            QCOMPARE(b->toolTip(), b->text());
+            QVERIFY(!b->icon().isNull());
+            QCOMPARE(b->isEnabled(), tab != u"salary_menu"_s);
+        }
+        QCOMPARE(foundNames, names);
+        QCOMPARE(foundCaptions, captions);
+    }
+
+    void statusBarPanels() {
+        TMainFrm main;
+        ui::StatusBar *bar = main.dxRibbonStatusBar1;
+        QCOMPARE(bar->panelCount(), 8);
+        QVERIFY(bar->panelText(1).startsWith(u"พัฒนาโดย : "_s));
+        QVERIFY(bar->panelText(0).contains(u"CAPS"_s));
+        for (int i = 2; i <= 7; ++i) QCOMPARE(bar->panelText(i), QString());
+        QVERIFY(bar->panel(1)->minimumWidth() >= 450);
+        QVERIFY(bar->panel(2)->minimumWidth() >= 100);
+        QVERIFY(bar->panel(3)->minimumWidth() >= 200);
+    }
+
+    void clockText_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("thai") << QLocale(QLocale::Thai, QLocale::Thailand)
+                              << u"DateTime : 05 ธันวาคม 2026  09:04:03"_s;
+        QTest::newRow("english") << QLocale(QLocale::English, QLocale::UnitedStates)
+                                 << u"DateTime : 05 December 2026  09:04:03"_s;
+    }
+    void clockText() {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, text);
+        QCOMPARE(TMainFrm::clockText(QDate(2026, 12, 5), QTime(9, 4, 3), locale), text);
+        QCOMPARE(TMainFrm::clockText(QDate(2026, 1, 31), QTime(23, 59, 59), locale).right(10), u"  23:59:59"_s);
+    }
+
+    void clockStartsAfterOneSecond() {
+        TMainFrm main;
+        QCOMPARE(main.dxRibbonStatusBar1->panelText(7), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(main.dxRibbonStatusBar1->panelText(7).startsWith(u"DateTime : "_s), 3000);
+        QVERIFY(main.dxRibbonStatusBar1->panelText(7).contains(QTime::currentTime().toString(u"hh:"_s)));
+    }
+
+    // Each press opens a fresh instance owned by the main window, modally, destroyed after it closes.
+    void openFormIsModalFreshAndDestroyed() {
+        TMainFrm main;
+        QList<QPointer<QDialog>> opened;
+        const auto factory = [&](QWidget *owner) {
+            auto *d = new QDialog(owner);
+            opened << d;
+            QTimer::singleShot(0, d, [d, &main] {
+                QCOMPARE(QApplication::activeModalWidget(), d);
+                QCOMPARE(d->parentWidget(), &main);
+                d->reject();
+            });
+            return d;
+        };
+        main.openForm(factory);
+        main.openForm(factory);
+        QCOMPARE(opened.size(), 2);
+        QVERIFY(opened[0].isNull());
+        QVERIFY(opened[1].isNull());
+    }
+
+    void openFormErrorIsReported() {
+        ui::MessageRecorder rec;
+        TMainFrm main;
+        main.openForm([](QWidget *) -> QDialog * { throw std::runtime_error("เปิดฟอร์มไม่ได้"); });
+        QCOMPARE(rec.errors(), QStringList{u"เปิดฟอร์มไม่ได้"_s});
+    }
+
+    void storageReportButtonDoesNothing() {
+        ui::MessageRecorder rec;
+        TMainFrm main;
+        main.show();
+        QToolButton *b = main.button(u"dxBarLargeButton24"_s);
+        QVERIFY(b && b->isEnabled());
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QVERIFY(rec.shown.empty());
+    }
+};
+
+QTEST_MAIN(TestMain)
+#include "tst_main.moc"

@@ -1,0 +1,243 @@
+// The connection, escaping, named parameters, transactions and password hashes, against a real server.
+#include "platform/core/PasswordHash.h"
+#include "platform/core/Tis620.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlText.h"
+#include "tests/support/TestDb.h"
+
+#include <QtTest>
+
+#include <crypt.h>
+
+using namespace Qt::StringLiterals;
+
+class TestDbLayer : public QObject {
+    Q_OBJECT
+    db::Connection conn;
+    QString dbName;
+
+    qlonglong count(const QString &table) {
+        db::Query q(conn);
+        q.setSql(u"SELECT COUNT(*) AS n FROM "_s + table);
+        q.open();
+        return q.asInt(u"n"_s);
+    }
+
+private slots:
+    void initTestCase() {
+        dbName = testdb::create(u"db"_s, false,
+                                u"CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, txt VARCHAR(100), b BLOB) "
+                                "ENGINE=InnoDB DEFAULT CHARSET=tis620;"_s);
+        testdb::connect(conn, dbName);
+    }
+    void init() {
+        conn.execute(u"SET SESSION sql_mode = DEFAULT"_s);
+        conn.execute(u"DELETE FROM t"_s);
+    }
+
+    // escape, select back, compare bytes; in both quoting modes of the server.
+    void escapeRoundTrip_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("value");
+        const QStringList modes{u"DEFAULT"_s, u"CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')"_s};
+        const QList<std::pair<const char *, QString>> values{
+            {"quote", u"O'Brien"_s},
+            {"backslash", u"C:\\temp\\"_s},
+            {"backslash quote", u"\\' OR '1'='1"_s},
+            {"nul", QString::fromUtf16(u"a\0b", 3)},
+            {"thai", u"นางสาวกนกวรรณ แก้วมณี ๑๒๓"_s},
+            {"mixed", u"ก'\\\"%_\n\r\t"_s},
+        };
+        for (const QString &mode : modes)
+            for (const auto &[tag, value] : values)
+                QTest::newRow(qPrintable(mode.left(7) + u' ' + QString::fromLatin1(tag))) << mode << value;
+    }
+    void escapeRoundTrip() {
+        QFETCH(QString, mode);
+        QFETCH(QString, value);
+        conn.execute(u"SET SESSION sql_mode = "_s + mode);
+        db::SqlText sql(conn);
+        sql.lit(u"SELECT '"_s).val(value).lit(u"' AS v, HEX('"_s).val(value).lit(u"') AS h"_s);
+        db::Query q(conn);
+        q.setSql(sql);
+        q.open();
+        QCOMPARE(q.asString(u"v"_s), value);
+        QCOMPARE(q.asString(u"h"_s).toLatin1(), tis620::encode(value)->toHex().toUpper());
+
+        // The same value through a named parameter into a table.
+        db::Query ins(conn);
+        ins.setSql(u"INSERT INTO t (txt) VALUES (:v)"_s);
+        ins.setParam(u"v"_s, value);
+        ins.exec();
+        db::Query back(conn);
+        back.setSql(u"SELECT txt FROM t WHERE id = :id"_s);
+        back.setParam(u"id"_s, ins.lastInsertId());
+        back.open();
+        QCOMPARE(back.asString(u"txt"_s), value);
+    }
+
+    void thaiBytesAreTis620() {
+        const QString thai = u"ผู้ว่าราชการจังหวัดแพร่"_s;
+        db::Query ins(conn);
+        ins.setSql(u"INSERT INTO t (txt) VALUES (:v)"_s);
+        ins.setParam(u"v"_s, thai);
+        ins.exec();
+        db::Query q(conn);
+        q.setSql(u"SELECT HEX(txt) AS h, CHAR_LENGTH(txt) AS n, txt FROM t"_s);
+        q.open();
+        // One byte per Thai character: U+0E1C is 0xBC, U+0E39 is 0xD9 ...
+        QCOMPARE(q.asString(u"h"_s).left(6), u"BCD9E9"_s);
+        QCOMPARE(q.asInt(u"n"_s), thai.size());
+        QCOMPARE(q.asString(u"txt"_s), thai);
+    }
+
+    void characterOutsideTis620IsRefused_data() {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("emoji") << u"สวัสดี 😀"_s;
+        QTest::newRow("euro") << u"ราคา €5"_s;
+        QTest::newRow("chinese") << u"中文"_s;
+    }
+    void characterOutsideTis620IsRefused() {
+        QFETCH(QString, value);
+        db::Query ins(conn);
+        ins.setSql(u"INSERT INTO t (txt) VALUES (:v)"_s);
+        ins.setParam(u"v"_s, value);
+        try {
+            ins.exec();
+            QFAIL("no error");
+        } catch (const db::DbError &e) {
+            QVERIFY2(e.message().contains(u"TIS-620"_s), qPrintable(e.message()));
+        }
+        db::SqlText sql(conn);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, sql.lit(u"INSERT INTO t (txt) VALUES ('"_s).val(value));
+        QCOMPARE(count(u"t"_s), 0);
+    }
+
+    void blobBytesSurvive() {
+        QByteArray bytes;
+        for (int i = 0; i < 256; ++i) bytes.append(char(i));
+        bytes += "\x89PNG\r\n\x1a\n'\\";
+        db::Query ins(conn);
+        ins.setSql(u"INSERT INTO t (b) VALUES (:b)"_s);
+        ins.setParam(u"b"_s, bytes);
+        ins.exec();
+        db::Query q(conn);
+        q.setSql(u"SELECT b FROM t"_s);
+        q.open();
+        QCOMPARE(q.asBytes(u"b"_s), bytes);
+    }
+
+    void namedParameters() {
+        db::Query q(conn);
+        // A colon inside a literal or after another colon is not a parameter.
+        q.setSql(u"SELECT ':x' AS a, :x AS b, CONCAT(:y, '12:30') AS c, :n + 1 AS d"_s);
+        q.setParam(u"x"_s, u"it's"_s);
+        q.setParam(u"y"_s, QVariant());
+        q.setParam(u"n"_s, 41);
+        q.open();
+        QCOMPARE(q.asString(u"a"_s), u":x"_s);
+        QCOMPARE(q.asString(u"b"_s), u"it's"_s);
+        QVERIFY(q.isNull(u"c"_s));
+        QCOMPARE(q.asInt(u"d"_s), 42);
+
+        db::Query missing(conn);
+        missing.setSql(u"SELECT :nothere"_s);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, missing.open());
+    }
+
+    void bareValuesMustBeNumbers_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("integer") << u"42"_s << true;
+        QTest::newRow("negative decimal") << u"-3.50"_s << true;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("injection") << u"1 OR 1=1"_s << false;
+        QTest::newRow("quote") << u"1'"_s << false;
+    }
+    void bareValuesMustBeNumbers() {
+        QFETCH(QString, value);
+        QFETCH(bool, accepted);
+        db::SqlText sql(conn);
+        bool threw = false;
+        try {
+            sql.lit(u"SELECT "_s).num(value);
+        } catch (const db::DbError &) {
+            threw = true;
+        }
+        QCOMPARE(!threw, accepted);
+    }
+
+    void serverErrorCarriesItsText() {
+        try {
+            conn.execute(u"SELECT * FROM no_such_table"_s);
+            QFAIL("no error");
+        } catch (const db::DbError &e) {
+            QVERIFY2(e.message().contains(u"no_such_table"_s), qPrintable(e.message()));
+            QCOMPARE(e.code(), 1146u);
+        }
+    }
+
+    void transactionRollsBackUnlessCommitted() {
+        {
+            auto tx = conn.transaction();
+            conn.execute(u"INSERT INTO t (txt) VALUES ('dropped')"_s);
+        }
+        QCOMPARE(count(u"t"_s), 0);
+        {
+            auto tx = conn.transaction();
+            conn.execute(u"INSERT INTO t (txt) VALUES ('kept')"_s);
+            tx.commit();
+        }
+        QCOMPARE(count(u"t"_s), 1);
+    }
+
+    void lostConnectionIsAnErrorNotASilentReconnect() {
+        db::Connection other;
+        testdb::connect(other, dbName);
+        db::Query id(other);
+        id.setSql(u"SELECT CONNECTION_ID() AS id"_s);
+        id.open();
+        conn.execute(u"KILL "_s + id.asString(u"id"_s));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, other.execute(u"SELECT 1"_s));
+        QVERIFY(!other.isOpen());
+        other.open();  // the next open starts a new session
+        QVERIFY(other.isOpen());
+        other.execute(u"SELECT 1"_s);
+    }
+
+    void passwordHashes_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("ok");
+        const QString y = password::hash(u"ลับมาก-1"_s);
+        char setting[CRYPT_GENSALT_OUTPUT_SIZE];
+        crypt_gensalt_rn("$2b$", 5, nullptr, 0, setting, sizeof setting);
+        const QString b = QString::fromLatin1(crypt(u"secret"_s.toUtf8().constData(), setting));
+        QString y2 = b;
+        y2.replace(1, 2, u"2y"_s);
+        QTest::newRow("yescrypt right") << y << u"ลับมาก-1"_s << true;
+        QTest::newRow("yescrypt wrong case") << y << u"ลับมาก-1 "_s << false;
+        QTest::newRow("bcrypt 2b right") << b << u"secret"_s << true;
+        QTest::newRow("bcrypt 2y right") << y2 << u"secret"_s << true;
+        QTest::newRow("bcrypt wrong") << b << u"Secret"_s << false;
+        QTest::newRow("plain right") << u"old-pass"_s << u"old-pass"_s << true;
+        QTest::newRow("plain prefix") << u"old-pass"_s << u"old-pas"_s << false;
+        QTest::newRow("plain empty") << QString() << u"x"_s << false;
+    }
+    void passwordHashes() {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(bool, ok);
+        QCOMPARE(password::verify(typed, stored), ok);
+    }
+    void hashesAreSalted() {
+        const QString a = password::hash(u"same"_s), b = password::hash(u"same"_s);
+        QVERIFY(a.startsWith(u"$y$"_s));
+        QVERIFY(a != b);
+        QVERIFY(!a.contains(u"same"_s));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDbLayer)
+#include "tst_db.moc"

@@ -1,0 +1,71 @@
+#include "TestDb.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace testdb {
+
+namespace {
+QString env(const char *name) {
+    const QString v = qEnvironmentVariable(name);
+    if (v.isEmpty())
+        throw std::runtime_error(std::string(name) + " is not set: run the tests through scripts/test.sh");
+    return v;
+}
+
+void client(const QStringList &args, const QByteArray &input) {
+    QProcess p;
+    p.start(u"mariadb"_s,
+            QStringList{u"--defaults-extra-file="_s + env("VARNEL_TEST_CLIENT_CNF"), u"--default-character-set=utf8mb4"_s} +
+                args);
+    if (!p.waitForStarted()) throw std::runtime_error("cannot start the mariadb client");
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(120000);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw std::runtime_error("mariadb client failed: " + p.readAllStandardError().toStdString());
+}
+
+QByteArray readFile(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + path.toStdString());
+    return f.readAll();
+}
+}  // namespace
+
+Server server() {
+    return {env("VARNEL_TEST_DB_HOST"), env("VARNEL_TEST_DB_PORT").toInt(), env("VARNEL_TEST_DB_USER"),
+            env("VARNEL_TEST_DB_PASSWORD")};
+}
+
+QString sourcePath(const QString &relative) { return QStringLiteral(VARNEL_SOURCE_DIR) + u'/' + relative; }
+
+QString create(const QString &name, bool withSeed, const QString &fixtureSql) {
+    const QString db = u"vt_"_s + name;
+    client({}, (u"DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1` CHARACTER SET tis620 COLLATE tis620_thai_ci;"_s)
+                   .arg(db)
+                   .toUtf8());
+    QByteArray sql = readFile(sourcePath(u"db/schema.sql"_s));
+    if (withSeed) sql += readFile(sourcePath(u"db/seed.sql"_s));
+    sql += fixtureSql.toUtf8();
+    client({db}, sql);
+    return db;
+}
+
+void run(const QString &database, const QString &sql) { client({database}, sql.toUtf8()); }
+
+void connect(db::Connection &connection, const QString &database) {
+    const Server s = server();
+    connection.setServer(s.host);
+    connection.setPort(s.port);
+    connection.setUser(s.user);
+    connection.setPassword(s.password);
+    connection.setDatabase(database);
+    connection.open();
+}
+
+}  // namespace testdb

@@ -1,0 +1,30 @@
+#pragma once
+// A fresh database per suite on the throwaway server that scripts/test.sh starts.
+#include "platform/db/Connection.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace testdb {
+
+struct Server {
+    QString host;
+    int port = 0;
+    QString user;
+    QString password;
+};
+Server server();  // from the VARNEL_TEST_DB_* variables; throws when they are absent
+
+// Drops and creates database `name` in tis620, loads db/schema.sql and, when asked, db/seed.sql,
+// then runs `fixtureSql` (UTF-8 text). Returns the database name.
+QString create(const QString &name, bool withSeed = true, const QString &fixtureSql = {});
+
+// Runs SQL text through the command-line client on database `name` (UTF-8 text).
+void run(const QString &database, const QString &sql);
+
+// Points the connection at database `name` of the test server and opens it.
+void connect(db::Connection &connection, const QString &database);
+
+QString sourcePath(const QString &relative);
+
+}  // namespace testdb
