@@ -74,7 +74,7 @@ void TConnect2Frm::FormCreate() {
     user1->setText(ControlStore1.readString(kSection, u"Username"_s, u"desk_it"_s));
     pass1->setText(ControlStore1.readString(kSection, u"Password"_s, d.defaultPassword));
     db1->setText(ControlStore1.readString(kSection, u"Database"_s, u"person"_s));
-    port1->setText(ControlStore1.readString(kSection, u"Port"_s, u"3306"_s));
+    port1->setText(ControlStore1.readString(kSection, u"Port"_s, d.defaultPort));
     txtHIS->setCurrentText(ControlStore1.readString(kSection, u"HIS"_s, u"VPN"_s));
 }
 

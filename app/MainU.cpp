@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -89,7 +90,7 @@ std::vector<TabDef> ribbonLayout() {
          {{u"", {{u"dxBarLargeButton10", u"บันทึกเบิก วัสดุสำนักงาน", S::SP_FileDialogNewFolder, {}}}},
           {u"Staff Only", {{u"dxBarLargeButton11", u"บันทึกจ่าย วัสดุสำนักงาน", S::SP_DialogApplyButton, {}}}},
           {u"",
-           {{u"dxBarLargeButton25", u"รายการวัสดุ คงคลัง", S::SP_DriveHDIcon, {}},
+           {{u"dxBarLargeButton25", u"รายการวัสดุ คงคลัง", S::SP_FileDialogListView, {}},
             {u"dxBarLargeButton23", u"สรุปรายงาน การเบิก-จ่าย", S::SP_FileDialogDetailedView, {}}}},
           {u"", {{u"dxBarLargeButton7", u"บันทึกประเภท วัสดุสำนักงาน", S::SP_DirIcon, {}}}},
           {u"", {{u"dxBarLargeButton9", u"บันทึกวัสดุ สำนักงาน", S::SP_FileIcon, {}}}},
@@ -119,7 +120,7 @@ std::vector<TabDef> ribbonLayout() {
          {{u"", {{u"dxBarLargeButton26", u"การลงทะเบียน โครงการฯ", S::SP_FileDialogNewFolder, {}}}},
           {u"", {{u"dxBarLargeButton28", u"ตรวจสอบข้อมูล โครงการ", S::SP_FileDialogContentsView, {}}}},
           {u"", {{u"dxBarLargeButton27", u"ระบบรายงาน ประจำปีงบฯ", S::SP_FileDialogDetailedView, {}}}},
-          {u"", {{u"dxBarLargeButton29", u"การจัดการข้อมูล โครงการฯ 5 ปี", S::SP_DriveHDIcon, {}}}}}},
+          {u"", {{u"dxBarLargeButton29", u"การจัดการข้อมูล โครงการฯ 5 ปี", S::SP_FileDialogListView, {}}}}}},
     };
 }
 
@@ -207,6 +208,8 @@ bool TMainFrm::eventFilter(QObject *watched, QEvent *event) {
 QToolButton *TMainFrm::button(const QString &name) const { return dxRibbon1->findChild<QToolButton *>(name); }
 
 void TMainFrm::FormCreate() {
+    // Also sized to the screen by hand: without a window manager nothing honours "maximized".
+    if (const QScreen *s = screen()) setGeometry(s->availableGeometry());
     showMaximized();
     TLoginFrm login(this);
     login.exec();

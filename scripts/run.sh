@@ -101,6 +101,7 @@ Username=varnelapp
 Password=$BUILTIN_PW
 [defaults]
 Server=127.0.0.1
+Port=$PORT_USED
 Password=$DEFAULTS_PW
 EOF
   chmod 600 "$tmp"
@@ -122,6 +123,8 @@ if [[ ! -x "$APP" ]]; then
 fi
 
 export VARNELAPP_DEPLOY="$DEPLOY"
+# The clock shows the month's name in the system's language; the interface is Thai.
+case "${LANG:-C}" in C | C.* | POSIX) export LANG=th_TH.UTF-8 ;; esac
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   echo "No DISPLAY or WAYLAND_DISPLAY: starting the application under xvfb-run -a (virtual screen, nothing visible)"
   exec xvfb-run -a "$APP" "$@"

@@ -31,6 +31,7 @@ Deployment deployment() {
     d.builtinUser = ini.readString(u"builtin"_s, u"Username"_s);
     d.builtinPassword = ini.readString(u"builtin"_s, u"Password"_s);
     d.defaultServer = ini.readString(u"defaults"_s, u"Server"_s);
+    d.defaultPort = ini.readString(u"defaults"_s, u"Port"_s, d.defaultPort);
     d.defaultPassword = ini.readString(u"defaults"_s, u"Password"_s);
     return d;
 }

@@ -16,6 +16,7 @@ struct Deployment {
     QString builtinPassword;
     // Defaults of the connection settings window when the settings file has no value.
     QString defaultServer;
+    QString defaultPort = QStringLiteral("3306");
     QString defaultPassword;
 };
 
