@@ -1,10 +1,15 @@
 #include "app/MainU.h"
 
+#include "agenda/DataU.h"
+#include "agenda/MNRegisU.h"
 #include "app/LoginU.h"
 #include "platform/ui/CurrentUser.h"
 #include "platform/ui/Handler.h"
 #include "platform/ui/Ribbon.h"
 #include "platform/ui/StatusBar.h"
+#include "registry/DepartU.h"
+#include "registry/OrganizeU.h"
+#include "registry/RegistU.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -64,6 +69,11 @@ private:
     QPixmap picture_;
 };
 
+template <typename Form>
+TMainFrm::FormFactory form() {
+    return [](QWidget *owner) -> QDialog * { return new Form(owner); };
+}
+
 struct ButtonDef {
     const char16_t *name;
     const char16_t *caption;
@@ -103,7 +113,7 @@ std::vector<TabDef> ribbonLayout() {
           {u"", {{u"dxBarLargeButton6", u"Add Signature", S::SP_DialogSaveButton, {}, false}}}}},
         {u"activity_menu", u"ระบบนัด/วาระงาน",
          {{u"", {{u"dxBarLargeButton17", u"บันทึก นัด/วาระงาน", S::SP_FileDialogNewFolder, {}}}},
-          {u"", {{u"dxBarLargeButton15", u"ทะเบียน ผู้บริหาร", S::SP_FileDialogInfoView, {}}}},
+          {u"", {{u"dxBarLargeButton15", u"ทะเบียน ผู้บริหาร", S::SP_FileDialogInfoView, form<TMNRegisFrm>()}}},
           {u"", {{u"dxBarLargeButton18", u"วาระงาน ผู้บริหาร", S::SP_FileDialogDetailedView, {}}}}}},
         {u"document_menu", u"ระบบจัดการเอกสาร",
          {{u"", {}},
@@ -111,11 +121,11 @@ std::vector<TabDef> ribbonLayout() {
           {u"", {{u"dxBarLargeButton20", u"ประเภท การจัดเก็บ", S::SP_DirIcon, {}}}},
           {u"", {{u"dxBarLargeButton24", u"การจัดเก็บ รายงาน", S::SP_FileDialogDetailedView, {}}}}}},
         {u"manager_menu", u"ทำเนียบหัวหน้าส่วน",
-         {{u"", {{u"dxBarLargeButton21", u"ข้อมูล ผู้บริหาร", S::SP_FileDialogInfoView, {}}}}}},
+         {{u"", {{u"dxBarLargeButton21", u"ข้อมูล ผู้บริหาร", S::SP_FileDialogInfoView, form<TDataFrm>()}}}}},
         {u"regist_menu", u"ระบบงานทะเบียน",
-         {{u"", {{u"dxBarLargeButton12", u"ลงทะเบียน หน่วยงาน", S::SP_ComputerIcon, {}}}},
-          {u"", {{u"dxBarLargeButton13", u"ลงทะเบียน กลุ่มงาน", S::SP_DirHomeIcon, {}}}},
-          {u"", {{u"dxBarLargeButton8", u"ลงทะเบียน สมาชิก", S::SP_FileDialogInfoView, {}}}}}},
+         {{u"", {{u"dxBarLargeButton12", u"ลงทะเบียน หน่วยงาน", S::SP_ComputerIcon, form<TOrganizeFrm>()}}},
+          {u"", {{u"dxBarLargeButton13", u"ลงทะเบียน กลุ่มงาน", S::SP_DirHomeIcon, form<TDepartFrm>()}}},
+          {u"", {{u"dxBarLargeButton8", u"ลงทะเบียน สมาชิก", S::SP_FileDialogInfoView, form<TRegistFrm>()}}}}},
         {u"dxRibbon1Tab1", u"ระบบงานโครงการ",
          {{u"", {{u"dxBarLargeButton26", u"การลงทะเบียน โครงการฯ", S::SP_FileDialogNewFolder, {}}}},
           {u"", {{u"dxBarLargeButton28", u"ตรวจสอบข้อมูล โครงการ", S::SP_FileDialogContentsView, {}}}},

@@ -75,3 +75,16 @@ CREATE TABLE user_regist (
   KEY user_regist_cid (user_cid),
   KEY user_regist_org_sub (org_sub_id)
 ) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- The province's directory of executives and key contacts. m_update is kept by the server.
+CREATE TABLE mn_group_province (
+  m_id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  m_office VARCHAR(255),
+  m_fullname VARCHAR(150),
+  m_position VARCHAR(255),
+  m_tel1 VARCHAR(50),
+  m_tel2 VARCHAR(50),
+  m_picture MEDIUMBLOB,
+  m_status VARCHAR(3),
+  m_update TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;

@@ -1,0 +1,239 @@
+#include "platform/ui/Bindings.h"
+
+#include "platform/ui/Handler.h"
+#include "platform/ui/Messages.h"
+
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace ui {
+
+namespace {
+
+// Keeps one editor in step with one field. `show` puts a value into the editor; the editor's
+// change signal calls write(). A change the editor itself made is not shown back to it.
+class Binding : public QObject {
+public:
+    Binding(QWidget *editor, db::Dataset &dataset, const QString &field, std::function<void(const QVariant &)> show)
+        : QObject(editor), dataset_(dataset), field_(field), show_(std::move(show)) {
+        connect(&dataset_, &db::Dataset::currentChanged, this, &Binding::refresh);
+        connect(&dataset_, &db::Dataset::reset, this, &Binding::refresh);
+        connect(&dataset_, &db::Dataset::rowChanged, this, [this](int row) {
+            if (row == dataset_.current()) refresh();
+        });
+        refresh();
+    }
+    void write(const QVariant &value) {
+        if (updating_) return;
+        updating_ = true;
+        guarded([&] {
+            if (dataset_.current() >= 0 && dataset_.fieldValue(field_) != value) dataset_.setField(field_, value);
+        });
+        updating_ = false;
+    }
+    void refresh() {
+        if (updating_) return;
+        updating_ = true;
+        const bool has = dataset_.isActive() && dataset_.current() >= 0 && dataset_.hasField(field_);
+        show_(has ? dataset_.fieldValue(field_) : QVariant());
+        updating_ = false;
+    }
+
+private:
+    db::Dataset &dataset_;
+    QString field_;
+    std::function<void(const QVariant &)> show_;
+    bool updating_ = false;
+};
+
+const QDate kNullDate(1900, 1, 1);
+
+}  // namespace
+
+void bindText(QLineEdit *edit, db::Dataset &dataset, const QString &field) {
+    auto *b = new Binding(edit, dataset, field, [edit](const QVariant &v) {
+        if (edit->text() != v.toString()) edit->setText(v.toString());
+    });
+    QObject::connect(edit, &QLineEdit::textEdited, b, [b](const QString &t) { b->write(t); });
+}
+
+void bindMemo(QPlainTextEdit *edit, db::Dataset &dataset, const QString &field) {
+    auto *b = new Binding(edit, dataset, field, [edit](const QVariant &v) {
+        if (edit->toPlainText() != v.toString()) edit->setPlainText(v.toString());
+    });
+    QObject::connect(edit, &QPlainTextEdit::textChanged, b, [b, edit] { b->write(edit->toPlainText()); });
+}
+
+void bindSpin(QSpinBox *edit, db::Dataset &dataset, const QString &field) {
+    auto *b = new Binding(edit, dataset, field, [edit](const QVariant &v) { edit->setValue(v.toString().toInt()); });
+    QObject::connect(edit, &QSpinBox::valueChanged, b, [b](int v) { b->write(QString::number(v)); });
+}
+
+void bindSpin(QDoubleSpinBox *edit, db::Dataset &dataset, const QString &field) {
+    auto *b =
+        new Binding(edit, dataset, field, [edit](const QVariant &v) { edit->setValue(v.toString().toDouble()); });
+    QObject::connect(edit, &QDoubleSpinBox::valueChanged, b,
+                     [b, edit](double v) { b->write(QString::number(v, 'f', edit->decimals())); });
+}
+
+void bindDate(QDateEdit *edit, db::Dataset &dataset, const QString &field) {
+    edit->setMinimumDate(kNullDate);
+    edit->setSpecialValueText(u" "_s);
+    auto *b = new Binding(edit, dataset, field, [edit](const QVariant &v) {
+        const QDate d = QDate::fromString(v.toString().left(10), u"yyyy-MM-dd"_s);
+        edit->setDate(d.isValid() ? d : kNullDate);
+    });
+    QObject::connect(edit, &QDateEdit::dateChanged, b, [b](const QDate &d) {
+        b->write(d == kNullDate ? QVariant() : QVariant(d.toString(u"yyyy-MM-dd"_s)));
+    });
+}
+
+void bindTime(QTimeEdit *edit, db::Dataset &dataset, const QString &field) {
+    auto *b = new Binding(edit, dataset, field, [edit](const QVariant &v) {
+        QTime t = QTime::fromString(v.toString(), u"hh:mm:ss"_s);
+        edit->setTime(t.isValid() ? t : QTime(0, 0));
+    });
+    QObject::connect(edit, &QTimeEdit::timeChanged, b,
+                     [b](const QTime &t) { b->write(t.toString(u"hh:mm:ss"_s)); });
+}
+
+void bindCombo(QComboBox *combo, db::Dataset &dataset, const QString &field, const QStringList &items) {
+    combo->setEditable(true);
+    combo->addItems(items);
+    auto *b = new Binding(combo, dataset, field, [combo](const QVariant &v) {
+        if (combo->currentText() != v.toString()) combo->setCurrentText(v.toString());
+    });
+    QObject::connect(combo, &QComboBox::currentTextChanged, b, [b](const QString &t) { b->write(t); });
+}
+
+LookupCombo::LookupCombo(QWidget *parent) : QComboBox(parent) {
+    connect(this, &QComboBox::activated, this, [this](int) {
+        shownKey_ = keyValue();
+        emit editValueChanged();
+    });
+}
+
+void LookupCombo::setSource(db::Dataset &list, const QString &keyField, const QString &displayField) {
+    list_ = &list;
+    keyField_ = keyField;
+    displayField_ = displayField;
+    connect(&list, &db::Dataset::reset, this, &LookupCombo::refill);
+    connect(&list, &db::Dataset::rowChanged, this, &LookupCombo::refill);
+    refill();
+}
+
+void LookupCombo::refill() {
+    const QSignalBlocker block(this);
+    clear();
+    if (list_ && list_->isActive() && list_->hasField(keyField_) && list_->hasField(displayField_)) {
+        const int k = list_->fieldIndex(keyField_), d = list_->fieldIndex(displayField_);
+        for (int r = 0; r < list_->recordCount(); ++r) addItem(list_->fieldText(r, d), list_->fieldText(r, k));
+    }
+    showKey(shownKey_);
+}
+
+QString LookupCombo::keyValue() const { return currentIndex() < 0 ? QString() : currentData().toString(); }
+
+void LookupCombo::showKey(const QString &key) {
+    shownKey_ = key;
+    const QSignalBlocker block(this);
+    setCurrentIndex(key.isEmpty() ? -1 : findData(key));
+}
+
+void LookupCombo::bind(db::Dataset &dataset, const QString &field) {
+    auto *b = new Binding(this, dataset, field, [this](const QVariant &v) { showKey(v.toString()); });
+    connect(this, &QComboBox::activated, b, [this, b](int) { b->write(keyValue()); });
+}
+
+PictureBox::PictureBox(QWidget *parent) : QFrame(parent), image_(new QLabel(this)) {
+    setFrameShape(QFrame::StyledPanel);
+    image_->setAlignment(Qt::AlignCenter);
+    image_->setMinimumSize(64, 64);
+    auto *load = new QToolButton(this);
+    load->setObjectName(u"btnLoadPicture"_s);
+    load->setText(u"เลือกรูป"_s);
+    load->setToolTip(u"เลือกรูปภาพ (.PNG) จากไฟล์"_s);
+    auto *clearButton = new QToolButton(this);
+    clearButton->setObjectName(u"btnClearPicture"_s);
+    clearButton->setText(u"ล้างรูป"_s);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(load);
+    buttons->addWidget(clearButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(image_, 1);
+    layout->addLayout(buttons);
+    connect(load, &QToolButton::clicked, this, [this] { guarded([this] { loadFromFile(); }); });
+    connect(clearButton, &QToolButton::clicked, this, [this] { clear(); });
+}
+
+void PictureBox::setBytes(const QByteArray &png) {
+    bytes_ = png;
+    show_();
+}
+
+void PictureBox::setScaled(bool scaled) {
+    scaled_ = scaled;
+    show_();
+}
+
+void PictureBox::show_() {
+    QPixmap pix;
+    if (!bytes_.isEmpty()) pix.loadFromData(bytes_, "PNG");
+    if (pix.isNull()) {
+        image_->clear();
+        return;
+    }
+    image_->setPixmap(scaled_ ? pix.scaled(image_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation) : pix);
+}
+
+void PictureBox::resizeEvent(QResizeEvent *event) {
+    QFrame::resizeEvent(event);
+    if (scaled_) show_();
+}
+
+void PictureBox::loadFromFile() {
+    const QString path = openFileName(u"เลือกรูปภาพ"_s, {}, u"รูปภาพ PNG (*.png)"_s);
+    if (path.isEmpty()) return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        info(u"เปิดไฟล์ %1 ไม่ได้"_s.arg(path));
+        return;
+    }
+    const QByteArray data = file.readAll();
+    if (QImage::fromData(data, "PNG").isNull()) {
+        info(u"ไฟล์ %1 ไม่ใช่รูปภาพ PNG"_s.arg(path));
+        return;
+    }
+    setBytes(data);
+    emit changed(bytes_);
+}
+
+void PictureBox::clear() {
+    if (bytes_.isEmpty()) return;
+    setBytes({});
+    emit changed(bytes_);
+}
+
+void bindPicture(PictureBox *box, db::Dataset &dataset, const QString &field) {
+    auto *b = new Binding(box, dataset, field, [box](const QVariant &v) { box->setBytes(v.toByteArray()); });
+    QObject::connect(box, &PictureBox::changed, b,
+                     [b](const QByteArray &png) { b->write(png.isEmpty() ? QVariant() : QVariant(png)); });
+}
+
+}  // namespace ui

@@ -1,0 +1,75 @@
+#pragma once
+// Editors bound to a field of a dataset's current row: they show the row and write back on change.
+#include "platform/db/Dataset.h"
+
+#include <QComboBox>
+#include <QFrame>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QSpinBox;
+class QDoubleSpinBox;
+class QDateEdit;
+class QTimeEdit;
+class QLabel;
+
+namespace ui {
+
+void bindText(QLineEdit *edit, db::Dataset &dataset, const QString &field);
+void bindMemo(QPlainTextEdit *edit, db::Dataset &dataset, const QString &field);
+void bindSpin(QSpinBox *edit, db::Dataset &dataset, const QString &field);
+void bindSpin(QDoubleSpinBox *edit, db::Dataset &dataset, const QString &field);
+// A NULL date shows as an empty box (the box's minimum date stands for it).
+void bindDate(QDateEdit *edit, db::Dataset &dataset, const QString &field);
+void bindTime(QTimeEdit *edit, db::Dataset &dataset, const QString &field);
+// A drop-down with fixed items that also accepts typing.
+void bindCombo(QComboBox *combo, db::Dataset &dataset, const QString &field, const QStringList &items);
+
+// A drop-down whose items are the rows of another dataset: it stores the key and shows another field.
+class LookupCombo : public QComboBox {
+    Q_OBJECT
+public:
+    explicit LookupCombo(QWidget *parent = nullptr);
+    void setSource(db::Dataset &list, const QString &keyField, const QString &displayField);
+    void bind(db::Dataset &dataset, const QString &field);
+    QString keyValue() const;  // key of the shown item, empty when none
+    void showKey(const QString &key);
+
+signals:
+    // The user chose an item (not emitted when the row changes).
+    void editValueChanged();
+
+private:
+    void refill();
+    db::Dataset *list_ = nullptr;
+    QString keyField_, displayField_;
+    QString shownKey_;
+};
+
+// A PNG picture with load-from-file and clear.
+class PictureBox : public QFrame {
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget *parent = nullptr);
+    QByteArray bytes() const { return bytes_; }
+    void setBytes(const QByteArray &png);  // shows it; no signal
+    void setScaled(bool scaled);           // scaled to the box, or at its own size
+    void loadFromFile();                   // asks for a file through the message seam
+    void clear();
+
+signals:
+    void changed(const QByteArray &png);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void show_();
+    QLabel *image_;
+    QByteArray bytes_;
+    bool scaled_ = true;
+};
+
+void bindPicture(PictureBox *box, db::Dataset &dataset, const QString &field);
+
+}  // namespace ui

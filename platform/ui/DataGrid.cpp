@@ -1,0 +1,135 @@
+#include "platform/ui/DataGrid.h"
+
+#include "platform/ui/Handler.h"
+
+#include <QHeaderView>
+
+namespace ui {
+
+DatasetModel::DatasetModel(db::Dataset &dataset, QList<GridColumn> columns, QObject *parent)
+    : QAbstractTableModel(parent), dataset_(dataset), columns_(std::move(columns)) {
+    connect(&dataset_, &db::Dataset::reset, this, [this] {
+        beginResetModel();
+        endResetModel();
+    });
+    // Rows are added or dropped one at a time at known places, but the dataset has already
+    // changed when it tells us; a reset keeps the views consistent and is cheap for these lists.
+    connect(&dataset_, &db::Dataset::rowInserted, this, [this] {
+        beginResetModel();
+        endResetModel();
+    });
+    connect(&dataset_, &db::Dataset::rowRemoved, this, [this] {
+        beginResetModel();
+        endResetModel();
+    });
+    connect(&dataset_, &db::Dataset::rowChanged, this, [this](int row) {
+        if (row >= 0 && row < rowCount()) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    });
+}
+
+int DatasetModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() || !dataset_.isActive() ? 0 : dataset_.recordCount();
+}
+
+int DatasetModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
+
+int DatasetModel::fieldColumn(int column) const {
+    const GridColumn &c = columns_.at(column);
+    return c.kind == GridColumn::Kind::RowNumber ? -1 : dataset_.fieldIndex(c.field);
+}
+
+QVariant DatasetModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const GridColumn &c = columns_.at(index.column());
+    if (c.kind == GridColumn::Kind::RowNumber) {
+        if (role == Qt::DisplayRole) return index.row() + 1;
+        if (role == Qt::TextAlignmentRole) return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
+    const int field = fieldColumn(index.column());
+    if (field < 0) return {};
+    const QString text = dataset_.fieldText(index.row(), field);
+    switch (role) {
+        case Qt::DisplayRole:
+            return c.kind == GridColumn::Kind::Icon ? QVariant() : QVariant(text);
+        case Qt::EditRole:
+            return text;
+        case Qt::DecorationRole:
+            return c.kind == GridColumn::Kind::Icon ? QVariant(c.icons.value(text)) : QVariant();
+        case Qt::ToolTipRole:
+            return c.kind == GridColumn::Kind::Icon ? QVariant(text) : QVariant();
+        case Qt::TextAlignmentRole:
+            return int(c.alignment);
+        default:
+            return {};
+    }
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Horizontal) return section < columns_.size() ? columns_.at(section).caption : QString();
+    return {};
+}
+
+Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const GridColumn &c = columns_.at(index.column());
+    if (editable_ && c.editable && c.kind == GridColumn::Kind::Text && dataset_.isWritable(fieldColumn(index.column())))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int role) {
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+    return guarded([&] {
+        dataset_.setCurrent(index.row());
+        if (value.toString() != dataset_.fieldText(index.row(), fieldColumn(index.column())))
+            dataset_.setField(fieldColumn(index.column()), value.toString());
+    });
+}
+
+DataGrid::DataGrid(db::Dataset &dataset, QList<GridColumn> columns, QWidget *parent)
+    : QTableView(parent), model_(new DatasetModel(dataset, std::move(columns), this)) {
+    setModel(model_);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAlternatingRowColors(true);
+    setWordWrap(true);
+    verticalHeader()->setVisible(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 10);
+    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setHighlightSections(false);
+
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &now) {
+        if (syncing_ || !now.isValid()) return;
+        // A pending row that cannot be posted keeps its place: the grid goes back to it.
+        if (!guarded([&] { model_->dataset().setCurrent(now.row()); })) syncFromDataset();
+    });
+    connect(&dataset, &db::Dataset::currentChanged, this, [this] { syncFromDataset(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { syncFromDataset(); });
+    connect(this, &QTableView::clicked, this, [this](const QModelIndex &index) {
+        if (index.isValid() && model_->dataset().current() == index.row()) emit cellClicked(index.row(), index.column());
+    });
+}
+
+void DataGrid::setCellEditing(bool on) {
+    model_->setEditable(on);
+    setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed
+                       : QAbstractItemView::NoEditTriggers);
+}
+
+void DataGrid::syncFromDataset() {
+    const int row = model_->dataset().current();
+    const QModelIndex now = currentIndex();
+    if (row < 0 || row >= model_->rowCount()) return;
+    if (now.isValid() && now.row() == row) return;
+    syncing_ = true;
+    setCurrentIndex(model_->index(row, now.isValid() ? now.column() : 0));
+    scrollTo(currentIndex());
+    syncing_ = false;
+}
+
+}  // namespace ui

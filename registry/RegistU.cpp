@@ -1,0 +1,217 @@
+#include "registry/RegistU.h"
+
+#include "app/MyMDU.h"
+#include "platform/core/PasswordHash.h"
+#include "platform/db/SqlText.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/Bindings.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Handler.h"
+#include "platform/ui/Icons.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TRegistFrm::TRegistFrm(QWidget *owner)
+    : MasterDataForm(owner, {.focusOnAddEdit = false}),
+      UserQr(slip(), this),
+      OrgQr(slip(), this),
+      SubQr(slip(), this),
+      TypeQr(slip(), this),
+      MnQr(slip(), this) {
+    setObjectName(u"RegistFrm"_s);
+    setWindowTitle(u"RegistFrm"_s);
+    resize(1100, 700);
+    UserQr.setObjectName(u"UserQr"_s);
+    UserQr.setSql(u"select * from user_regist"_s);
+    OrgQr.setObjectName(u"OrgQr"_s);
+    OrgQr.setSql(u"select * from organize_list"_s);
+    SubQr.setObjectName(u"SubQr"_s);
+    SubQr.setSql(u"select * from organize_sub_list"_s);
+    TypeQr.setObjectName(u"TypeQr"_s);
+    TypeQr.setSql(u"SELECT * FROM position_list"_s);
+    MnQr.setObjectName(u"MnQr"_s);
+    MnQr.setSql(u"select * from mn_items where m_status='Y'"_s);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new ui::HeaderBar(u"แบบฟอร์ม จัดการสมาชิก"_s, this));
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(8, 8, 8, 8);
+
+    auto *left = new QGroupBox(u"ข้อมูลสมาชิก"_s, this);
+    auto *leftLayout = new QVBoxLayout(left);
+    auto *searchRow = new QHBoxLayout;
+    txtSearch = new QLineEdit(left);
+    txtSearch->setObjectName(u"txtSearch"_s);
+    txtSearch->setPlaceholderText(u"ค้นหา..."_s);
+    txtSearch->setStyleSheet(u"QLineEdit { color: red; }"_s);
+    cxButton1 = new QPushButton(u"ค้นหา"_s, left);
+    cxButton1->setObjectName(u"cxButton1"_s);
+    cxButton1->setAutoDefault(false);
+    searchRow->addWidget(txtSearch, 1);
+    searchRow->addWidget(cxButton1);
+    leftLayout->addLayout(searchRow);
+    cxGrid1 = new ui::DataGrid(
+        UserQr,
+        {ui::GridColumn::text(u"ชื่อ - สกุล"_s, u"user_fullname"_s),
+         ui::GridColumn::icon(u"ประเภท"_s, u"user_chk"_s,
+                              {{u"user"_s, ui::icons::person()},
+                               {u"staff"_s, ui::icons::staff()},
+                               {u"admin"_s, ui::icons::staff()}}),
+         ui::GridColumn::icon(u"สถานะ"_s, u"user_status"_s, {{u"Y"_s, ui::icons::yes()}, {u"N"_s, ui::icons::no()}})},
+        left);
+    cxGrid1->setObjectName(u"cxGrid1"_s);
+    cxGrid1->setColumnWidth(0, 240);
+    cxGrid1->setColumnWidth(1, 60);
+    leftLayout->addWidget(cxGrid1, 1);
+    body->addWidget(left, 2);
+
+    cxGroupBox2 = new QGroupBox(u"รายละเอียด"_s, this);
+    cxGroupBox2->setObjectName(u"cxGroupBox2"_s);
+    auto *form = new QFormLayout(cxGroupBox2);
+    const auto lookup = [this](const QString &name, db::Dataset &list, const QString &key, const QString &shown,
+                               const QString &field) {
+        auto *c = new ui::LookupCombo(cxGroupBox2);
+        c->setObjectName(name);
+        c->setSource(list, key, shown);
+        c->bind(UserQr, field);
+        return c;
+    };
+    const auto text = [this](const QString &name, const QString &field) {
+        auto *e = new QLineEdit(cxGroupBox2);
+        e->setObjectName(name);
+        if (!field.isEmpty()) ui::bindText(e, UserQr, field);
+        return e;
+    };
+    cxDBLookupComboBox1 = lookup(u"cxDBLookupComboBox1"_s, OrgQr, u"org_id"_s, u"org_full_name"_s, u"org_id"_s);
+    cxDBLookupComboBox2 =
+        lookup(u"cxDBLookupComboBox2"_s, SubQr, u"org_sub_id"_s, u"org_sub_full_name"_s, u"org_sub_id"_s);
+    cxDBTextEdit1 = text(u"cxDBTextEdit1"_s, u"user_cid"_s);
+    cxDBTextEdit2 = text(u"cxDBTextEdit2"_s, u"user_fullname"_s);
+    cxDBTextEdit3 = text(u"cxDBTextEdit3"_s, u"position_name"_s);
+    cxDBLookupComboBox3 =
+        lookup(u"cxDBLookupComboBox3"_s, TypeQr, u"position_id"_s, u"position_name"_s, u"position_type"_s);
+    cxDBTextEdit4 = text(u"cxDBTextEdit4"_s, u"email"_s);
+    cxDBTextEdit5 = text(u"cxDBTextEdit5"_s, u"telephone"_s);
+    cxDBComboBox1 = new QComboBox(cxGroupBox2);
+    cxDBComboBox1->setObjectName(u"cxDBComboBox1"_s);
+    ui::bindCombo(cxDBComboBox1, UserQr, u"user_chk"_s, {u"admin"_s, u"staff"_s, u"user"_s});
+    cxDBComboBox2 = new QComboBox(cxGroupBox2);
+    cxDBComboBox2->setObjectName(u"cxDBComboBox2"_s);
+    ui::bindCombo(cxDBComboBox2, UserQr, u"user_status"_s, {u"Y"_s, u"N"_s});
+    cxDBTextEdit6 = text(u"cxDBTextEdit6"_s, u"username"_s);
+    cxDBTextEdit7 = text(u"cxDBTextEdit7"_s, {});
+    cxDBTextEdit7->setEchoMode(QLineEdit::Password);
+    cxDBTextEdit7->setPlaceholderText(u"(ไม่เปลี่ยนรหัสผ่าน)"_s);
+    cxDBImage1 = new ui::PictureBox(cxGroupBox2);
+    cxDBImage1->setObjectName(u"cxDBImage1"_s);
+    cxDBImage1->setMinimumHeight(140);
+    ui::bindPicture(cxDBImage1, UserQr, u"user_img"_s);
+    cxDBLookupComboBox4 = lookup(u"cxDBLookupComboBox4"_s, MnQr, u"m_id"_s, u"m_fullname"_s, u"mm_id"_s);
+
+    form->addRow(u"หน่วยงาน"_s, cxDBLookupComboBox1);
+    form->addRow(u"กลุ่มงาน"_s, cxDBLookupComboBox2);
+    form->addRow(u"เลขบัตรประชาชน"_s, cxDBTextEdit1);
+    form->addRow(u"ชื่อ - สกุล"_s, cxDBTextEdit2);
+    form->addRow(u"ตำแหน่ง"_s, cxDBTextEdit3);
+    form->addRow(u"ประเภท"_s, cxDBLookupComboBox3);
+    form->addRow(u"อีเมล์"_s, cxDBTextEdit4);
+    form->addRow(u"เบอร์โทร"_s, cxDBTextEdit5);
+    form->addRow(u"สิทธิ์การใช้งาน"_s, cxDBComboBox1);
+    form->addRow(u"อนุญาตใช้งาน"_s, cxDBComboBox2);
+    form->addRow(u"UserName"_s, cxDBTextEdit6);
+    form->addRow(u"PassWord"_s, cxDBTextEdit7);
+    form->addRow(u"รูปภาพ (.PNG)"_s, cxDBImage1);
+    form->addRow(u"เลขานุการ"_s, cxDBLookupComboBox4);
+    body->addWidget(cxGroupBox2, 3);
+    layout->addLayout(body, 1);
+
+    auto *bar = new ui::FooterBar(this);
+    makeButtons(bar);
+    bar->add(btnEdit);
+    bar->add(btnAdd);
+    bar->add(btnSave);
+    bar->row()->addStretch();
+    layout->addWidget(bar);
+
+    setList(&UserQr, cxGroupBox2, nullptr);
+    ui::onClick(cxButton1, this, &TRegistFrm::cxButton1Click);
+    ui::handle(cxDBLookupComboBox1, &ui::LookupCombo::editValueChanged, this,
+               &TRegistFrm::cxDBLookupComboBox1PropertiesEditValueChanged);
+
+    // The password box never shows what is stored; what is typed is stored as a salted hash.
+    connect(cxDBTextEdit7, &QLineEdit::textEdited, this,
+            [this](const QString &t) { ui::guarded([&] { passwordTyped(t); }); });
+    connect(&UserQr, &db::Dataset::aboutToPost, this, [this] { hashTypedPassword(); });
+    connect(&UserQr, &db::Dataset::currentChanged, this, [this] {
+        passwordTyped_ = false;
+        cxDBTextEdit7->clear();
+    });
+    connect(&UserQr, &db::Dataset::stateChanged, this, [this](db::Dataset::State s) {
+        if (s != db::Dataset::State::Browse) return;
+        passwordTyped_ = false;
+        cxDBTextEdit7->clear();
+    });
+}
+
+void TRegistFrm::passwordTyped(const QString &text) {
+    const int column = UserQr.fieldIndex(u"password"_s);
+    const int row = UserQr.current();
+    passwordTyped_ = !text.isEmpty();
+    if (passwordTyped_) {
+        // Held only in memory until the row is posted, when it is replaced by its hash.
+        UserQr.setField(column, text);
+    } else if (row >= 0 && UserQr.isPending()) {
+        // An emptied box changes nothing: the stored hash comes back.
+        UserQr.setField(column, UserQr.value(row, column) ? QVariant(UserQr.text(row, column)) : QVariant());
+    }
+}
+
+void TRegistFrm::hashTypedPassword() {
+    if (!passwordTyped_) return;
+    passwordTyped_ = false;
+    UserQr.setField(u"password"_s, password::hash(cxDBTextEdit7->text()));
+}
+
+void TRegistFrm::FormShow() {
+    for (db::Dataset *q : {&UserQr, &OrgQr, &SubQr, &TypeQr, &MnQr}) {
+        q->close();
+        q->open();
+    }
+}
+
+void TRegistFrm::cxButton1Click() {
+    const QString s = txtSearch->text();
+    UserQr.close();
+    db::SqlText sql(slip());
+    sql.lit(u"     select * from user_regist   WHERE (user_fullname LIKE '%"_s)
+        .val(s)
+        .lit(u"%'     "_s)
+        .lit(u" OR user_cid LIKE '%"_s)
+        .val(s)
+        .lit(u"%'     "_s)
+        .lit(u" OR email LIKE '%"_s)
+        .val(s)
+        .lit(u"%')   "_s);
+    UserQr.setSql(sql);
+    UserQr.open();
+}
+
+void TRegistFrm::cxDBLookupComboBox1PropertiesEditValueChanged() {
+    SubQr.close();
+    db::SqlText sql(slip());
+    sql.lit(u"select * from organize_sub_list     WHERE org_id in (SELECT org_id FROM organize_list    WHERE "
+            u"org_full_name = '"_s)
+        .val(cxDBLookupComboBox1->currentText())
+        .lit(u"' ) "_s);
+    SubQr.setSql(sql);
+    SubQr.open();
+}
