@@ -25,7 +25,7 @@ TDepartFrm::TDepartFrm(QWidget *owner)
     OrgQr.setSql(u"select * from organize_list"_s);
     SubQr.setObjectName(u"SubQr"_s);
     SubQr.setSql(u"select * from organize_sub_list where org_id = :org_id"_s);
-    SubQr.linkTo(&OrgQr, {u"org_id"_s});
+    SubQr.linkTo(&OrgQr, u"org_id"_s, u"org_id"_s);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

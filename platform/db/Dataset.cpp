@@ -29,6 +29,7 @@ Dataset::~Dataset() {
 void Dataset::setWriteTable(const QString &table, const QString &keyField) {
     table_ = table;
     key_ = keyField;
+    primaryKey_.clear();
 }
 
 QString Dataset::writeTable() const {
@@ -45,6 +46,17 @@ QString Dataset::keyField() const {
     const QString table = writeTable();
     for (const Field &f : fields_)
         if (f.primaryKey() && f.orgTable.compare(table, Qt::CaseInsensitive) == 0) return f.name;
+    // A join does not always flag the key in the result: ask the table.
+    if (primaryKey_.isEmpty() && !table.isEmpty()) {
+        const QVector<Row> keys = const_cast<Dataset *>(this)->fetch(
+            "SHOW KEYS FROM " + ident(table) + " WHERE Key_name = 'PRIMARY'", nullptr);
+        if (keys.size() == 1 && keys.first().size() > 4 && keys.first().at(4))
+            primaryKey_ = tis620::decode(*keys.first().at(4));
+    }
+    for (const Field &f : fields_)
+        if (f.orgName.compare(primaryKey_, Qt::CaseInsensitive) == 0 &&
+            f.orgTable.compare(table, Qt::CaseInsensitive) == 0)
+            return f.name;
     return {};
 }
 
@@ -75,9 +87,7 @@ void Dataset::dropPending() {
 
 void Dataset::open() {
     dropPending();
-    if (master_)
-        for (const QString &f : std::as_const(masterFields_))
-            setParam(f, master_->current() >= 0 ? master_->fieldValue(f) : QVariant());
+    if (master_) setParam(detailField_, master_->current() >= 0 ? master_->fieldValue(masterField_) : QVariant());
     Query::open();
     emit reset();
     emit currentChanged(current());  // details follow through this
@@ -116,9 +126,8 @@ void Dataset::append() {
     pending_.clear();
     newRowValues_.clear();
     // A detail row belongs to the master's current row from the start.
-    if (master_ && master_->current() >= 0)
-        for (const QString &f : std::as_const(masterFields_))
-            if (hasField(f)) newRowValues_.insert(fieldIndex(f), master_->fieldValue(f));
+    if (master_ && master_->current() >= 0 && hasField(detailField_))
+        newRowValues_.insert(fieldIndex(detailField_), master_->fieldValue(masterField_));
     setState(State::Insert);
     emit rowInserted(int(current_));
     emit currentChanged(int(current_));
@@ -321,10 +330,11 @@ QString Dataset::fieldText(const QString &name) const {
     return fieldText(current(), requireField(name));
 }
 
-void Dataset::linkTo(Dataset *master, const QStringList &masterFields) {
+void Dataset::linkTo(Dataset *master, const QString &masterField, const QString &detailField) {
     if (master_) master_->details_.removeAll(this);
     master_ = master;
-    masterFields_ = masterFields;
+    masterField_ = masterField;
+    detailField_ = detailField;
     if (master_) {
         master_->details_.append(this);
         connect(master_, &Dataset::currentChanged, this, [this] { followMaster(); });

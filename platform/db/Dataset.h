@@ -58,9 +58,10 @@ public:
     QString fieldText(int row, int column) const;
     QString fieldText(const QString &name) const;
 
-    // The rows of this dataset follow `master`: its current row's fields fill the parameters
-    // named after them, and this dataset reopens whenever that row changes.
-    void linkTo(Dataset *master, const QStringList &masterFields);
+    // The rows of this dataset follow `master`: the master's current `masterField` fills the
+    // parameter named `detailField`, this dataset reopens whenever that row changes, and a new
+    // row starts with it in `detailField`.
+    void linkTo(Dataset *master, const QString &masterField, const QString &detailField);
 
 signals:
     // Just before a pending row is written: the last chance to fill in fields.
@@ -87,7 +88,8 @@ private:
     QHash<int, QVariant> pending_;
     QHash<int, QVariant> newRowValues_;
     Dataset *master_ = nullptr;
-    QStringList masterFields_;
+    QString masterField_, detailField_;
+    mutable QString primaryKey_;  // looked up once when the result does not flag it
     QList<Dataset *> details_;
 };
 

@@ -1,6 +1,11 @@
 #include "TestDb.h"
 
+#include "platform/db/Query.h"
+
+#include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
+#include <QWidget>
 #include <QProcess>
 
 #include <stdexcept>
@@ -68,4 +73,22 @@ void connect(db::Connection &connection, const QString &database) {
     connection.open();
 }
 
+QString scalar(db::Connection &connection, const QString &sql) {
+    db::Query q(connection);
+    q.setSql(sql);
+    q.open();
+    return q.isEmpty() ? u"<no row>"_s : q.text(0, 0);
+}
+
 }  // namespace testdb
+
+namespace testui {
+void type(QWidget *widget, const QString &text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &release);
+    }
+}
+}  // namespace testui

@@ -27,4 +27,13 @@ void connect(db::Connection &connection, const QString &database);
 
 QString sourcePath(const QString &relative);
 
+// The first column of the first row of sql, as text ("<no row>" when there is none).
+QString scalar(db::Connection &connection, const QString &sql);
+
 }  // namespace testdb
+
+class QWidget;
+namespace testui {
+// Types text into a widget key by key, as a user would (QTest::keyClicks handles only ASCII).
+void type(QWidget *widget, const QString &text);
+}  // namespace testui

@@ -1,0 +1,110 @@
+#pragma once
+// The banded report engine: a layout over rows of data, cut into pages.
+//
+// Two passes. The first walks the data once and keeps, for each page, only where it starts (the row,
+// the band, how much of a divided band is already printed, the running counts and sums): that gives
+// the page count for "page n of m". A page is then laid out again from its start whenever it is
+// wanted, painted and dropped, so memory holds the data and a few numbers per page, never the pages.
+#include "platform/report/core/DataSource.h"
+#include "platform/report/core/Layout.h"
+#include "platform/report/core/Page.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QVector>
+
+#include <memory>
+
+class QPagedPaintDevice;
+class QPainter;
+
+namespace report {
+
+class Report {
+public:
+    // Checks that every field and parameter the layout names is there; throws ReportError if not.
+    // `data` must outlive the report.
+    Report(std::shared_ptr<const Layout> layout, const DataSource &data, Params params = {});
+    // The same with the layout read from its file (Layout::load); throws LayoutError.
+    Report(const QString &layoutFileName, const DataSource &data, Params params = {});
+    ~Report();
+    Report(const Report &) = delete;
+    Report &operator=(const Report &) = delete;
+
+    const Layout &layout() const { return *layout_; }
+    const DataSource &data() const { return *data_; }
+
+    // The moment printed by the date and time system values; by default when the report was made.
+    void setPrintTime(const QDateTime &time) { printTime_ = time; }
+    QDateTime printTime() const { return printTime_; }
+
+    int pageCount();           // first pass, done once; 0 when there are no rows
+    Page page(int index);      // 0-based; laid out on demand
+    QSizeF pageSizeMm() const { return layout_->page.sizeMm(); }
+
+    // Paints every page onto the device, one page at a time. Throws ReportError when the device
+    // cannot be painted on (a PDF file that cannot be written).
+    void render(QPagedPaintDevice *device);
+    void renderPdf(const QString &fileName);
+
+    // One page onto a painter whose unit is the device pixel, at dotsPerMm.
+    static void paintPage(QPainter &painter, const Page &page, double dotsPerMm);
+
+private:
+    struct Cursor {
+        int row = 0;
+        int step = 0;       // band within the row (see stepAt)
+        double offset = 0;  // mm of a divided band already printed
+    };
+    struct PageStart {
+        Cursor cursor;
+        QVector<double> acc;  // counts and sums, one per count/sum element
+    };
+    struct Step {
+        BandKind kind = BandKind::Detail;
+        int level = -1;
+        bool valid = false;
+    };
+    struct Context {
+        int row = 0;
+        const QVector<double> *acc = nullptr;
+        int page = 0;
+        int pages = 0;
+    };
+    struct Measured {
+        double height = 0;
+        QVector<PlacedItem> items;  // in band coordinates: x from the left margin, y from the band top
+    };
+
+    void validate() const;
+    int column(const QString &field) const;
+    int breakLevel(int row) const;  // outermost group starting at row; groups().size() when none
+    int stepCount(int row) const;
+    Step stepAt(const Cursor &c) const;
+    void advance(Cursor &c) const;
+    const Band *bandOf(const Step &s) const;
+    void applyEffect(const Step &s, int row, QVector<double> &acc) const;
+    bool groupInProgress(const Cursor &c, int level) const;
+    int firstDetailRow(const Cursor &c) const;
+
+    QString textOf(const Element &e, const Context &ctx) const;
+    Measured measure(const Band &band, BandKind kind, int level, const Context &ctx, bool items) const;
+    double heightFrom(Cursor c, QVector<double> acc, int pageNo, bool untilDetail, int level) const;
+    static double findCut(const Measured &m, double from, double limit);
+    static void emitBand(const Measured &m, double from, double to, bool last, double x, double y, Page &page);
+
+    PageStart layoutPage(const PageStart &start, int pageNo, Page *out) const;
+    void paginate();
+
+    std::shared_ptr<const Layout> layout_;
+    const DataSource *data_;
+    Params params_;
+    QDateTime printTime_;
+    QHash<QString, int> columns_;  // lower-case field name -> column
+    QVector<int> groupColumns_;
+    mutable QVector<int> breaks_;  // breakLevel per row, filled by paginate
+    QVector<PageStart> starts_;
+    bool paginated_ = false;
+};
+
+}  // namespace report

@@ -1,0 +1,338 @@
+// Organizations, work groups and users: the shared editor behaviour, look-ups, search, pictures and
+// a user registered here logging in.
+#include "app/LoginU.h"
+#include "app/MainU.h"
+#include "app/MyMDU.h"
+#include "platform/core/IniFile.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/Bindings.h"
+#include "platform/ui/CurrentUser.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Ribbon.h"
+#include "registry/DepartU.h"
+#include "registry/OrganizeU.h"
+#include "registry/RegistU.h"
+#include "tests/support/TestDb.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kFixture = uR"(
+    INSERT INTO organize_list (org_id, org_full_name, org_sort_name) VALUES
+      (1, 'สำนักงานจังหวัดแพร่', 'สนจ.แพร่'), (2, 'ห้างหุ้นส่วน ''เอ'' จำกัด', 'หจก.เอ'), (3, 'องค์กรว่าง', 'ว่าง');
+    INSERT INTO organize_sub_list (org_sub_id, org_id, org_sub_sort_name, org_sub_full_name) VALUES
+      (1, 1, 'กบท.', 'กลุ่มงานบริหารทั่วไป'), (2, 1, 'กยข.', 'กลุ่มงานยุทธศาสตร์'), (3, 2, 'ขาย', 'ฝ่ายขาย เอ');
+    INSERT INTO mn_items (m_id, m_fullname, m_position, m_numb, m_status) VALUES
+      (1, 'นายสมชาย ศรีสุวรรณ', 'ผวจ.แพร่', 1, 'Y'), (2, 'นางเกษียณ แล้ว', 'อดีตรอง', 2, 'N');
+    INSERT INTO user_regist (user_id, user_cid, user_fullname, position_name, email, user_chk, user_status,
+                             username, password, org_id, org_sub_id) VALUES
+      (1, '3540100234561', 'นายประเสริฐ วงศ์ใหญ่', 'นักวิชาการคอมพิวเตอร์', 'prasert@phrae.go.th', 'admin', 'Y',
+       'admin', '$y$j9T$Nu2hq2/8yAMVxsRUYACZO/$s0lsFQGg/T0F1v8bcp0P9W8mhy2iIuiWqAfsSTSHF75', 1, 1),
+      (2, '1100200300400', 'นางสาวแอน โอ''ไบรอัน', 'เจ้าหน้าที่ ''พิเศษ''', 'o''brien@example.com', 'user', 'N',
+       'ann', NULL, 2, 3);
+)"_s;
+
+void clickRow(ui::DataGrid *grid, int row) {
+    const QRect r = grid->visualRect(grid->model()->index(row, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+QStringList column(ui::DataGrid *grid, int col) {
+    QStringList out;
+    for (int r = 0; r < grid->model()->rowCount(); ++r) out << grid->model()->index(r, col).data().toString();
+    return out;
+}
+}  // namespace
+
+class TestRegistry : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString dbName;
+    std::unique_ptr<TDataModule1> dm;
+
+    QString scalar(const QString &sql) { return testdb::scalar(dm->slip, sql); }
+
+private slots:
+    void initTestCase() {
+        dbName = testdb::create(u"registry"_s);
+        qputenv("VARNELAPP_SETTINGS", dir.filePath(u"connect_p.ini"_s).toUtf8());
+        qputenv("VARNELAPP_DEPLOY", dir.filePath(u"none.ini"_s).toUtf8());
+        dm = std::make_unique<TDataModule1>(false);
+        testdb::connect(dm->slip, dbName);
+    }
+    void init() {
+        testdb::run(dbName, u"DELETE FROM user_regist; DELETE FROM organize_sub_list; DELETE FROM organize_list; "
+                            "DELETE FROM mn_items;"_s + kFixture);
+    }
+
+    // The shared editor behaviour, on the reference member.
+    void editorBehaviour_data() {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<int>("rowsAfter");
+        QTest::addColumn<int>("errors");
+        QTest::addColumn<bool>("boxEnabled");
+        QTest::addColumn<QString>("check");  // SQL whose answer is `expected`
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("add then save, nothing typed")
+            << u"add-save"_s << 4 << 0 << false
+            << u"SELECT CONCAT(COUNT(*), ':', COALESCE(MAX(org_full_name), 'null')) FROM organize_list WHERE org_id > 3"_s
+            << u"1:null"_s;
+        QTest::newRow("save on an empty list") << u"empty-save"_s << 1 << 0 << false
+                                               << u"SELECT COUNT(*) FROM organize_list WHERE org_full_name IS NULL"_s
+                                               << u"1"_s;
+        QTest::newRow("save on an unchanged row")
+            << u"save"_s << 3 << 0 << false
+            << u"SELECT GROUP_CONCAT(org_sort_name ORDER BY org_id) FROM organize_list"_s
+            << u"สนจ.แพร่,หจก.เอ,ว่าง"_s;
+        QTest::newRow("edit, change, click another row")
+            << u"edit-click"_s << 3 << 0 << false << u"SELECT org_full_name FROM organize_list WHERE org_id = 1"_s
+            << u"สำนักงานจังหวัดแพร่ (แก้ไข)"_s;
+        QTest::newRow("add twice") << u"add-add-save"_s << 4 << 0 << false
+                                   << u"SELECT org_sort_name FROM organize_list WHERE org_id > 3"_s << u"ใหม่"_s;
+        QTest::newRow("database error on post")
+            << u"too-long"_s << 3 << 1 << true << u"SELECT COUNT(*) FROM organize_list"_s << u"3"_s;
+    }
+    void editorBehaviour() {
+        QFETCH(QString, scenario);
+        QFETCH(int, rowsAfter);
+        QFETCH(int, errors);
+        QFETCH(bool, boxEnabled);
+        QFETCH(QString, check);
+        QFETCH(QString, expected);
+        if (scenario == u"empty-save"_s) testdb::run(dbName, u"DELETE FROM organize_list"_s);
+        ui::MessageRecorder rec;
+        TOrganizeFrm f;
+        f.show();
+        QVERIFY(!f.cxGroupBox1->isEnabled());
+        if (scenario == u"add-save"_s) {
+            QTest::mouseClick(f.btnAdd, Qt::LeftButton);
+            QVERIFY(f.cxGroupBox1->isEnabled());
+            QCOMPARE(f.DataQr.state(), db::Dataset::State::Insert);
+            QTest::mouseClick(f.btnSave, Qt::LeftButton);
+        } else if (scenario == u"empty-save"_s || scenario == u"save"_s) {
+            QTest::mouseClick(f.btnSave, Qt::LeftButton);
+        } else if (scenario == u"edit-click"_s) {
+            QTest::mouseClick(f.btnEdit, Qt::LeftButton);
+            QCOMPARE(f.DataQr.state(), db::Dataset::State::Browse);
+            f.cxDBTextEdit1->end(false);
+            testui::type(f.cxDBTextEdit1, u" (แก้ไข)"_s);
+            QCOMPARE(f.DataQr.state(), db::Dataset::State::Edit);
+            clickRow(f.cxGrid1, 1);
+            QCOMPARE(f.DataQr.current(), 1);
+        } else if (scenario == u"add-add-save"_s) {
+            QTest::mouseClick(f.btnAdd, Qt::LeftButton);
+            QTest::mouseClick(f.btnAdd, Qt::LeftButton);
+            QCOMPARE(f.cxGrid1->model()->rowCount(), 4);
+            testui::type(f.cxDBTextEdit2, u"ใหม่"_s);
+            QTest::mouseClick(f.btnSave, Qt::LeftButton);
+        } else if (scenario == u"too-long"_s) {
+            QTest::mouseClick(f.btnAdd, Qt::LeftButton);
+            f.cxDBTextEdit2->setText(QString(150, u'ก'));
+            emit f.cxDBTextEdit2->textEdited(f.cxDBTextEdit2->text());
+            QTest::mouseClick(f.btnSave, Qt::LeftButton);
+            QCOMPARE(f.DataQr.state(), db::Dataset::State::Insert);
+        }
+        QCOMPARE(rec.errors().size(), errors);
+        QCOMPARE(f.cxGroupBox1->isEnabled(), boxEnabled);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM organize_list"_s).toInt(), rowsAfter);
+        QCOMPARE(scalar(check), expected);
+        if (errors == 0) QCOMPARE(f.DataQr.state(), db::Dataset::State::Browse);
+    }
+
+    void pendingRowIsDroppedWhenTheFormCloses() {
+        {
+            TOrganizeFrm f;
+            f.show();
+            QTest::mouseClick(f.btnAdd, Qt::LeftButton);
+            testui::type(f.cxDBTextEdit1, u"ไม่บันทึก"_s);
+            f.close();
+        }
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM organize_list"_s), u"3"_s);
+    }
+
+    void workGroupsFollowTheChosenOrganization() {
+        ui::MessageRecorder rec;
+        TDepartFrm f;
+        f.show();
+        QVERIFY(!f.bottomBar->isEnabled());
+        QVERIFY(!f.btnAdd->isEnabled());
+        QCOMPARE(f.txtText1->text(), u"กรุณาเลือก"_s);
+        QCOMPARE(f.txtText2->text(), u"องค์กรก่อน !!!"_s);
+        QCOMPARE(column(f.cxGrid2, 1), (QStringList{u"กบท."_s, u"กยข."_s}));
+
+        clickRow(f.cxGrid1, 0);  // the row that is already current
+        QVERIFY(f.btnAdd->isEnabled());
+        QCOMPARE(f.txtText1->text(), u"สนจ.แพร่"_s);
+        QCOMPARE(f.txtText2->text(), u"สำนักงานจังหวัดแพร่"_s);
+
+        clickRow(f.cxGrid1, 1);
+        QCOMPARE(column(f.cxGrid2, 2), QStringList{u"ฝ่ายขาย เอ"_s});
+        QTest::mouseClick(f.btnAdd, Qt::LeftButton);
+        QVERIFY(f.cxGroupBox3->isEnabled());
+        QVERIFY(f.cxDBTextEdit3->hasFocus() || !f.isActiveWindow());
+        testui::type(f.cxDBTextEdit3, u"บัญชี"_s);
+        // Choosing another organization posts the changed new group under the organization it was added to.
+        clickRow(f.cxGrid1, 0);
+        QCOMPARE(scalar(u"SELECT org_id FROM organize_sub_list WHERE org_sub_sort_name = 'บัญชี'"_s), u"2"_s);
+        QVERIFY(!f.cxGroupBox3->isEnabled());
+
+        // An organization without groups: Save alone stores an empty group under it.
+        clickRow(f.cxGrid1, 2);
+        QCOMPARE(f.cxGrid2->model()->rowCount(), 0);
+        QTest::mouseClick(f.btnSave, Qt::LeftButton);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM organize_sub_list WHERE org_id = 3 AND org_sub_full_name IS NULL"_s),
+                 u"1"_s);
+        QVERIFY(rec.shown.empty());
+    }
+
+    void userSearch_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("names");
+        const QString prasert = u"นายประเสริฐ วงศ์ใหญ่"_s, ann = u"นางสาวแอน โอ'ไบรอัน"_s;
+        QTest::newRow("part of a name") << u"ประเสริฐ"_s << QStringList{prasert};
+        QTest::newRow("part of a citizen ID") << u"0300"_s << QStringList{ann};
+        QTest::newRow("part of an e-mail") << u"phrae.go"_s << QStringList{prasert};
+        QTest::newRow("quote in the text") << u"o'brien"_s << QStringList{ann};
+        QTest::newRow("quote and backslash") << u"\\' OR '1'='1"_s << QStringList{};
+        QTest::newRow("empty lists all") << QString() << QStringList{prasert, ann};
+    }
+    void userSearch() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, names);
+        ui::MessageRecorder rec;
+        TRegistFrm f;
+        f.show();
+        f.txtSearch->setText(text);
+        QTest::mouseClick(f.cxButton1, Qt::LeftButton);
+        QVERIFY(rec.errors().isEmpty());
+        QCOMPARE(column(f.cxGrid1, 0), names);
+    }
+
+    void userLookUps() {
+        ui::MessageRecorder rec;
+        TRegistFrm f;
+        f.show();
+        // Executives not in service are not offered as the secretary's executive.
+        QCOMPARE(f.cxDBLookupComboBox4->count(), 1);
+        QCOMPARE(f.cxDBLookupComboBox4->itemText(0), u"นายสมชาย ศรีสุวรรณ"_s);
+        QCOMPARE(f.cxDBLookupComboBox2->count(), 3);
+        QCOMPARE(f.cxDBLookupComboBox1->currentText(), u"สำนักงานจังหวัดแพร่"_s);
+
+        // Choosing an organization (its name holds quotes) narrows the work groups to its own.
+        QTest::mouseClick(f.btnEdit, Qt::LeftButton);
+        const int i = f.cxDBLookupComboBox1->findText(u"ห้างหุ้นส่วน 'เอ' จำกัด"_s);
+        QVERIFY(i >= 0);
+        f.cxDBLookupComboBox1->setCurrentIndex(i);
+        emit f.cxDBLookupComboBox1->activated(i);
+        QVERIFY(rec.errors().isEmpty());
+        QCOMPARE(f.cxDBLookupComboBox2->count(), 1);
+        QCOMPARE(f.cxDBLookupComboBox2->itemText(0), u"ฝ่ายขาย เอ"_s);
+        QCOMPARE(f.UserQr.fieldText(u"org_id"_s), u"2"_s);
+        // The user's old group is not among them: the box shows nothing.
+        QCOMPARE(f.cxDBLookupComboBox2->currentIndex(), -1);
+    }
+
+    void pictureIsStoredByteForByte() {
+        QImage image(40, 30, QImage::Format_ARGB32);
+        image.fill(QColor(10, 120, 200, 180));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(image.save(&buffer, "PNG"));
+        const QString path = dir.filePath(u"รูป.png"_s);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(png);
+        file.close();
+
+        ui::MessageRecorder rec;
+        rec.fileAnswers.push_back(path);
+        TRegistFrm f;
+        f.show();
+        QTest::mouseClick(f.btnEdit, Qt::LeftButton);
+        QTest::mouseClick(f.cxDBImage1->findChild<QToolButton *>(u"btnLoadPicture"_s), Qt::LeftButton);
+        QTest::mouseClick(f.btnSave, Qt::LeftButton);
+        QVERIFY(rec.errors().isEmpty());
+        db::Query q(dm->slip);
+        q.setSql(u"SELECT user_img FROM user_regist WHERE user_id = 1"_s);
+        q.open();
+        QCOMPARE(q.asBytes(u"user_img"_s), png);
+
+        TRegistFrm again;
+        again.show();
+        QCOMPARE(again.cxDBImage1->bytes(), png);
+    }
+
+    void registeredUserLogsIn() {
+        ui::MessageRecorder rec;
+        {
+            TRegistFrm f;
+            f.show();
+            QVERIFY(f.cxDBTextEdit7->text().isEmpty());  // the stored value is never shown
+            QTest::mouseClick(f.btnAdd, Qt::LeftButton);
+            f.cxDBLookupComboBox1->setCurrentIndex(0);
+            emit f.cxDBLookupComboBox1->activated(0);
+            f.cxDBLookupComboBox2->setCurrentIndex(1);
+            emit f.cxDBLookupComboBox2->activated(1);
+            testui::type(f.cxDBTextEdit1, u"1234567890123"_s);
+            testui::type(f.cxDBTextEdit2, u"นายสมาชิก ใหม่"_s);
+            f.cxDBComboBox1->setCurrentText(u"staff"_s);
+            f.cxDBComboBox2->setCurrentText(u"Y"_s);
+            testui::type(f.cxDBTextEdit6, u"newbie"_s);
+            testui::type(f.cxDBTextEdit7, u"รหัส-ใหม่1"_s);
+            QTest::mouseClick(f.btnSave, Qt::LeftButton);
+            QVERIFY(rec.errors().isEmpty());
+        }
+        const QString stored = scalar(u"SELECT password FROM user_regist WHERE username = 'newbie'"_s);
+        QVERIFY2(stored.startsWith(u"$y$"_s), qPrintable(stored));
+        QCOMPARE(scalar(u"SELECT CONCAT(org_id, '/', org_sub_id, '/', user_chk) FROM user_regist "
+                        "WHERE username = 'newbie'"_s),
+                 u"1/2/staff"_s);
+
+        // Changing another field leaves the stored hash alone.
+        {
+            TRegistFrm f;
+            f.show();
+            f.UserQr.setCurrent(2);
+            QTest::mouseClick(f.btnEdit, Qt::LeftButton);
+            QVERIFY(f.cxDBTextEdit7->text().isEmpty());
+            testui::type(f.cxDBTextEdit5, u"054-000000"_s);
+            QTest::mouseClick(f.btnSave, Qt::LeftButton);
+        }
+        QCOMPARE(scalar(u"SELECT password FROM user_regist WHERE username = 'newbie'"_s), stored);
+
+        // The login accepts the typed password and gives the role's menu set.
+        const testdb::Server s = testdb::server();
+        IniFile ini(QString::fromUtf8(qgetenv("VARNELAPP_SETTINGS")));
+        for (const auto &[k, v] : std::initializer_list<std::pair<QString, QString>>{
+                 {u"Server"_s, s.host}, {u"Username"_s, s.user}, {u"Password"_s, s.password},
+                 {u"Database"_s, dbName}, {u"Port"_s, QString::number(s.port)}, {u"HIS"_s, u"VPN"_s}})
+            ini.writeString(u"setting2"_s, k, v);
+        ini.save();
+        TMainFrm main;
+        TLoginFrm login(&main);
+        login.show();
+        login.txtUsername->setText(u"newbie"_s);
+        login.txtPassword->setText(u"รหัส-ใหม่1"_s);
+        QTest::mouseClick(login.cxButton3, Qt::LeftButton);
+        QVERIFY(rec.infos().isEmpty());
+        QCOMPARE(ui::CurrentUser::cid(), u"1234567890123"_s);
+        QCOMPARE(main.dxRibbon1->visibleTabNames(),
+                 (QStringList{u"product_menu"_s, u"activity_menu"_s, u"document_menu"_s}));
+    }
+};
+
+QTEST_MAIN(TestRegistry)
+#include "tst_registry.moc"
