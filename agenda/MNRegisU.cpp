@@ -116,7 +116,8 @@ TMNRegisFrm::TMNRegisFrm(QWidget *owner)
 }
 
 void TMNRegisFrm::btnSaveClick() {
-    DataQr.post();
+    // The new row that the previous save started is stored only once something was typed into it.
+    if (DataQr.state() != db::Dataset::State::Insert || DataQr.isModified()) DataQr.post();
     ui::info(u"บันทึกสำเร็จ"_s);
     btnAddClick();
 }
