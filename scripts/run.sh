@@ -55,11 +55,20 @@ ini_password() {
   return 1
 }
 
+# The demo database is rebuilt when the schema, seed or demo files change (it holds demo data only).
+STAMP="$DB_DIR/demo.sha256"
+want=$(cat db/schema.sql db/seed.sql db/demo.sql | sha256sum | cut -d' ' -f1)
 exists=$(admin -N -B -e "SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME='$DBNAME'")
+if [[ "$exists" != 0 && -f "$STAMP" && "$(<"$STAMP")" != "$want" ]]; then
+  echo "The schema or demo data changed: rebuilding the demo database $DBNAME"
+  admin -e "DROP DATABASE \`$DBNAME\`"
+  exists=0
+fi
 if [[ "$exists" == 0 ]]; then
-  echo "First use: creating database $DBNAME with demo data"
+  echo "Creating database $DBNAME with demo data"
   bash scripts/db-create.sh "$DB_DIR" "$DBNAME" --demo
 fi
+printf '%s\n' "$want" >"$STAMP"
 
 BUILTIN_PW=""
 DEFAULTS_PW=""
@@ -123,6 +132,8 @@ if [[ ! -x "$APP" ]]; then
 fi
 
 export VARNELAPP_DEPLOY="$DEPLOY"
+# The demo keeps its connection settings beside its server, so a rebuilt demo never meets stale ones.
+export VARNELAPP_SETTINGS="${VARNELAPP_SETTINGS:-$ROOT/.local/connect_p.ini}"
 # The clock shows the month's name in the system's language; the interface is Thai.
 case "${LANG:-C}" in C | C.* | POSIX) export LANG=th_TH.UTF-8 ;; esac
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then

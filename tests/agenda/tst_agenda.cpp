@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QAbstractItemModelTester>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -84,6 +85,23 @@ private slots:
         QVERIFY(m->setData(m->index(0, 2), u"ผวจ.(ใหม่)"_s, Qt::EditRole));
         clickRow(f.cxGrid1, 1);
         QCOMPARE(scalar(u"SELECT m_position FROM mn_items WHERE m_id = 1"_s), u"ผวจ.(ใหม่)"_s);
+        QVERIFY(rec.errors().isEmpty());
+    }
+
+    // The grid model stays consistent through opening, adding, cancelling, saving and searching.
+    void gridModelIsConsistent() {
+        ui::MessageRecorder rec;
+        TDataFrm f;
+        QAbstractItemModelTester tester(f.cxGrid1->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        f.show();
+        QTest::mouseClick(f.btnAdd, Qt::LeftButton);
+        QTest::mouseClick(f.cxButton3, Qt::LeftButton);
+        QTest::mouseClick(f.btnAdd, Qt::LeftButton);
+        testui::type(f.txtOffice, u"ก"_s);
+        QTest::mouseClick(f.btnSave, Qt::LeftButton);
+        f.txtSearch->setText(u"ก"_s);
+        QTest::mouseClick(f.cxButton1, Qt::LeftButton);
+        QCOMPARE(f.cxGrid1->model()->rowCount(), f.ListQr.recordCount());
         QVERIFY(rec.errors().isEmpty());
     }
 
