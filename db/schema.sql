@@ -88,3 +88,70 @@ CREATE TABLE mn_group_province (
   m_status VARCHAR(3),
   m_update TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP
 ) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- Office supplies ---------------------------------------------------------------------------
+
+CREATE TABLE product_group (
+  product_group_id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  product_group_name VARCHAR(255),
+  product_group_status VARCHAR(1)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE product_main_list (
+  product_id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  product_group_id INT,
+  product_name VARCHAR(255),
+  product_units VARCHAR(20),
+  product_status VARCHAR(1),
+  KEY product_main_list_group (product_group_id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- Received lots: one receipt of one item into one work group's store.
+CREATE TABLE opitems (
+  id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  org_sub_id INT,
+  product_id INT,
+  cid VARCHAR(13),
+  vstdate DATE,
+  qty INT,
+  member VARCHAR(255),
+  sn_year INT,
+  at_monney VARCHAR(30),
+  d_update TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
+  KEY opitems_store (org_sub_id, product_id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- Requisition lines; p_id is the lot (opitems.id). paid_pid/paid_vstdate stamp the dispensing.
+CREATE TABLE opitems_order (
+  id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  vn VARCHAR(20),
+  vstdate DATE,
+  org_sub_id INT,
+  cid VARCHAR(13),
+  p_id INT,
+  qty INT,
+  paid_pid VARCHAR(13),
+  paid_vstdate DATE,
+  KEY opitems_order_lot (p_id, qty),
+  KEY opitems_order_batch (vn, org_sub_id),
+  KEY opitems_order_open (org_sub_id, paid_pid, vn),
+  KEY opitems_order_dates (vstdate)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- Stock per work group and item (p_id is the product_id of the item): received, requisitioned
+-- through the item's lots, and what remains.
+CREATE VIEW store_total_all AS
+SELECT r.org_sub_id,
+       r.product_id AS p_id,
+       m.product_name,
+       m.product_units,
+       r.a_total,
+       COALESCE(q.p_total, 0) AS p_total,
+       r.a_total - COALESCE(q.p_total, 0) AS all_total
+  FROM (SELECT org_sub_id, product_id, SUM(qty) AS a_total
+          FROM opitems GROUP BY org_sub_id, product_id) r
+  LEFT JOIN (SELECT i.org_sub_id, i.product_id, SUM(o.qty) AS p_total
+               FROM opitems_order o JOIN opitems i ON i.id = o.p_id
+              GROUP BY i.org_sub_id, i.product_id) q
+         ON q.org_sub_id = r.org_sub_id AND q.product_id = r.product_id
+  LEFT JOIN product_main_list m ON m.product_id = r.product_id;
