@@ -10,6 +10,12 @@
 #include "registry/DepartU.h"
 #include "registry/OrganizeU.h"
 #include "registry/RegistU.h"
+#include "supplies/PaidU.h"
+#include "supplies/ProductOrderU.h"
+#include "supplies/ProductDetialU.h"
+#include "supplies/ProductGrU.h"
+#include "supplies/ProductU.h"
+#include "supplies/StoreU.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -97,14 +103,14 @@ std::vector<TabDef> ribbonLayout() {
     using S = QStyle;
     return {
         {u"product_menu", u"ระบบวัสดุสำนักงาน",
-         {{u"", {{u"dxBarLargeButton10", u"บันทึกเบิก วัสดุสำนักงาน", S::SP_FileDialogNewFolder, {}}}},
-          {u"Staff Only", {{u"dxBarLargeButton11", u"บันทึกจ่าย วัสดุสำนักงาน", S::SP_DialogApplyButton, {}}}},
+         {{u"", {{u"dxBarLargeButton10", u"บันทึกเบิก วัสดุสำนักงาน", S::SP_FileDialogNewFolder, form<TProductOrderFrm>()}}},
+          {u"Staff Only", {{u"dxBarLargeButton11", u"บันทึกจ่าย วัสดุสำนักงาน", S::SP_DialogApplyButton, form<TPaidFrm>()}}},
           {u"",
-           {{u"dxBarLargeButton25", u"รายการวัสดุ คงคลัง", S::SP_FileDialogListView, {}},
+           {{u"dxBarLargeButton25", u"รายการวัสดุ คงคลัง", S::SP_FileDialogListView, form<TStoreFrm>()},
             {u"dxBarLargeButton23", u"สรุปรายงาน การเบิก-จ่าย", S::SP_FileDialogDetailedView, {}}}},
-          {u"", {{u"dxBarLargeButton7", u"บันทึกประเภท วัสดุสำนักงาน", S::SP_DirIcon, {}}}},
-          {u"", {{u"dxBarLargeButton9", u"บันทึกวัสดุ สำนักงาน", S::SP_FileIcon, {}}}},
-          {u"", {{u"dxBarLargeButton14", u"บันทึก รายการวัสดุ", S::SP_FileDialogContentsView, {}}}}}},
+          {u"", {{u"dxBarLargeButton7", u"บันทึกประเภท วัสดุสำนักงาน", S::SP_DirIcon, form<TProductGrFrm>()}}},
+          {u"", {{u"dxBarLargeButton9", u"บันทึกวัสดุ สำนักงาน", S::SP_FileIcon, form<TProductFrm>()}}},
+          {u"", {{u"dxBarLargeButton14", u"บันทึก รายการวัสดุ", S::SP_FileDialogContentsView, form<TProductDetialFrm>()}}}}},
         {u"salary_menu", u"ระบบเงินเดือน",
          {{u"", {{u"dxBarLargeButton1", u"Import Excel File", S::SP_ArrowDown, {}, false}}},
           {u"", {{u"dxBarLargeButton5", u"DATA CheckSlip", S::SP_DialogYesButton, {}, false}}},

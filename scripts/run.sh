@@ -57,7 +57,7 @@ ini_password() {
 
 # The demo database is rebuilt when the schema, seed or demo files change (it holds demo data only).
 STAMP="$DB_DIR/demo.sha256"
-want=$(cat db/schema.sql db/seed.sql db/demo.sql | sha256sum | cut -d' ' -f1)
+want=$(cat db/schema.sql db/seed.sql db/demo.sql db/demo_supplies.sql | sha256sum | cut -d' ' -f1)
 exists=$(admin -N -B -e "SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME='$DBNAME'")
 if [[ "$exists" != 0 && -f "$STAMP" && "$(<"$STAMP")" != "$want" ]]; then
   echo "The schema or demo data changed: rebuilding the demo database $DBNAME"

@@ -2,6 +2,7 @@
 // Statements and values that the supplies forms share.
 #include "platform/db/SqlText.h"
 
+#include <QDate>
 #include <QDateTime>
 
 namespace supplies {
@@ -15,5 +16,21 @@ db::SqlText workGroupHeaderSql(db::Connection &connection, const QString &orgSub
 
 // The batch key of a requisition: "yyyymmdd-hhmmss".
 QString batchKey(const QDateTime &moment);
+
+// One requisition line. The lot's balance is checked again on the server while the lot's row is
+// locked, so two workstations can never together take more than a lot holds.
+struct RequisitionLine {
+    QString vn;
+    QDate date;
+    QString orgSubId;
+    QString cid;
+    qlonglong lotId = 0;
+    qlonglong qty = 0;
+};
+enum class SaveResult { Saved, NotEnough, UnknownLot };
+SaveResult saveRequisitionLine(db::Connection &connection, const RequisitionLine &line);
+
+// The lot's quantity less everything requisitioned from it (no lines count as 0).
+qlonglong lotBalance(db::Connection &connection, qlonglong lotId);
 
 }  // namespace supplies

@@ -9,7 +9,11 @@ using namespace Qt::StringLiterals;
 
 namespace db {
 
-Connection::Connection() = default;
+Connection::Connection() {
+    // The client library must be set up once before connections are opened from several threads.
+    static const int initialised = mysql_library_init(0, nullptr, nullptr);
+    (void)initialised;
+}
 
 Connection::~Connection() { closeIfOpen(); }
 

@@ -40,6 +40,14 @@ QIcon no() {
     return i;
 }
 
+QIcon waiting() {
+    static const QIcon i = draw(QColor(0xef, 0x8f, 0x00), [](QPainter &p) {
+        p.drawLine(QPointF(10, 10), QPointF(10, 5));
+        p.drawLine(QPointF(10, 10), QPointF(13.5, 12));
+    });
+    return i;
+}
+
 QIcon person() {
     static const QIcon i = draw(QColor(0x42, 0x7f, 0xc2), [](QPainter &p) {
         p.setBrush(Qt::white);

@@ -29,7 +29,9 @@ void MemoryData::setBytes(int row, int column, const QByteArray &bytes) {
     bytes_.insert((quint64(quint32(row)) << 32) | quint32(column), bytes);
 }
 
-QString MemoryData::text(int row, int column) const { return rows_.at(row).value(column); }
+QString MemoryData::text(int row, int column) const {
+    return rows_.at(row).value(column);
+}
 
 std::optional<QByteArray> MemoryData::bytes(int row, int column) const {
     const auto it = bytes_.constFind((quint64(quint32(row)) << 32) | quint32(column));
@@ -41,12 +43,17 @@ std::optional<QByteArray> MemoryData::bytes(int row, int column) const {
 
 QString paramText(const QVariant &value) {
     switch (value.metaType().id()) {
-    case QMetaType::QDate: return value.toDate().toString(u"yyyy-MM-dd"_s);
-    case QMetaType::QDateTime: return value.toDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
-    case QMetaType::QTime: return value.toTime().toString(u"HH:mm:ss"_s);
-    case QMetaType::Double:
-    case QMetaType::Float: return QString::number(value.toDouble(), 'f', 10);
-    default: return value.toString();
+        case QMetaType::QDate:
+            return value.toDate().toString(u"yyyy-MM-dd"_s);
+        case QMetaType::QDateTime:
+            return value.toDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
+        case QMetaType::QTime:
+            return value.toTime().toString(u"HH:mm:ss"_s);
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return QString::number(value.toDouble(), 'f', 10);
+        default:
+            return value.toString();
     }
 }
 

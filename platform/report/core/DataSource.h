@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
-
 #include <optional>
 
 namespace report {
@@ -32,7 +31,7 @@ public:
     explicit MemoryData(QStringList fields) : fields_(std::move(fields)) {}
     MemoryData(QStringList fields, const QVector<QStringList> &rows);
 
-    void addRow(const QStringList &texts);                       // one text per field
+    void addRow(const QStringList &texts);                        // one text per field
     void setBytes(int row, int column, const QByteArray &bytes);  // a picture cell
 
     QStringList fieldNames() const override { return fields_; }

@@ -10,7 +10,7 @@ namespace report {
 const FontSubstitutes &defaultFontSubstitutes() {
     static const FontSubstitutes subs = [] {
         FontSubstitutes s;
-        const FontSubstitute kinnari{u"Kinnari"_s, 0.76};
+        const FontSubstitute kinnari{u"Kinnari"_s, 0.65};
         const FontSubstitute laksaman{u"Laksaman"_s, 1.0};
         for (const QString &name : {u"AngsanaUPC"_s, u"Angsana New"_s, u"AngsanaNew"_s})
             s.insert(name.toLower(), kinnari);
@@ -24,7 +24,8 @@ const FontSubstitutes &defaultFontSubstitutes() {
 void installFontSubstitutions() {
     static const bool done = [] {
         const FontSubstitutes &subs = defaultFontSubstitutes();
-        for (auto it = subs.cbegin(); it != subs.cend(); ++it) QFont::insertSubstitution(it.key(), it->family);
+        for (auto it = subs.cbegin(); it != subs.cend(); ++it)
+            QFont::insertSubstitution(it.key(), it->family);
         QFont::insertSubstitution(u"AngsanaUPC"_s, u"Kinnari"_s);
         QFont::insertSubstitution(u"TH SarabunPSK"_s, u"Laksaman"_s);
         return true;
@@ -63,7 +64,9 @@ QPaintDevice *measureDevice() {
     return &device;
 }
 
-double lineHeightMm(const QFont &font) { return measureToMm(QFontMetricsF(font, measureDevice()).height()); }
+double lineHeightMm(const QFont &font) {
+    return measureToMm(QFontMetricsF(font, measureDevice()).height());
+}
 
 double textWidthMm(const QFont &font, const QString &text) {
     return measureToMm(QFontMetricsF(font, measureDevice()).horizontalAdvance(text));

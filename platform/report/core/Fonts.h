@@ -30,8 +30,12 @@ QFont makeFont(const QString &family, double pointSize, bool bold, bool italic, 
 
 QPaintDevice *measureDevice();
 constexpr double kMeasureDpi = 1200.0;
-inline double measureToMm(double px) { return px * 25.4 / kMeasureDpi; }
-inline double mmToMeasure(double mm) { return mm * kMeasureDpi / 25.4; }
+inline double measureToMm(double px) {
+    return px * 25.4 / kMeasureDpi;
+}
+inline double mmToMeasure(double mm) {
+    return mm * kMeasureDpi / 25.4;
+}
 
 double lineHeightMm(const QFont &font);
 double textWidthMm(const QFont &font, const QString &text);

@@ -150,14 +150,16 @@ QString applyPattern(Decimal d, const NumberPattern &p, bool minus) {
 
 // --- dates ---
 
-const char16_t *const kMonths[] = {u"มกราคม", u"กุมภาพันธ์", u"มีนาคม",   u"เมษายน",  u"พฤษภาคม",  u"มิถุนายน",
-                                   u"กรกฎาคม", u"สิงหาคม",   u"กันยายน", u"ตุลาคม", u"พฤศจิกายน", u"ธันวาคม"};
-const char16_t *const kMonthsShort[] = {u"ม.ค.", u"ก.พ.", u"มี.ค.", u"เม.ย.", u"พ.ค.",  u"มิ.ย.",
-                                        u"ก.ค.", u"ส.ค.", u"ก.ย.",  u"ต.ค.",  u"พ.ย.", u"ธ.ค."};
+const char16_t *const kMonths[] = {u"มกราคม",  u"กุมภาพันธ์", u"มีนาคม",  u"เมษายน", u"พฤษภาคม",  u"มิถุนายน",
+                                   u"กรกฎาคม", u"สิงหาคม",  u"กันยายน", u"ตุลาคม",  u"พฤศจิกายน", u"ธันวาคม"};
+const char16_t *const kMonthsShort[] = {u"ม.ค.", u"ก.พ.", u"มี.ค.", u"เม.ย.", u"พ.ค.", u"มิ.ย.",
+                                        u"ก.ค.", u"ส.ค.", u"ก.ย.", u"ต.ค.",  u"พ.ย.", u"ธ.ค."};
 const char16_t *const kDays[] = {u"จันทร์", u"อังคาร", u"พุธ", u"พฤหัสบดี", u"ศุกร์", u"เสาร์", u"อาทิตย์"};
 const char16_t *const kDaysShort[] = {u"จ.", u"อ.", u"พ.", u"พฤ.", u"ศ.", u"ส.", u"อา."};
 
-QString twoDigits(int n) { return QString::number(n).rightJustified(2, u'0'); }
+QString twoDigits(int n) {
+    return QString::number(n).rightJustified(2, u'0');
+}
 
 bool startsWithCi(const QString &s, qsizetype pos, QLatin1StringView word) {
     return QStringView(s).mid(pos).startsWith(word, Qt::CaseInsensitive);
@@ -183,7 +185,8 @@ QString formatNumber(const QString &number, const QString &format) {
     roundDecimal(&rounded, pattern.decMax);
     if (isZero(rounded)) {
         // Rounded away to nothing: no minus sign, and the zero section when there is one.
-        if (parts.size() > 2 && !parts.at(2).isEmpty()) return applyPattern(rounded, parsePattern(parts.at(2)), false);
+        if (parts.size() > 2 && !parts.at(2).isEmpty())
+            return applyPattern(rounded, parsePattern(parts.at(2)), false);
         return applyPattern(rounded, parsePattern(parts.value(0)), false);
     }
     return applyPattern(d, pattern, minus);
@@ -214,7 +217,7 @@ QString formatDateTimeImpl(const QDateTime &value, const QString &format, bool b
                             format.contains(u"ampm"_s, Qt::CaseInsensitive);
     const int year = date.year() + (buddhistYear ? 543 : 0);
     QString out;
-    QChar lastToken;  // the previous specifier, literals skipped: "m" after "h" means minutes
+    QChar lastToken;  // the previous code, literals skipped: "m" after "h" means minutes
     qsizetype i = 0;
     const qsizetype n = format.size();
     auto run = [&](QChar c) {
@@ -252,16 +255,24 @@ QString formatDateTimeImpl(const QDateTime &value, const QString &format, bool b
         const int count = run(lc);
         if (lc == u'd') {
             switch (count) {
-            case 1: out += QString::number(date.day()); break;
-            case 2: out += twoDigits(date.day()); break;
-            case 3: out += thaiDayName(date.dayOfWeek(), true); break;
-            case 4: out += thaiDayName(date.dayOfWeek()); break;
-            case 5:
-                if (depth == 0) out += formatDateTimeImpl(value, u"dd/mm/yyyy"_s, buddhistYear, 1);
-                break;
-            default:
-                if (depth == 0) out += formatDateTimeImpl(value, u"d mmmm yyyy"_s, buddhistYear, 1);
-                break;
+                case 1:
+                    out += QString::number(date.day());
+                    break;
+                case 2:
+                    out += twoDigits(date.day());
+                    break;
+                case 3:
+                    out += thaiDayName(date.dayOfWeek(), true);
+                    break;
+                case 4:
+                    out += thaiDayName(date.dayOfWeek());
+                    break;
+                case 5:
+                    if (depth == 0) out += formatDateTimeImpl(value, u"dd/mm/yyyy"_s, buddhistYear, 1);
+                    break;
+                default:
+                    if (depth == 0) out += formatDateTimeImpl(value, u"d mmmm yyyy"_s, buddhistYear, 1);
+                    break;
             }
             i += count;
             lastToken = u'd';
@@ -271,10 +282,18 @@ QString formatDateTimeImpl(const QDateTime &value, const QString &format, bool b
                 out += take == 1 ? QString::number(time.minute()) : twoDigits(time.minute());
             } else {
                 switch (take) {
-                case 1: out += QString::number(date.month()); break;
-                case 2: out += twoDigits(date.month()); break;
-                case 3: out += thaiMonthName(date.month(), true); break;
-                default: out += thaiMonthName(date.month()); break;
+                    case 1:
+                        out += QString::number(date.month());
+                        break;
+                    case 2:
+                        out += twoDigits(date.month());
+                        break;
+                    case 3:
+                        out += thaiMonthName(date.month(), true);
+                        break;
+                    default:
+                        out += thaiMonthName(date.month());
+                        break;
                 }
             }
             i += take;
@@ -301,7 +320,8 @@ QString formatDateTimeImpl(const QDateTime &value, const QString &format, bool b
             i += qMin(count, 2);
             lastToken = u's';
         } else if (lc == u'z') {
-            out += count >= 3 ? QString::number(time.msec()).rightJustified(3, u'0') : QString::number(time.msec());
+            out += count >= 3 ? QString::number(time.msec()).rightJustified(3, u'0')
+                              : QString::number(time.msec());
             i += count >= 3 ? 3 : 1;
             lastToken = u'z';
         } else if (lc == u't' && depth == 0) {

@@ -28,7 +28,7 @@ QDateTime parseDateTime(const QString &text);
 // not read as what the format expects, shows the text as it is.
 QString formatValue(const QString &text, const QString &format, bool buddhistYear = false);
 
-QString thaiMonthName(int month, bool abbreviated = false);       // 1..12
-QString thaiDayName(int dayOfWeek, bool abbreviated = false);     // 1 = Monday .. 7 = Sunday
+QString thaiMonthName(int month, bool abbreviated = false);    // 1..12
+QString thaiDayName(int dayOfWeek, bool abbreviated = false);  // 1 = Monday .. 7 = Sunday
 
 }  // namespace report

@@ -1,8 +1,5 @@
 #include "platform/report/core/Layout.h"
 
-#include "platform/report/core/Fonts.h"
-#include "platform/report/core/ReportError.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -11,8 +8,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
-
 #include <initializer_list>
+
+#include "platform/report/core/Fonts.h"
+#include "platform/report/core/ReportError.h"
 
 using namespace Qt::StringLiterals;
 
@@ -58,7 +57,8 @@ public:
         throw LayoutError(u"ไฟล์รูปแบบรายงาน \"%1\" ไม่ถูกต้อง: %2 (ที่ %3)"_s.arg(name_, what, where));
     }
 
-    void keys(const QJsonObject &o, const QString &where, std::initializer_list<QLatin1StringView> allowed) const {
+    void keys(const QJsonObject &o, const QString &where,
+              std::initializer_list<QLatin1StringView> allowed) const {
         for (auto it = o.begin(); it != o.end(); ++it) {
             if (it.key() == u"comment"_s) continue;  // a note for whoever edits the file
             bool known = false;
@@ -90,7 +90,8 @@ public:
         return v.toBool();
     }
 
-    QString string(const QJsonObject &o, const QString &key, const QString &where, const QString &def = {}) const {
+    QString string(const QJsonObject &o, const QString &key, const QString &where,
+                   const QString &def = {}) const {
         if (!o.contains(key)) return def;
         const QJsonValue v = o.value(key);
         if (!v.isString()) fail(where, u"\"%1\" ต้องเป็นข้อความในเครื่องหมายคำพูด"_s.arg(key));
@@ -138,7 +139,7 @@ struct FontDefaults {
     bool bold = false, italic = false, underline = false;
 };
 
-FontDefaults readFontSpec(const Reader &r, const QJsonObject &o, const QString &where, FontDefaults base) {
+FontDefaults readFont(const Reader &r, const QJsonObject &o, const QString &where, FontDefaults base) {
     r.keys(o, where, {"family"_L1, "size"_L1, "bold"_L1, "italic"_L1, "underline"_L1});
     base.family = r.string(o, u"family"_s, where, base.family);
     base.size = r.number(o, u"size"_s, where, base.size, 1);
@@ -162,7 +163,8 @@ public:
         layout_.openPdfAfterSave = r_.boolean(root, u"openPdfAfterSave"_s, u"ราก"_s, false);
         buddhistYear_ = r_.boolean(root, u"buddhistYear"_s, u"ราก"_s, false);
         if (root.contains(u"page"_s)) readPage(r_.object(root.value(u"page"_s), u"page"_s));
-        if (root.contains(u"font"_s)) font_ = readFontSpec(r_, r_.object(root.value(u"font"_s), u"font"_s), u"font"_s, font_);
+        if (root.contains(u"font"_s))
+            font_ = readFont(r_, r_.object(root.value(u"font"_s), u"font"_s), u"font"_s, font_);
         substitutes_ = defaultFontSubstitutes();
         if (root.contains(u"fonts"_s)) readSubstitutes(r_.object(root.value(u"fonts"_s), u"fonts"_s));
 
@@ -175,8 +177,8 @@ public:
                 const QString where = u"groups[%1]"_s.arg(i);
                 const QJsonObject g = r_.object(groups.at(i), where);
                 r_.keys(g, where,
-                        {"field"_L1, "name"_L1, "newPage"_L1, "keepTogether"_L1, "repeatHeader"_L1, "minSpace"_L1,
-                         "header"_L1, "footer"_L1});
+                        {"field"_L1, "name"_L1, "newPage"_L1, "keepTogether"_L1, "repeatHeader"_L1,
+                         "minSpace"_L1, "header"_L1, "footer"_L1});
                 Group group;
                 group.field = r_.required(g, u"field"_s, where);
                 group.name = r_.string(g, u"name"_s, where, group.field);
@@ -192,13 +194,16 @@ public:
             for (int i = 0; i < groups.size(); ++i) {
                 const QString where = u"groups[%1]"_s.arg(i);
                 const QJsonObject g = groups.at(i).toObject();
-                if (g.contains(u"header"_s)) readBand(g.value(u"header"_s), where + u".header"_s, layout_.groups[i].header);
-                if (g.contains(u"footer"_s)) readBand(g.value(u"footer"_s), where + u".footer"_s, layout_.groups[i].footer);
+                if (g.contains(u"header"_s))
+                    readBand(g.value(u"header"_s), where + u".header"_s, layout_.groups[i].header);
+                if (g.contains(u"footer"_s))
+                    readBand(g.value(u"footer"_s), where + u".footer"_s, layout_.groups[i].footer);
             }
         }
         if (root.contains(u"bands"_s)) {
             const QJsonObject bands = r_.object(root.value(u"bands"_s), u"bands"_s);
-            r_.keys(bands, u"bands"_s, {"title"_L1, "pageHeader"_L1, "pageFooter"_L1, "detail"_L1, "summary"_L1});
+            r_.keys(bands, u"bands"_s,
+                    {"title"_L1, "pageHeader"_L1, "pageFooter"_L1, "detail"_L1, "summary"_L1});
             const std::pair<QString, Band *> named[] = {{u"title"_s, &layout_.title},
                                                         {u"pageHeader"_s, &layout_.pageHeader},
                                                         {u"pageFooter"_s, &layout_.pageFooter},
@@ -209,7 +214,8 @@ public:
         }
         const QSizeF page = layout_.page.sizeMm();
         const QMarginsF &m = layout_.page.margins;
-        const double body = page.height() - m.top() - m.bottom() - layout_.pageHeader.height - layout_.pageFooter.height;
+        const double body =
+            page.height() - m.top() - m.bottom() - layout_.pageHeader.height - layout_.pageFooter.height;
         if (page.width() - m.left() - m.right() <= 0 || body <= 0)
             r_.fail(u"page"_s, u"ขอบกระดาษกับหัวและท้ายกระดาษสูงเกินหน้ากระดาษ ไม่เหลือที่พิมพ์"_s);
         layout_.accumulatorCount = accumulators_;
@@ -221,7 +227,8 @@ private:
         r_.keys(o, where, {"size"_L1, "width"_L1, "height"_L1, "orientation"_L1, "margins"_L1});
         PageSetup &p = layout_.page;
         if (o.contains(u"width"_s) || o.contains(u"height"_s)) {
-            if (o.contains(u"size"_s)) r_.fail(where, u"ระบุ \"size\" หรือ \"width\" กับ \"height\" อย่างใดอย่างหนึ่ง"_s);
+            if (o.contains(u"size"_s))
+                r_.fail(where, u"ระบุ \"size\" หรือ \"width\" กับ \"height\" อย่างใดอย่างหนึ่ง"_s);
             const double w = r_.number(o, u"width"_s, where, 0, 10);
             const double h = r_.number(o, u"height"_s, where, 0, 10);
             if (w <= 0 || h <= 0) r_.fail(where, u"ต้องระบุทั้ง \"width\" และ \"height\""_s);
@@ -235,8 +242,9 @@ private:
                                           {"Letter"_L1, QPageSize::Letter},
                                           {"Legal"_L1, QPageSize::Legal}}));
         }
-        p.orientation = r_.choice(o, u"orientation"_s, where, QPageLayout::Portrait,
-                                  {{"portrait"_L1, QPageLayout::Portrait}, {"landscape"_L1, QPageLayout::Landscape}});
+        p.orientation =
+            r_.choice(o, u"orientation"_s, where, QPageLayout::Portrait,
+                      {{"portrait"_L1, QPageLayout::Portrait}, {"landscape"_L1, QPageLayout::Landscape}});
         if (o.contains(u"margins"_s)) {
             const QJsonValue mv = o.value(u"margins"_s);
             if (mv.isDouble()) {
@@ -247,8 +255,9 @@ private:
                 const QJsonObject mo = r_.object(mv, where + u".margins"_s);
                 const QString mw = where + u".margins"_s;
                 r_.keys(mo, mw, {"left"_L1, "top"_L1, "right"_L1, "bottom"_L1});
-                p.margins = QMarginsF(r_.number(mo, u"left"_s, mw, 6.35, 0), r_.number(mo, u"top"_s, mw, 6.35, 0),
-                                      r_.number(mo, u"right"_s, mw, 6.35, 0), r_.number(mo, u"bottom"_s, mw, 6.35, 0));
+                p.margins = QMarginsF(
+                    r_.number(mo, u"left"_s, mw, 6.35, 0), r_.number(mo, u"top"_s, mw, 6.35, 0),
+                    r_.number(mo, u"right"_s, mw, 6.35, 0), r_.number(mo, u"bottom"_s, mw, 6.35, 0));
             }
         }
     }
@@ -258,8 +267,8 @@ private:
             const QString where = u"fonts.%1"_s.arg(it.key());
             const QJsonObject s = r_.object(it.value(), where);
             r_.keys(s, where, {"family"_L1, "scale"_L1});
-            substitutes_.insert(it.key().toLower(),
-                                {r_.required(s, u"family"_s, where), r_.number(s, u"scale"_s, where, 1.0, 0.1)});
+            substitutes_.insert(it.key().toLower(), {r_.required(s, u"family"_s, where),
+                                                     r_.number(s, u"scale"_s, where, 1.0, 0.1)});
         }
     }
 
@@ -296,24 +305,29 @@ private:
                             {"image"_L1, ElementType::Image},
                             {"line"_L1, ElementType::Line},
                             {"rect"_L1, ElementType::Rect}});
-        const auto textKeys = {"type"_L1, "left"_L1,  "top"_L1,  "width"_L1, "height"_L1, "font"_L1,
-                               "color"_L1, "align"_L1, "valign"_L1, "wrap"_L1, "grow"_L1,  "clip"_L1,
-                               "text"_L1, "field"_L1, "name"_L1,  "value"_L1, "format"_L1, "buddhistYear"_L1,
-                               "reset"_L1};
+        const auto textKeys = {"type"_L1,  "left"_L1,   "top"_L1,          "width"_L1,  "height"_L1,
+                               "font"_L1,  "color"_L1,  "align"_L1,        "valign"_L1, "wrap"_L1,
+                               "grow"_L1,  "clip"_L1,   "text"_L1,         "field"_L1,  "name"_L1,
+                               "value"_L1, "format"_L1, "buddhistYear"_L1, "reset"_L1};
         switch (e.type) {
-        case ElementType::Image:
-            r_.keys(o, where, {"type"_L1, "left"_L1, "top"_L1, "width"_L1, "height"_L1, "field"_L1, "data"_L1,
-                               "file"_L1, "fit"_L1});
-            break;
-        case ElementType::Line:
-            r_.keys(o, where, {"type"_L1, "left"_L1, "top"_L1, "width"_L1, "height"_L1, "weight"_L1, "style"_L1,
-                               "double"_L1, "gap"_L1, "color"_L1, "stretch"_L1});
-            break;
-        case ElementType::Rect:
-            r_.keys(o, where, {"type"_L1, "left"_L1, "top"_L1, "width"_L1, "height"_L1, "weight"_L1, "style"_L1,
-                               "radius"_L1, "fill"_L1, "color"_L1, "stretch"_L1});
-            break;
-        default: r_.keys(o, where, textKeys); break;
+            case ElementType::Image:
+                r_.keys(o, where,
+                        {"type"_L1, "left"_L1, "top"_L1, "width"_L1, "height"_L1, "field"_L1, "data"_L1,
+                         "file"_L1, "fit"_L1});
+                break;
+            case ElementType::Line:
+                r_.keys(o, where,
+                        {"type"_L1, "left"_L1, "top"_L1, "width"_L1, "height"_L1, "weight"_L1, "style"_L1,
+                         "double"_L1, "gap"_L1, "color"_L1, "stretch"_L1});
+                break;
+            case ElementType::Rect:
+                r_.keys(o, where,
+                        {"type"_L1, "left"_L1, "top"_L1, "width"_L1, "height"_L1, "weight"_L1, "style"_L1,
+                         "radius"_L1, "fill"_L1, "color"_L1, "stretch"_L1});
+                break;
+            default:
+                r_.keys(o, where, textKeys);
+                break;
         }
         e.left = r_.number(o, u"left"_s, where, 0);
         e.top = r_.number(o, u"top"_s, where, 0);
@@ -334,44 +348,45 @@ private:
             if (o.contains(key)) r_.fail(where, u"\"%1\" ใช้กับชนิดนี้ไม่ได้"_s.arg(key));
         };
         switch (e.type) {
-        case ElementType::Label:
-            if (!o.contains(u"text"_s)) r_.fail(where, u"ต้องระบุ \"text\""_s);
-            e.text = r_.string(o, u"text"_s, where);
-            for (const QString &k : {u"field"_s, u"name"_s, u"value"_s, u"reset"_s}) forbid(k);
-            break;
-        case ElementType::Field:
-            e.field = r_.required(o, u"field"_s, where);
-            for (const QString &k : {u"text"_s, u"name"_s, u"value"_s, u"reset"_s}) forbid(k);
-            break;
-        case ElementType::Param:
-            e.param = r_.required(o, u"name"_s, where);
-            for (const QString &k : {u"text"_s, u"field"_s, u"value"_s, u"reset"_s}) forbid(k);
-            break;
-        case ElementType::System:
-            if (!o.contains(u"value"_s)) r_.fail(where, u"ต้องระบุ \"value\""_s);
-            e.system = r_.choice(o, u"value"_s, where, SystemValue::Date,
-                                 {{"date"_L1, SystemValue::Date},
-                                  {"time"_L1, SystemValue::Time},
-                                  {"dateTime"_L1, SystemValue::DateTime},
-                                  {"page"_L1, SystemValue::Page},
-                                  {"pages"_L1, SystemValue::Pages},
-                                  {"pageNofM"_L1, SystemValue::PageNofM}});
-            e.text = r_.string(o, u"text"_s, where, u"หน้า {page} จาก {pages}"_s);
-            if (o.contains(u"text"_s) && e.system != SystemValue::PageNofM)
-                r_.fail(where, u"\"text\" ใช้ได้กับ \"value\": \"pageNofM\" เท่านั้น"_s);
-            for (const QString &k : {u"field"_s, u"name"_s, u"reset"_s}) forbid(k);
-            break;
-        case ElementType::Count:
-        case ElementType::Sum:
-            if (e.type == ElementType::Sum)
+            case ElementType::Label:
+                if (!o.contains(u"text"_s)) r_.fail(where, u"ต้องระบุ \"text\""_s);
+                e.text = r_.string(o, u"text"_s, where);
+                for (const QString &k : {u"field"_s, u"name"_s, u"value"_s, u"reset"_s}) forbid(k);
+                break;
+            case ElementType::Field:
                 e.field = r_.required(o, u"field"_s, where);
-            else
-                forbid(u"field"_s);
-            for (const QString &k : {u"text"_s, u"name"_s, u"value"_s}) forbid(k);
-            e.resetLevel = resetLevel(r_.string(o, u"reset"_s, where, u"report"_s), where);
-            e.accumulator = accumulators_++;
-            break;
-        default: break;
+                for (const QString &k : {u"text"_s, u"name"_s, u"value"_s, u"reset"_s}) forbid(k);
+                break;
+            case ElementType::Param:
+                e.param = r_.required(o, u"name"_s, where);
+                for (const QString &k : {u"text"_s, u"field"_s, u"value"_s, u"reset"_s}) forbid(k);
+                break;
+            case ElementType::System:
+                if (!o.contains(u"value"_s)) r_.fail(where, u"ต้องระบุ \"value\""_s);
+                e.system = r_.choice(o, u"value"_s, where, SystemValue::Date,
+                                     {{"date"_L1, SystemValue::Date},
+                                      {"time"_L1, SystemValue::Time},
+                                      {"dateTime"_L1, SystemValue::DateTime},
+                                      {"page"_L1, SystemValue::Page},
+                                      {"pages"_L1, SystemValue::Pages},
+                                      {"pageNofM"_L1, SystemValue::PageNofM}});
+                e.text = r_.string(o, u"text"_s, where, u"หน้า {page} จาก {pages}"_s);
+                if (o.contains(u"text"_s) && e.system != SystemValue::PageNofM)
+                    r_.fail(where, u"\"text\" ใช้ได้กับ \"value\": \"pageNofM\" เท่านั้น"_s);
+                for (const QString &k : {u"field"_s, u"name"_s, u"reset"_s}) forbid(k);
+                break;
+            case ElementType::Count:
+            case ElementType::Sum:
+                if (e.type == ElementType::Sum)
+                    e.field = r_.required(o, u"field"_s, where);
+                else
+                    forbid(u"field"_s);
+                for (const QString &k : {u"text"_s, u"name"_s, u"value"_s}) forbid(k);
+                e.resetLevel = resetLevel(r_.string(o, u"reset"_s, where, u"report"_s), where);
+                e.accumulator = accumulators_++;
+                break;
+            default:
+                break;
         }
         e.format = r_.string(o, u"format"_s, where);
         if (e.type == ElementType::System && e.format.isEmpty()) {
@@ -381,7 +396,8 @@ private:
         }
         e.buddhistYear = r_.boolean(o, u"buddhistYear"_s, where, buddhistYear_);
         FontDefaults f = font_;
-        if (o.contains(u"font"_s)) f = readFontSpec(r_, r_.object(o.value(u"font"_s), where + u".font"_s), where + u".font"_s, f);
+        if (o.contains(u"font"_s))
+            f = readFont(r_, r_.object(o.value(u"font"_s), where + u".font"_s), where + u".font"_s, f);
         e.font = makeFont(f.family, f.size, f.bold, f.italic, f.underline, substitutes_);
         e.lineHeight = lineHeightMm(e.font);
         e.align = r_.choice(o, u"align"_s, where, Qt::AlignLeft,
@@ -389,8 +405,9 @@ private:
                              {"center"_L1, Qt::AlignHCenter},
                              {"centre"_L1, Qt::AlignHCenter},
                              {"right"_L1, Qt::AlignRight}});
-        e.valign = r_.choice(o, u"valign"_s, where, Qt::AlignTop,
-                             {{"top"_L1, Qt::AlignTop}, {"middle"_L1, Qt::AlignVCenter}, {"bottom"_L1, Qt::AlignBottom}});
+        e.valign = r_.choice(
+            o, u"valign"_s, where, Qt::AlignTop,
+            {{"top"_L1, Qt::AlignTop}, {"middle"_L1, Qt::AlignVCenter}, {"bottom"_L1, Qt::AlignBottom}});
         e.wrap = r_.boolean(o, u"wrap"_s, where, false);
         e.grow = r_.boolean(o, u"grow"_s, where, false);
         e.clip = r_.boolean(o, u"clip"_s, where, false);
@@ -406,10 +423,12 @@ private:
     }
 
     void readImage(const QJsonObject &o, const QString &where, Element &e) {
-        const int sources = int(o.contains(u"field"_s)) + int(o.contains(u"data"_s)) + int(o.contains(u"file"_s));
+        const int sources =
+            int(o.contains(u"field"_s)) + int(o.contains(u"data"_s)) + int(o.contains(u"file"_s));
         if (sources != 1) r_.fail(where, u"รูปภาพต้องระบุ \"field\", \"data\" หรือ \"file\" อย่างใดอย่างหนึ่ง"_s);
-        e.fit = r_.choice(o, u"fit"_s, where, ImageFit::Stretch,
-                          {{"stretch"_L1, ImageFit::Stretch}, {"keep"_L1, ImageFit::Keep}, {"none"_L1, ImageFit::None}});
+        e.fit = r_.choice(
+            o, u"fit"_s, where, ImageFit::Stretch,
+            {{"stretch"_L1, ImageFit::Stretch}, {"keep"_L1, ImageFit::Keep}, {"none"_L1, ImageFit::None}});
         if (e.fit != ImageFit::None && (e.width <= 0 || e.height <= 0))
             r_.fail(where, u"รูปภาพต้องมี \"width\" และ \"height\" มากกว่า 0"_s);
         if (o.contains(u"field"_s)) {
@@ -435,8 +454,9 @@ private:
 
     void readShape(const QJsonObject &o, const QString &where, Element &e) {
         e.weight = r_.number(o, u"weight"_s, where, 0.75, 0);
-        e.style = r_.choice(o, u"style"_s, where, LineStyle::Solid,
-                            {{"solid"_L1, LineStyle::Solid}, {"dot"_L1, LineStyle::Dot}, {"dash"_L1, LineStyle::Dash}});
+        e.style = r_.choice(
+            o, u"style"_s, where, LineStyle::Solid,
+            {{"solid"_L1, LineStyle::Solid}, {"dot"_L1, LineStyle::Dot}, {"dash"_L1, LineStyle::Dash}});
         e.stretch = r_.boolean(o, u"stretch"_s, where, false);
         if (e.type == ElementType::Line) {
             if ((e.width > 0) == (e.height > 0))
@@ -445,7 +465,8 @@ private:
             e.gap = r_.number(o, u"gap"_s, where, 0.6, 0);
             if (e.stretch && e.height <= 0) r_.fail(where, u"\"stretch\" ใช้กับเส้นตั้งเท่านั้น"_s);
         } else {
-            if (e.width <= 0 || e.height <= 0) r_.fail(where, u"กรอบต้องมี \"width\" และ \"height\" มากกว่า 0"_s);
+            if (e.width <= 0 || e.height <= 0)
+                r_.fail(where, u"กรอบต้องมี \"width\" และ \"height\" มากกว่า 0"_s);
             e.radius = r_.number(o, u"radius"_s, where, 0, 0);
             e.fill = r_.color(o, u"fill"_s, where, QColor());
         }
@@ -475,7 +496,8 @@ QString lineColumn(const QByteArray &json, int offset, const QString &error) {
 
 }  // namespace
 
-std::shared_ptr<const Layout> Layout::fromJson(const QByteArray &json, const QString &name, const QString &baseDir) {
+std::shared_ptr<const Layout> Layout::fromJson(const QByteArray &json, const QString &name,
+                                               const QString &baseDir) {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
@@ -500,8 +522,8 @@ std::shared_ptr<const Layout> Layout::load(const QString &fileName) {
             QDir::toNativeSeparators(path), info.isDir() ? u"เป็นโฟลเดอร์"_s : file.errorString()));
     const QByteArray json = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw LayoutError(u"อ่านไฟล์รูปแบบรายงาน \"%1\" ไม่ได้ (%2)"_s.arg(QDir::toNativeSeparators(path),
-                                                                         file.errorString()));
+        throw LayoutError(
+            u"อ่านไฟล์รูปแบบรายงาน \"%1\" ไม่ได้ (%2)"_s.arg(QDir::toNativeSeparators(path), file.errorString()));
     auto layout = fromJson(json, fileName, info.absolutePath());
     return layout;
 }

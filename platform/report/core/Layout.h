@@ -10,7 +10,6 @@
 #include <QPageSize>
 #include <QString>
 #include <QVector>
-
 #include <memory>
 
 namespace report {
@@ -54,9 +53,9 @@ struct Element {
     double weight = 0.75;  // pt; 0 draws no outline
     LineStyle style = LineStyle::Solid;
     bool doubleLine = false;
-    double gap = 0.6;    // mm between the two strokes of a double line
-    double radius = 0;   // mm, rounded corners
-    QColor fill;         // invalid: not filled
+    double gap = 0.6;      // mm between the two strokes of a double line
+    double radius = 0;     // mm, rounded corners
+    QColor fill;           // invalid: not filled
     bool stretch = false;  // follows the band's bottom when the band grows
 
     bool isText() const { return type <= ElementType::Sum; }
@@ -85,7 +84,7 @@ struct PageSetup {
     QPageSize size = QPageSize(QPageSize::A4);
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QMarginsF margins{6.35, 6.35, 6.35, 6.35};
-    QSizeF sizeMm() const;  // as oriented
+    QSizeF sizeMm() const;           // as oriented
     QPageLayout pageLayout() const;  // for the paint device: no margins, the engine places everything
 };
 

@@ -1,13 +1,13 @@
 #pragma once
 // One laid-out page: what stands where, in millimetres from the sheet's top left corner. The painter
 // draws it; the preview searches it; tests read it instead of a PDF.
-#include "platform/report/core/Layout.h"
-
 #include <QByteArray>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include "platform/report/core/Layout.h"
 
 namespace report {
 
@@ -16,10 +16,10 @@ enum class BandKind { Title, PageHeader, GroupHeader, Detail, GroupFooter, Summa
 struct PlacedItem {
     enum class Kind { Text, Image, Line, Rect };
     Kind kind = Kind::Text;
-    QRectF rect;             // mm; a horizontal line has height 0, a vertical one width 0
-    QStringList lines;       // Text: as broken into lines
-    double textTop = 0;      // Text: mm, top of the first line (valign moves it within rect)
-    QByteArray imageBytes;   // Image from a field; empty when the layout holds the picture
+    QRectF rect;                       // mm; a horizontal line has height 0, a vertical one width 0
+    QStringList lines;                 // Text: as broken into lines
+    double textTop = 0;                // Text: mm, top of the first line (valign moves it within rect)
+    QByteArray imageBytes;             // Image from a field; empty when the layout holds the picture
     const Element *element = nullptr;  // font, alignment, pen, fill (owned by the layout)
     BandKind band = BandKind::Detail;
     int level = -1;  // group of a group band

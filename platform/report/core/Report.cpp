@@ -1,15 +1,16 @@
 #include "platform/report/core/Report.h"
 
-#include "platform/report/core/Fonts.h"
-#include "platform/report/core/Format.h"
-#include "platform/report/core/ReportError.h"
-
+#include <QDir>
+#include <QFile>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextLayout>
-
 #include <algorithm>
+
+#include "platform/report/core/Fonts.h"
+#include "platform/report/core/Format.h"
+#include "platform/report/core/ReportError.h"
 
 using namespace Qt::StringLiterals;
 
@@ -72,16 +73,29 @@ QVector<const PlacedItem *> Page::find(const QString &needle) const {
     QVector<const PlacedItem *> out;
     if (needle.isEmpty()) return out;
     for (const PlacedItem &item : items)
-        if (item.kind == PlacedItem::Kind::Text && item.text().contains(needle, Qt::CaseInsensitive)) out << &item;
+        if (item.kind == PlacedItem::Kind::Text && item.text().contains(needle, Qt::CaseInsensitive))
+            out << &item;
     return out;
 }
 
 Report::Report(std::shared_ptr<const Layout> layout, const DataSource &data, Params params)
-    : layout_(std::move(layout)), data_(&data), params_(std::move(params)), printTime_(QDateTime::currentDateTime()) {
+    : layout_(std::move(layout)),
+      data_(&data),
+      params_(std::move(params)),
+      printTime_(QDateTime::currentDateTime()) {
     const QStringList names = data_->fieldNames();
-    for (int i = 0; i < names.size(); ++i) columns_.insert(names.at(i).toLower(), data_->fieldIndex(names.at(i)));
+    for (int i = 0; i < names.size(); ++i)
+        columns_.insert(names.at(i).toLower(), data_->fieldIndex(names.at(i)));
     validate();
     for (const Group &g : layout_->groups) groupColumns_ << column(g.field);
+    for (const Band *band : layout_->bands()) {
+        for (const Element &e : band->elements) {
+            if (!e.field.isEmpty()) elementColumns_.insert(&e, column(e.field));
+            if (e.accumulator >= 0)
+                running_ << Running{e.accumulator, e.resetLevel,
+                                    e.type == ElementType::Sum ? column(e.field) : -1};
+        }
+    }
 }
 
 Report::Report(const QString &layoutFileName, const DataSource &data, Params params)
@@ -89,12 +103,15 @@ Report::Report(const QString &layoutFileName, const DataSource &data, Params par
 
 Report::~Report() = default;
 
-int Report::column(const QString &field) const { return columns_.value(field.toLower(), -1); }
+int Report::column(const QString &field) const {
+    return columns_.value(field.toLower(), -1);
+}
 
 void Report::validate() const {
     const QString name = layout_->name;
     auto missingField = [&](const QString &field, const QString &where) {
-        throw ReportError(u"รูปแบบรายงาน \"%1\" ใช้ฟิลด์ \"%2\" ที่ข้อมูลของรายงานไม่มี (ที่ %3)"_s.arg(name, field, where));
+        throw ReportError(
+            u"รูปแบบรายงาน \"%1\" ใช้ฟิลด์ \"%2\" ที่ข้อมูลของรายงานไม่มี (ที่ %3)"_s.arg(name, field, where));
     };
     for (int i = 0; i < layout_->groups.size(); ++i)
         if (column(layout_->groups.at(i).field) < 0)
@@ -103,8 +120,8 @@ void Report::validate() const {
         for (const Element &e : band->elements) {
             if (!e.field.isEmpty() && column(e.field) < 0) missingField(e.field, e.path);
             if (e.type == ElementType::Param && !params_.contains(e.param))
-                throw ReportError(u"รูปแบบรายงาน \"%1\" ใช้ค่า \"%2\" ที่แบบฟอร์มไม่ได้ส่งมา (ที่ %3)"_s.arg(
-                    name, e.param, e.path));
+                throw ReportError(
+                    u"รูปแบบรายงาน \"%1\" ใช้ค่า \"%2\" ที่แบบฟอร์มไม่ได้ส่งมา (ที่ %3)"_s.arg(name, e.param, e.path));
         }
     }
 }
@@ -129,7 +146,8 @@ int Report::breakLevel(int row) const {
 int Report::stepCount(int row) const {
     const int groups = int(layout_->groups.size());
     const int last = data_->rowCount() - 1;
-    return (row == 0 ? 1 : 0) + (groups - breakLevel(row)) + 1 + (groups - breakLevel(row + 1)) + (row == last ? 1 : 0);
+    return (row == 0 ? 1 : 0) + (groups - breakLevel(row)) + 1 + (groups - breakLevel(row + 1)) +
+           (row == last ? 1 : 0);
 }
 
 Report::Step Report::stepAt(const Cursor &c) const {
@@ -163,32 +181,32 @@ void Report::advance(Cursor &c) const {
 
 const Band *Report::bandOf(const Step &s) const {
     switch (s.kind) {
-    case BandKind::Title: return &layout_->title;
-    case BandKind::PageHeader: return &layout_->pageHeader;
-    case BandKind::GroupHeader: return &layout_->groups.at(s.level).header;
-    case BandKind::Detail: return &layout_->detail;
-    case BandKind::GroupFooter: return &layout_->groups.at(s.level).footer;
-    case BandKind::Summary: return &layout_->summary;
-    case BandKind::PageFooter: return &layout_->pageFooter;
+        case BandKind::Title:
+            return &layout_->title;
+        case BandKind::PageHeader:
+            return &layout_->pageHeader;
+        case BandKind::GroupHeader:
+            return &layout_->groups.at(s.level).header;
+        case BandKind::Detail:
+            return &layout_->detail;
+        case BandKind::GroupFooter:
+            return &layout_->groups.at(s.level).footer;
+        case BandKind::Summary:
+            return &layout_->summary;
+        case BandKind::PageFooter:
+            return &layout_->pageFooter;
     }
     return nullptr;
 }
 
 // A group's start resets what counts within it; a detail row adds to every count and sum.
 void Report::applyEffect(const Step &s, int row, QVector<double> &acc) const {
-    if (layout_->accumulatorCount == 0) return;
-    if (s.kind != BandKind::GroupHeader && s.kind != BandKind::Detail) return;
-    for (const Band *band : layout_->bands()) {
-        for (const Element &e : band->elements) {
-            if (e.accumulator < 0) continue;
-            if (s.kind == BandKind::GroupHeader) {
-                if (e.resetLevel == s.level) acc[e.accumulator] = 0;
-            } else if (e.type == ElementType::Count) {
-                acc[e.accumulator] += 1;
-            } else {
-                acc[e.accumulator] += data_->text(row, column(e.field)).trimmed().toDouble();
-            }
-        }
+    if (s.kind == BandKind::GroupHeader) {
+        for (const Running &r : running_)
+            if (r.resetLevel == s.level) acc[r.accumulator] = 0;
+    } else if (s.kind == BandKind::Detail) {
+        for (const Running &r : running_)
+            acc[r.accumulator] += r.column < 0 ? 1.0 : data_->text(row, r.column).trimmed().toDouble();
     }
 }
 
@@ -196,10 +214,14 @@ bool Report::groupInProgress(const Cursor &c, int level) const {
     const Step s = stepAt(c);
     if (!s.valid) return false;
     switch (s.kind) {
-    case BandKind::GroupHeader: return s.level > level;
-    case BandKind::Detail: return true;
-    case BandKind::GroupFooter: return s.level >= level;
-    default: return false;
+        case BandKind::GroupHeader:
+            return s.level > level;
+        case BandKind::Detail:
+            return true;
+        case BandKind::GroupFooter:
+            return s.level >= level;
+        default:
+            return false;
     }
 }
 
@@ -207,7 +229,8 @@ int Report::firstDetailRow(const Cursor &c) const {
     const int n = data_->rowCount();
     if (n == 0) return 0;
     const Step s = stepAt(c);
-    if (s.valid && (s.kind == BandKind::GroupFooter || s.kind == BandKind::Summary)) return std::min(c.row + 1, n - 1);
+    if (s.valid && (s.kind == BandKind::GroupFooter || s.kind == BandKind::Summary))
+        return std::min(c.row + 1, n - 1);
     return std::min(c.row, n - 1);
 }
 
@@ -215,34 +238,42 @@ int Report::firstDetailRow(const Cursor &c) const {
 
 QString Report::textOf(const Element &e, const Context &ctx) const {
     switch (e.type) {
-    case ElementType::Label: return e.text;
-    case ElementType::Field: return formatValue(data_->text(ctx.row, column(e.field)), e.format, e.buddhistYear);
-    case ElementType::Param: return formatValue(paramText(params_.value(e.param)), e.format, e.buddhistYear);
-    case ElementType::System:
-        switch (e.system) {
-        case SystemValue::Date:
-        case SystemValue::Time:
-        case SystemValue::DateTime: return formatDateTime(printTime_, e.format, e.buddhistYear);
-        case SystemValue::Page: return formatValue(QString::number(ctx.page), e.format);
-        case SystemValue::Pages: return formatValue(QString::number(ctx.pages), e.format);
-        case SystemValue::PageNofM: {
-            QString t = e.text;
-            t.replace(u"{page}"_s, QString::number(ctx.page));
-            t.replace(u"{pages}"_s, QString::number(ctx.pages));
-            return t;
+        case ElementType::Label:
+            return e.text;
+        case ElementType::Field:
+            return formatValue(data_->text(ctx.row, column(e)), e.format, e.buddhistYear);
+        case ElementType::Param:
+            return formatValue(paramText(params_.value(e.param)), e.format, e.buddhistYear);
+        case ElementType::System:
+            switch (e.system) {
+                case SystemValue::Date:
+                case SystemValue::Time:
+                case SystemValue::DateTime:
+                    return formatDateTime(printTime_, e.format, e.buddhistYear);
+                case SystemValue::Page:
+                    return formatValue(QString::number(ctx.page), e.format);
+                case SystemValue::Pages:
+                    return formatValue(QString::number(ctx.pages), e.format);
+                case SystemValue::PageNofM: {
+                    QString t = e.text;
+                    t.replace(u"{page}"_s, QString::number(ctx.page));
+                    t.replace(u"{pages}"_s, QString::number(ctx.pages));
+                    return t;
+                }
+            }
+            return {};
+        case ElementType::Count:
+        case ElementType::Sum: {
+            const double v = ctx.acc ? ctx.acc->value(e.accumulator) : 0.0;
+            return e.format.isEmpty() ? plainNumber(v) : formatValue(numberText(v), e.format, e.buddhistYear);
         }
-        }
-        return {};
-    case ElementType::Count:
-    case ElementType::Sum: {
-        const double v = ctx.acc ? ctx.acc->value(e.accumulator) : 0.0;
-        return e.format.isEmpty() ? plainNumber(v) : formatValue(numberText(v), e.format, e.buddhistYear);
-    }
-    default: return {};
+        default:
+            return {};
     }
 }
 
-Report::Measured Report::measure(const Band &band, BandKind kind, int level, const Context &ctx, bool items) const {
+Report::Measured Report::measure(const Band &band, BandKind kind, int level, const Context &ctx,
+                                 bool items) const {
     Measured m;
     m.height = band.height;
     if (!items && !band.grows) return m;
@@ -275,15 +306,18 @@ Report::Measured Report::measure(const Band &band, BandKind kind, int level, con
         QVector<int> growers;
         for (int i = 0; i < work.size(); ++i)
             if (work.at(i).growth > kEps) growers << i;
-        std::sort(growers.begin(), growers.end(), [&](int a, int b) { return work[a].e->top < work[b].e->top; });
+        std::sort(growers.begin(), growers.end(),
+                  [&](int a, int b) { return work[a].e->top < work[b].e->top; });
         for (Work &w : work) {
             for (int g : std::as_const(growers)) {
                 const Work &gw = work.at(g);
                 const double designBottom = gw.e->top + (gw.e->height > 0 ? gw.e->height : gw.e->lineHeight);
-                if (&gw != &w && designBottom <= w.e->top + kEps) w.shift = std::max(w.shift, gw.shift + gw.growth);
+                if (&gw != &w && designBottom <= w.e->top + kEps)
+                    w.shift = std::max(w.shift, gw.shift + gw.growth);
             }
         }
-        for (int g : std::as_const(growers)) bandGrowth = std::max(bandGrowth, work.at(g).shift + work.at(g).growth);
+        for (int g : std::as_const(growers))
+            bandGrowth = std::max(bandGrowth, work.at(g).shift + work.at(g).growth);
         m.height += bandGrowth;
     }
     if (!items) return m;
@@ -298,38 +332,38 @@ Report::Measured Report::measure(const Band &band, BandKind kind, int level, con
         item.row = ctx.row;
         const double top = e.top + w.shift;
         switch (e.type) {
-        case ElementType::Image:
-            item.kind = PlacedItem::Kind::Image;
-            if (!e.field.isEmpty()) {
-                const auto bytes = data_->bytes(ctx.row, column(e.field));
-                if (!bytes || bytes->isEmpty()) continue;
-                item.imageBytes = *bytes;
+            case ElementType::Image:
+                item.kind = PlacedItem::Kind::Image;
+                if (!e.field.isEmpty()) {
+                    const auto bytes = data_->bytes(ctx.row, column(e));
+                    if (!bytes || bytes->isEmpty()) continue;
+                    item.imageBytes = *bytes;
+                }
+                item.rect = QRectF(e.left, top, e.width, e.height);
+                break;
+            case ElementType::Line:
+                item.kind = PlacedItem::Kind::Line;
+                item.rect = QRectF(e.left, top, e.width, e.height + (e.stretch ? bandGrowth : 0));
+                break;
+            case ElementType::Rect:
+                item.kind = PlacedItem::Kind::Rect;
+                item.rect = QRectF(e.left, top, e.width, e.height + (e.stretch ? bandGrowth : 0));
+                break;
+            default: {
+                if (w.lines.size() == 1 && w.lines.first().isEmpty()) continue;  // nothing to print
+                item.kind = PlacedItem::Kind::Text;
+                item.lines = w.lines;
+                double width = e.width;
+                if (width <= 0)
+                    for (const QString &line : w.lines) width = std::max(width, textWidthMm(e.font, line));
+                item.rect = QRectF(e.left, top, width, w.height);
+                const double textHeight = w.lines.size() * e.lineHeight;
+                double offset = 0;
+                if (e.valign == Qt::AlignVCenter) offset = (w.height - textHeight) / 2;
+                if (e.valign == Qt::AlignBottom) offset = w.height - textHeight;
+                item.textTop = top + offset;
+                break;
             }
-            item.rect = QRectF(e.left, top, e.width, e.height);
-            break;
-        case ElementType::Line:
-            item.kind = PlacedItem::Kind::Line;
-            item.rect = QRectF(e.left, top, e.width, e.height + (e.stretch ? bandGrowth : 0));
-            break;
-        case ElementType::Rect:
-            item.kind = PlacedItem::Kind::Rect;
-            item.rect = QRectF(e.left, top, e.width, e.height + (e.stretch ? bandGrowth : 0));
-            break;
-        default: {
-            if (w.lines.size() == 1 && w.lines.first().isEmpty()) continue;  // nothing to print
-            item.kind = PlacedItem::Kind::Text;
-            item.lines = w.lines;
-            double width = e.width;
-            if (width <= 0)
-                for (const QString &line : w.lines) width = std::max(width, textWidthMm(e.font, line));
-            item.rect = QRectF(e.left, top, width, w.height);
-            const double textHeight = w.lines.size() * e.lineHeight;
-            double offset = 0;
-            if (e.valign == Qt::AlignVCenter) offset = (w.height - textHeight) / 2;
-            if (e.valign == Qt::AlignBottom) offset = w.height - textHeight;
-            item.textTop = top + offset;
-            break;
-        }
         }
         m.items << item;
     }
@@ -391,7 +425,8 @@ void Report::emitBand(const Measured &m, double from, double to, bool last, doub
                 placed.textTop = firstTop;
                 placed.rect = QRectF(item.rect.left(), firstTop, item.rect.width(), lines.size() * lh);
             }
-        } else if ((item.kind == PlacedItem::Kind::Rect || (item.kind == PlacedItem::Kind::Line && item.rect.height() > 0)) &&
+        } else if ((item.kind == PlacedItem::Kind::Rect ||
+                    (item.kind == PlacedItem::Kind::Line && item.rect.height() > 0)) &&
                    item.rect.height() > 0) {
             const double top = std::max(item.rect.top(), from);
             const double bottom = last ? item.rect.bottom() : std::min(item.rect.bottom(), to);
@@ -438,7 +473,8 @@ Report::PageStart Report::layoutPage(const PageStart &start, int pageNo, Page *o
 
     double y = margins.top();
     if (L.pageHeader.present) {
-        const Measured m = measure(L.pageHeader, BandKind::PageHeader, -1, {firstRow, &acc, pageNo, pages}, out);
+        const Measured m =
+            measure(L.pageHeader, BandKind::PageHeader, -1, {firstRow, &acc, pageNo, pages}, out);
         if (out) emitBand(m, 0, m.height, true, x, y, *out);
         y += m.height;
     }
@@ -518,7 +554,8 @@ Report::PageStart Report::layoutPage(const PageStart &start, int pageNo, Page *o
     }
 
     if (out && L.pageFooter.present) {
-        const Measured m = measure(L.pageFooter, BandKind::PageFooter, -1, {lastRow, &acc, pageNo, pages}, true);
+        const Measured m =
+            measure(L.pageFooter, BandKind::PageFooter, -1, {lastRow, &acc, pageNo, pages}, true);
         emitBand(m, 0, m.height, true, x, size.height() - margins.bottom() - L.pageFooter.height, *out);
     }
     return {c, acc};
@@ -574,76 +611,83 @@ void Report::paintPage(QPainter &painter, const Page &page, double dotsPerMm) {
     for (const PlacedItem &item : page.items) {
         const Element &e = *item.element;
         switch (item.kind) {
-        case PlacedItem::Kind::Text: {
-            painter.setFont(e.font);
-            painter.setPen(e.color);
-            const bool clip = e.clip;
-            if (clip) {
-                painter.save();
-                painter.setClipRect(QRectF(item.rect.x() * k, (item.rect.y() - 5) * k, item.rect.width() * k,
-                                           (item.rect.height() + 10) * k));
+            case PlacedItem::Kind::Text: {
+                painter.setFont(e.font);
+                painter.setPen(e.color);
+                const bool clip = e.clip;
+                if (clip) {
+                    painter.save();
+                    painter.setClipRect(QRectF(item.rect.x() * k, (item.rect.y() - 5) * k,
+                                               item.rect.width() * k, (item.rect.height() + 10) * k));
+                }
+                const int flags = int(e.align) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
+                for (int i = 0; i < item.lines.size(); ++i) {
+                    const QRectF line(item.rect.x(), item.textTop + i * e.lineHeight, item.rect.width(),
+                                      e.lineHeight);
+                    painter.drawText(px(line), flags, item.lines.at(i));
+                }
+                if (clip) painter.restore();
+                break;
             }
-            const int flags = int(e.align) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
-            for (int i = 0; i < item.lines.size(); ++i) {
-                const QRectF line(item.rect.x(), item.textTop + i * e.lineHeight, item.rect.width(), e.lineHeight);
-                painter.drawText(px(line), flags, item.lines.at(i));
+            case PlacedItem::Kind::Image: {
+                QImage decoded;
+                const QImage *image = &e.image;
+                if (!item.imageBytes.isEmpty()) {
+                    if (!decoded.loadFromData(item.imageBytes)) break;  // not a picture: nothing to show
+                    image = &decoded;
+                }
+                if (image->isNull()) break;
+                QRectF target = px(item.rect);
+                if (e.fit == ImageFit::Keep) {
+                    const QSizeF s = QSizeF(image->size()).scaled(target.size(), Qt::KeepAspectRatio);
+                    target = QRectF(target.center() - QPointF(s.width() / 2, s.height() / 2), s);
+                } else if (e.fit == ImageFit::None) {
+                    const double dpm =
+                        image->dotsPerMeterX() > 0 ? image->dotsPerMeterX() / 1000.0 : 96 / 25.4;
+                    target.setSize(QSizeF(image->width() / dpm * k, image->height() / dpm * k));
+                }
+                painter.drawImage(target, *image);
+                break;
             }
-            if (clip) painter.restore();
-            break;
-        }
-        case PlacedItem::Kind::Image: {
-            QImage decoded;
-            const QImage *image = &e.image;
-            if (!item.imageBytes.isEmpty()) {
-                if (!decoded.loadFromData(item.imageBytes)) break;  // not a picture: nothing to show
-                image = &decoded;
-            }
-            if (image->isNull()) break;
-            QRectF target = px(item.rect);
-            if (e.fit == ImageFit::Keep) {
-                const QSizeF s = QSizeF(image->size()).scaled(target.size(), Qt::KeepAspectRatio);
-                target = QRectF(target.center() - QPointF(s.width() / 2, s.height() / 2), s);
-            } else if (e.fit == ImageFit::None) {
-                const double dpm = image->dotsPerMeterX() > 0 ? image->dotsPerMeterX() / 1000.0 : 96 / 25.4;
-                target.setSize(QSizeF(image->width() / dpm * k, image->height() / dpm * k));
-            }
-            painter.drawImage(target, *image);
-            break;
-        }
-        case PlacedItem::Kind::Line: {
-            painter.setPen(pen(e));
-            const QRectF r = px(item.rect);
-            const double gap = e.gap * k;
-            if (r.height() > 0) {
-                painter.drawLine(QPointF(r.left(), r.top()), QPointF(r.left(), r.bottom()));
-                if (e.doubleLine) painter.drawLine(QPointF(r.left() + gap, r.top()), QPointF(r.left() + gap, r.bottom()));
-            } else {
-                painter.drawLine(QPointF(r.left(), r.top()), QPointF(r.right(), r.top()));
-                if (e.doubleLine) painter.drawLine(QPointF(r.left(), r.top() + gap), QPointF(r.right(), r.top() + gap));
-            }
-            break;
-        }
-        case PlacedItem::Kind::Rect: {
-            if (e.weight > 0)
+            case PlacedItem::Kind::Line: {
                 painter.setPen(pen(e));
-            else
-                painter.setPen(Qt::NoPen);
-            painter.setBrush(e.fill.isValid() ? QBrush(e.fill) : QBrush(Qt::NoBrush));
-            const QRectF r = px(item.rect);
-            if (e.radius > 0)
-                painter.drawRoundedRect(r, e.radius * k, e.radius * k);
-            else
-                painter.drawRect(r);
-            painter.setBrush(Qt::NoBrush);
-            break;
-        }
+                const QRectF r = px(item.rect);
+                const double gap = e.gap * k;
+                if (r.height() > 0) {
+                    painter.drawLine(QPointF(r.left(), r.top()), QPointF(r.left(), r.bottom()));
+                    if (e.doubleLine)
+                        painter.drawLine(QPointF(r.left() + gap, r.top()),
+                                         QPointF(r.left() + gap, r.bottom()));
+                } else {
+                    painter.drawLine(QPointF(r.left(), r.top()), QPointF(r.right(), r.top()));
+                    if (e.doubleLine)
+                        painter.drawLine(QPointF(r.left(), r.top() + gap), QPointF(r.right(), r.top() + gap));
+                }
+                break;
+            }
+            case PlacedItem::Kind::Rect: {
+                if (e.weight > 0)
+                    painter.setPen(pen(e));
+                else
+                    painter.setPen(Qt::NoPen);
+                painter.setBrush(e.fill.isValid() ? QBrush(e.fill) : QBrush(Qt::NoBrush));
+                const QRectF r = px(item.rect);
+                if (e.radius > 0)
+                    painter.drawRoundedRect(r, e.radius * k, e.radius * k);
+                else
+                    painter.drawRect(r);
+                painter.setBrush(Qt::NoBrush);
+                break;
+            }
         }
     }
 }
 
-void Report::render(QPagedPaintDevice *device) {
+void Report::render(QPagedPaintDevice *device, int first, int last) {
     const int pages = pageCount();
-    if (pages == 0) throw ReportError(u"รายงาน \"%1\" ไม่มีข้อมูลให้พิมพ์"_s.arg(layout_->name));
+    first = qBound(0, first, pages);
+    last = last < 0 ? pages - 1 : qMin(last, pages - 1);
+    if (pages == 0 || first > last) throw ReportError(u"รายงาน \"%1\" ไม่มีข้อมูลให้พิมพ์"_s.arg(layout_->name));
     QPageLayout pageLayout = layout_->page.pageLayout();
     pageLayout.setMode(QPageLayout::FullPageMode);
     device->setPageLayout(pageLayout);
@@ -651,8 +695,8 @@ void Report::render(QPagedPaintDevice *device) {
     if (!painter.begin(device)) throw ReportError(u"เริ่มพิมพ์รายงาน \"%1\" ไม่ได้"_s.arg(layout_->name));
     painter.setRenderHint(QPainter::Antialiasing);
     const double dotsPerMm = device->logicalDpiX() / 25.4;
-    for (int i = 0; i < pages; ++i) {
-        if (i > 0) device->newPage();
+    for (int i = first; i <= last; ++i) {
+        if (i > first) device->newPage();
         paintPage(painter, page(i), dotsPerMm);  // the page is dropped as soon as it is painted
     }
     painter.end();
@@ -660,6 +704,13 @@ void Report::render(QPagedPaintDevice *device) {
 
 void Report::renderPdf(const QString &fileName) {
     if (pageCount() == 0) throw ReportError(u"รายงาน \"%1\" ไม่มีข้อมูลให้พิมพ์"_s.arg(layout_->name));
+    {
+        // Find out now, in words the user can act on, whether the file can be written at all.
+        QFile probe(fileName);
+        if (!probe.open(QIODevice::WriteOnly))
+            throw ReportError(u"บันทึกไฟล์ PDF \"%1\" ไม่ได้ (%2)"_s.arg(QDir::toNativeSeparators(fileName),
+                                                                    probe.errorString()));
+    }
     QPdfWriter writer(fileName);
     writer.setCreator(u"VarnelAPP"_s);
     writer.setTitle(layout_->documentTitle.isEmpty() ? layout_->name : layout_->documentTitle);
@@ -667,7 +718,7 @@ void Report::renderPdf(const QString &fileName) {
     try {
         render(&writer);
     } catch (const ReportError &) {
-        throw ReportError(u"บันทึกไฟล์ PDF \"%1\" ไม่ได้"_s.arg(fileName));
+        throw ReportError(u"บันทึกไฟล์ PDF \"%1\" ไม่ได้"_s.arg(QDir::toNativeSeparators(fileName)));
     }
 }
 

@@ -5,15 +5,14 @@
 // the band, how much of a divided band is already printed, the running counts and sums): that gives
 // the page count for "page n of m". A page is then laid out again from its start whenever it is
 // wanted, painted and dropped, so memory holds the data and a few numbers per page, never the pages.
-#include "platform/report/core/DataSource.h"
-#include "platform/report/core/Layout.h"
-#include "platform/report/core/Page.h"
-
 #include <QDateTime>
 #include <QHash>
 #include <QVector>
-
 #include <memory>
+
+#include "platform/report/core/DataSource.h"
+#include "platform/report/core/Layout.h"
+#include "platform/report/core/Page.h"
 
 class QPagedPaintDevice;
 class QPainter;
@@ -38,13 +37,13 @@ public:
     void setPrintTime(const QDateTime &time) { printTime_ = time; }
     QDateTime printTime() const { return printTime_; }
 
-    int pageCount();           // first pass, done once; 0 when there are no rows
-    Page page(int index);      // 0-based; laid out on demand
+    int pageCount();       // first pass, done once; 0 when there are no rows
+    Page page(int index);  // 0-based; laid out on demand
     QSizeF pageSizeMm() const { return layout_->page.sizeMm(); }
 
-    // Paints every page onto the device, one page at a time. Throws ReportError when the device
-    // cannot be painted on (a PDF file that cannot be written).
-    void render(QPagedPaintDevice *device);
+    // Paints pages first..last (0-based; -1: to the end) onto the device, one page at a time.
+    // Throws ReportError when the device cannot be painted on (a PDF file that cannot be written).
+    void render(QPagedPaintDevice *device, int first = 0, int last = -1);
     void renderPdf(const QString &fileName);
 
     // One page onto a painter whose unit is the device pixel, at dotsPerMm.
@@ -78,6 +77,7 @@ private:
 
     void validate() const;
     int column(const QString &field) const;
+    int column(const Element &e) const { return elementColumns_.value(&e, -1); }
     int breakLevel(int row) const;  // outermost group starting at row; groups().size() when none
     int stepCount(int row) const;
     Step stepAt(const Cursor &c) const;
@@ -91,7 +91,8 @@ private:
     Measured measure(const Band &band, BandKind kind, int level, const Context &ctx, bool items) const;
     double heightFrom(Cursor c, QVector<double> acc, int pageNo, bool untilDetail, int level) const;
     static double findCut(const Measured &m, double from, double limit);
-    static void emitBand(const Measured &m, double from, double to, bool last, double x, double y, Page &page);
+    static void emitBand(const Measured &m, double from, double to, bool last, double x, double y,
+                         Page &page);
 
     PageStart layoutPage(const PageStart &start, int pageNo, Page *out) const;
     void paginate();
@@ -102,6 +103,13 @@ private:
     QDateTime printTime_;
     QHash<QString, int> columns_;  // lower-case field name -> column
     QVector<int> groupColumns_;
+    QHash<const Element *, int> elementColumns_;  // the column of each element that names a field
+    struct Running {
+        int accumulator;
+        int resetLevel;
+        int column;  // -1 for a count
+    };
+    QVector<Running> running_;     // every count and sum of the layout
     mutable QVector<int> breaks_;  // breakLevel per row, filled by paginate
     QVector<PageStart> starts_;
     bool paginated_ = false;

@@ -3,7 +3,6 @@
 // or malformed, or a layout that asks the data for something it does not have. what() is UTF-8 Thai
 // text, ready for the general error report.
 #include <QString>
-
 #include <stdexcept>
 
 namespace report {

@@ -1,0 +1,294 @@
+#include "supplies/PaidU.h"
+
+#include "app/MyMDU.h"
+#include "platform/core/Supplies.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/Bindings.h"
+#include "platform/ui/CurrentUser.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Handler.h"
+#include "platform/ui/Icons.h"
+#include "platform/ui/Messages.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kOpenSelect =
+    u"select o.*,i.at_monney,l.product_name,l.product_units ,u.user_fullname ,DATE(NOW()) as svt_date  ,if(o.paid_pid "
+    u"is null,'N','Y') chk     from opitems_order o      LEFT JOIN opitems i ON i.id=o.p_id       LEFT JOIN "
+    u"product_main_list l ON l.product_id=i.product_id     LEFT JOIN organize_sub_list s ON s.org_sub_id=o.org_sub_id  "
+    u"    LEFT JOIN user_regist u ON u.user_cid=o.cid     WHERE o.paid_pid is null    AND s.org_sub_id= '"_s;
+const QString kSearchSelect =
+    u"select o.*,i.at_monney,l.product_name,l.product_units ,u.user_fullname ,DATE(NOW()) as svt_date,if(o.paid_pid "
+    u"is null,'N','Y') chk      from opitems_order o      LEFT JOIN opitems i ON i.id=o.p_id       LEFT JOIN "
+    u"product_main_list l ON l.product_id=i.product_id     LEFT JOIN organize_sub_list s ON s.org_sub_id=o.org_sub_id  "
+    u"    LEFT JOIN user_regist u ON u.user_cid=o.cid     "_s;
+}  // namespace
+
+TPaidFrm::TPaidFrm(QWidget *owner)
+    : QDialog(owner), OrgQr(slip(), this), GroupQr(slip(), this), ListOrderQr(slip(), this) {
+    setObjectName(u"PaidFrm"_s);
+    setWindowTitle(u"PaidFrm"_s);
+    resize(1060, 620);
+    OrgQr.setObjectName(u"OrgQr"_s);
+    GroupQr.setObjectName(u"GroupQr"_s);
+    ListOrderQr.setObjectName(u"ListOrderQr"_s);
+    ListOrderQr.setWriteTable(u"opitems_order"_s, u"id"_s);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    dxBarHeader = new ui::HeaderBar(u"หน่วยที่ขอเบิก :: "_s, this);
+    layout->addWidget(dxBarHeader);
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(8, 8, 8, 8);
+
+    auto *left = new QGroupBox(u"ข้อมูลเบิก"_s, this);
+    left->setObjectName(u"cxGroupBox1"_s);
+    auto *leftLayout = new QVBoxLayout(left);
+    auto *search = new QHBoxLayout;
+    txtSearch = new QLineEdit(left);
+    txtSearch->setObjectName(u"txtSearch"_s);
+    txtSearch->setPlaceholderText(u" ระบุ..."_s);
+    txtSearch->setStyleSheet(u"QLineEdit { color: red; }"_s);
+    txtSearch->installEventFilter(this);
+    cxButton1 = new QPushButton(u"ค้นหา"_s, left);
+    cxButton1->setObjectName(u"cxButton1"_s);
+    cxButton1->setAutoDefault(false);
+    search->addWidget(txtSearch, 1);
+    search->addWidget(cxButton1);
+    leftLayout->addLayout(search);
+    cxGrid1 = new ui::DataGrid(GroupQr,
+                               {ui::GridColumn::text(u"วันที่เบิก"_s, u"vstdate"_s),
+                                ui::GridColumn::text(u"ผู้ขอเบิก"_s, u"user_fullname"_s),
+                                ui::GridColumn::icon(u"สถานะ"_s, u"chk"_s,
+                                                     {{u"N"_s, ui::icons::waiting()}, {u"Y"_s, ui::icons::yes()}})},
+                               left);
+    cxGrid1->setObjectName(u"cxGrid1"_s);
+    cxGrid1->setColumnWidth(0, 100);
+    cxGrid1->setColumnWidth(1, 200);
+    leftLayout->addWidget(cxGrid1, 1);
+    body->addWidget(left, 2);
+
+    cxGroupBox2 = new QGroupBox(u"รายละเอียด"_s, this);
+    cxGroupBox2->setObjectName(u"cxGroupBox2"_s);
+    auto *rightLayout = new QVBoxLayout(cxGroupBox2);
+    auto *lineBox = new QGroupBox(u"รายการเบิก"_s, cxGroupBox2);
+    lineBox->setObjectName(u"cxGroupBox3"_s);
+    auto *grid = new QGridLayout(lineBox);
+    txtVN = new QLineEdit(lineBox);
+    txtVN->setObjectName(u"txtVN"_s);
+    txtVN->setEnabled(false);
+    txtDate = new QDateEdit(lineBox);
+    txtDate->setObjectName(u"txtDate"_s);
+    txtDate->setDisplayFormat(u"dd/MM/yyyy"_s);
+    txtDate->setReadOnly(true);
+    txtDate->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    cxDBDateEdit1 = new QDateEdit(lineBox);
+    cxDBDateEdit1->setObjectName(u"cxDBDateEdit1"_s);
+    cxDBDateEdit1->setDisplayFormat(u"dd/MM/yyyy"_s);
+    cxDBDateEdit1->setCalendarPopup(true);
+    cxDBTextEdit1 = new QLineEdit(lineBox);
+    cxDBTextEdit1->setObjectName(u"cxDBTextEdit1"_s);
+    cxDBTextEdit1->setReadOnly(true);
+    cxDBSpinEdit1 = new QSpinBox(lineBox);
+    cxDBSpinEdit1->setObjectName(u"cxDBSpinEdit1"_s);
+    cxDBSpinEdit1->setRange(0, 999999);
+    cxDBTextEdit2 = new QLineEdit(lineBox);
+    cxDBTextEdit2->setObjectName(u"cxDBTextEdit2"_s);
+    cxDBTextEdit2->setReadOnly(true);
+    cxDBTextEdit2->setMaximumWidth(110);
+    cxButton2 = new QPushButton(u"ยกเลิก"_s, lineBox);
+    cxButton2->setObjectName(u"cxButton2"_s);
+    cxButton3 = new QPushButton(u"บันทึก"_s, lineBox);
+    cxButton3->setObjectName(u"cxButton3"_s);
+    for (QPushButton *b : {cxButton2, cxButton3}) b->setAutoDefault(false);
+    grid->addWidget(txtVN, 0, 0, 1, 2);
+    grid->addWidget(txtDate, 0, 3);
+    grid->addWidget(new QLabel(u"วันที่"_s, lineBox), 1, 0);
+    grid->addWidget(new QLabel(u"รายการเบิก"_s, lineBox), 1, 1);
+    grid->addWidget(cxDBDateEdit1, 2, 0);
+    grid->addWidget(cxDBTextEdit1, 2, 1);
+    grid->addWidget(cxDBSpinEdit1, 2, 2);
+    grid->addWidget(cxDBTextEdit2, 2, 3);
+    auto *lineButtons = new QHBoxLayout;
+    lineButtons->addStretch();
+    lineButtons->addWidget(cxButton2);
+    lineButtons->addWidget(cxButton3);
+    grid->addLayout(lineButtons, 3, 0, 1, 4);
+    grid->setColumnStretch(1, 1);
+    rightLayout->addWidget(lineBox);
+    ui::bindDate(cxDBDateEdit1, ListOrderQr, u"vstdate"_s);
+    ui::bindText(cxDBTextEdit1, ListOrderQr, u"product_name"_s);
+    ui::bindSpin(cxDBSpinEdit1, ListOrderQr, u"qty"_s);
+    ui::bindText(cxDBTextEdit2, ListOrderQr, u"product_units"_s);
+    cxGrid2 = new ui::DataGrid(ListOrderQr,
+                               {ui::GridColumn::text(u"วันที่ขอเบิก"_s, u"vstdate"_s),
+                                ui::GridColumn::text(u"รหัสขอเบิก"_s, u"vn"_s),
+                                ui::GridColumn::text(u"product_name"_s, u"product_name"_s),
+                                ui::GridColumn::text(u"qty"_s, u"qty"_s),
+                                ui::GridColumn::text(u"product_units"_s, u"product_units"_s)},
+                               cxGroupBox2);
+    cxGrid2->setObjectName(u"cxGrid2"_s);
+    cxGrid2->setColumnWidth(1, 140);
+    cxGrid2->setColumnWidth(2, 240);
+    rightLayout->addWidget(cxGrid2, 1);
+    body->addWidget(cxGroupBox2, 3);
+    layout->addLayout(body, 1);
+
+    auto *bar = new ui::FooterBar(this);
+    txtSub_id = new QLabel(bar);
+    txtType = new QLabel(bar);
+    txtCID = new QLabel(bar);
+    txtSub_id->setObjectName(u"txtSub_id"_s);
+    txtType->setObjectName(u"txtType"_s);
+    txtCID->setObjectName(u"txtCID"_s);
+    for (QLabel *l : {txtSub_id, txtType, txtCID}) l->setVisible(false);
+    bar->row()->addStretch();
+    cxButton4 = bar->add(new QPushButton(u"อนุมัติรายการเบิก"_s, bar));
+    cxButton4->setObjectName(u"cxButton4"_s);
+    cxButton4->setAutoDefault(false);
+    layout->addWidget(bar);
+
+    // The lines follow the selected requisition, within the user's work group.
+    ListOrderQr.setSql(
+        u"select o.*,i.at_monney,l.product_name,l.product_units    from opitems_order o              LEFT JOIN "
+        u"opitems i ON i.id=o.p_id    LEFT JOIN product_main_list l ON l.product_id=i.product_id   LEFT JOIN "
+        u"organize_sub_list s ON s.org_sub_id=o.org_sub_id   WHERE vn= :vn    AND s.org_sub_id = :sub "_s);
+    ListOrderQr.linkTo(&GroupQr, u"vn"_s, u"vn"_s);
+    connect(&GroupQr, &db::Dataset::currentChanged, this, [this] { showRequisition(); });
+    connect(&GroupQr, &db::Dataset::reset, this, [this] { showRequisition(); });
+
+    ui::onClick(cxButton1, this, &TPaidFrm::cxButton1Click);
+    ui::onClick(cxButton2, this, &TPaidFrm::cxButton2Click);
+    ui::onClick(cxButton3, this, &TPaidFrm::cxButton3Click);
+    ui::onClick(cxButton4, this, &TPaidFrm::cxButton4Click);
+    connect(cxGrid1, &ui::DataGrid::cellClicked, this, [this] { ui::guarded([this] { cxGrid1DBTableView1CellClick(); }); });
+}
+
+void TPaidFrm::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    ui::guarded([this] { FormShow(); });
+}
+
+bool TPaidFrm::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == txtSearch && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ui::guarded([this] { cxButton1Click(); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TPaidFrm::FormShow() {
+    txtSub_id->setText(ui::CurrentUser::orgSubId());
+    txtType->setText(ui::CurrentUser::role());
+    txtCID->setText(ui::CurrentUser::cid());
+    ListOrderQr.setParam(u"sub"_s, txtSub_id->text());
+    OrgQr.close();
+    OrgQr.setSql(supplies::workGroupHeaderSql(slip(), txtSub_id->text()));
+    OrgQr.open();
+    dxBarHeader->setCaption(u"หน่วยที่ขอเบิก :: "_s + (OrgQr.isEmpty() ? QString() : OrgQr.asString(u"full_text"_s)));
+    ListOrderQr.open();
+    openRequisitions(false);
+}
+
+void TPaidFrm::openRequisitions(bool byDate) {
+    db::SqlText sql(slip());
+    sql.lit(kOpenSelect).val(txtSub_id->text()).lit(u"'   "_s).lit(u" GROUP BY o.vn  "_s);
+    if (byDate) sql.lit(u" ORDER BY o.vstdate ASC   "_s);
+    GroupQr.close();
+    GroupQr.setSql(sql);
+    GroupQr.open();
+}
+
+void TPaidFrm::showRequisition() {
+    const bool any = GroupQr.isActive() && GroupQr.current() >= 0;
+    txtVN->setText(any ? GroupQr.fieldText(u"vn"_s) : QString());
+    const QDate d = any ? QDate::fromString(GroupQr.fieldText(u"svt_date"_s), u"yyyy-MM-dd"_s) : QDate();
+    txtDate->setDate(d.isValid() ? d : QDate::currentDate());
+}
+
+void TPaidFrm::cxButton1Click() {
+    const QString s = txtSearch->text();
+    if (s.isEmpty()) {
+        openRequisitions(true);
+        return;
+    }
+    db::SqlText sql(slip());
+    sql.lit(kSearchSelect)
+        .lit(u"WHERE s.org_sub_id= '"_s)
+        .val(txtSub_id->text())
+        .lit(u"'   "_s)
+        .lit(u" AND u.user_fullname like '%"_s)
+        .val(s)
+        .lit(u"%'  "_s)
+        .lit(u" GROUP BY o.vn  "_s);
+    GroupQr.close();
+    GroupQr.setSql(sql);
+    GroupQr.open();
+}
+
+void TPaidFrm::cxGrid1DBTableView1CellClick() { ListOrderQr.refresh(); }
+
+void TPaidFrm::cxButton2Click() { ListOrderQr.cancel(); }
+
+void TPaidFrm::cxButton3Click() {
+    // With no line there is nothing to correct: an empty new line must not be created.
+    if (ListOrderQr.current() < 0) return;
+    const int row = ListOrderQr.current();
+    const qlonglong stored = ListOrderQr.text(row, ListOrderQr.fieldIndex(u"qty"_s)).toLongLong();
+    const qlonglong wanted = ListOrderQr.fieldText(u"qty"_s).toLongLong();
+    auto tx = slip().transaction();
+    if (wanted > stored) {
+        // A raised quantity takes more from the lot: it must still be there (the lot stays locked
+        // until the correction is written).
+        const QString lot = ListOrderQr.fieldText(u"p_id"_s);
+        db::Query lock(slip());
+        lock.setSql(u"select id from opitems where id=:id FOR UPDATE"_s);
+        lock.setParam(u"id"_s, lot);
+        lock.open();
+        if (wanted - stored > supplies::lotBalance(slip(), lot.toLongLong())) {
+            ui::info(u"ยอดคงคลังเหลือน้อยกว่าจำนวนที่ต้องการเบิก!!!"_s);
+            return;
+        }
+    }
+    ListOrderQr.requestEdit();
+    ListOrderQr.post();
+    tx.commit();
+    ui::info(u"บันทึกข้อมูลสำเร็จ"_s);
+}
+
+void TPaidFrm::cxButton4Click() {
+    db::SqlText sql(slip());
+    sql.lit(u"UPDATE opitems_order    SET paid_pid='"_s)
+        .val(ui::CurrentUser::cid())
+        .lit(u"',paid_vstdate= '"_s)
+        .val(txtDate->date().toString(u"yyyy-MM-dd"_s))
+        .lit(u"'      "_s)
+        .lit(u" WHERE paid_pid is null    "_s)
+        .lit(u" AND vn='"_s)
+        .val(txtVN->text())
+        .lit(u"'    "_s)
+        .lit(u" AND org_sub_id='"_s)
+        .val(txtSub_id->text())
+        .lit(u"'  "_s);
+    slip().execute(sql.text());
+    ui::info(u"อนุมัติรายการเบิกสำเร็จ"_s);
+    GroupQr.close();
+    GroupQr.open();
+}

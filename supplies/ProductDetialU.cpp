@@ -1,0 +1,342 @@
+#include "supplies/ProductDetialU.h"
+
+#include "app/MyMDU.h"
+#include "platform/core/Supplies.h"
+#include "platform/db/SqlText.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/Bindings.h"
+#include "platform/ui/CurrentUser.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Handler.h"
+#include "platform/ui/Messages.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QLabel *caption(const QString &text, QWidget *parent) {
+    return new QLabel(text, parent);
+}
+
+QLineEdit *hiddenBox(const QString &name, QWidget *parent) {
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->hide();
+    return e;
+}
+}  // namespace
+
+TProductDetialFrm::TProductDetialFrm(QWidget *owner)
+    : MasterDataForm(owner, {}),
+      OrgQr(slip(), this),
+      ProductQr(slip(), this),
+      OpitemQr(slip(), this),
+      TotalQr(slip(), this),
+      YearQr(slip(), this) {
+    setObjectName(u"ProductDetialFrm"_s);
+    setWindowTitle(u"ProductDetialFrm"_s);
+    resize(1025, 503);
+    OrgQr.setObjectName(u"OrgQr"_s);
+    ProductQr.setObjectName(u"ProductQr"_s);
+    OpitemQr.setObjectName(u"OpitemQr"_s);
+    TotalQr.setObjectName(u"TotalQr"_s);
+    YearQr.setObjectName(u"YearQr"_s);
+    YearQr.setSql(supplies::fiscalYearSql());
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new ui::HeaderBar(u"แบบฟอร์มบันทึกรายการวัสดุสำนักงานคงคลัง"_s, this));
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(8, 8, 8, 8);
+
+    // Left: the catalogue items with a search bar.
+    cxGroupBox2 = new QGroupBox(u"รายการ"_s, this);
+    cxGroupBox2->setObjectName(u"cxGroupBox2"_s);
+    auto *left = new QVBoxLayout(cxGroupBox2);
+    auto *searchRow = new QHBoxLayout;
+    txtSearch = new QLineEdit(cxGroupBox2);
+    txtSearch->setObjectName(u"txtSearch"_s);
+    txtSearch->setPlaceholderText(u"ระบุรายการวัสดุ...."_s);
+    txtSearch->setStyleSheet(u"color: red; font-weight: bold;"_s);
+    cxButton1 = new QPushButton(u"ค้นหา"_s, cxGroupBox2);
+    cxButton1->setObjectName(u"cxButton1"_s);
+    cxButton1->setAutoDefault(false);
+    searchRow->addWidget(txtSearch, 1);
+    searchRow->addWidget(cxButton1);
+    left->addLayout(searchRow);
+    cxGrid1 = new ui::DataGrid(ProductQr,
+                               {ui::GridColumn::text(u"รหัส"_s, u"product_id"_s),
+                                ui::GridColumn::text(u"รายการ"_s, u"product_name"_s),
+                                ui::GridColumn::text(u"หน่วยนับ"_s, u"product_units"_s)},
+                               cxGroupBox2);
+    cxGrid1->setObjectName(u"cxGrid1"_s);
+    cxGrid1->setColumnWidth(0, 50);
+    cxGrid1->setColumnWidth(1, 210);
+    left->addWidget(cxGrid1, 1);
+    txtProductID = hiddenBox(u"txtProductID"_s, cxGroupBox2);
+    ui::bindText(txtProductID, ProductQr, u"product_id"_s);
+    body->addWidget(cxGroupBox2, 2);
+
+    // Right: the lot being recorded, with the item's receipt history.
+    cxGroupBox1 = new QGroupBox(u"รายละเอียด"_s, this);
+    cxGroupBox1->setObjectName(u"cxGroupBox1"_s);
+    auto *right = new QVBoxLayout(cxGroupBox1);
+    auto *top = new QHBoxLayout;
+    Org_sort = new QLabel(cxGroupBox1);
+    Org_sort->setObjectName(u"Org_sort"_s);
+    Org_Name = new QLabel(cxGroupBox1);
+    Org_Name->setObjectName(u"Org_Name"_s);
+    for (QLabel *l : {Org_sort, Org_Name}) l->setStyleSheet(u"color: red;"_s);
+    auto *stockCaption = new QLabel(u"คงคลัง"_s, cxGroupBox1);
+    txtTotal = new QLabel(u"0"_s, cxGroupBox1);
+    txtTotal->setObjectName(u"txtTotal"_s);
+    txtTotal->setMinimumWidth(70);
+    txtTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (QLabel *l : {stockCaption, txtTotal}) {
+        QFont f = l->font();
+        f.setBold(true);
+        f.setPointSizeF(f.pointSizeF() > 0 ? f.pointSizeF() * 2 : 20.0);
+        l->setFont(f);
+        l->setStyleSheet(u"color: red;"_s);
+    }
+    top->addWidget(Org_sort);
+    top->addWidget(Org_Name, 1);
+    top->addWidget(stockCaption);
+    top->addWidget(txtTotal);
+    right->addLayout(top);
+
+    auto *fields = new QGridLayout;
+    txtYear = new QSpinBox(cxGroupBox1);
+    txtYear->setObjectName(u"txtYear"_s);
+    txtYear->setRange(0, 9999);
+    ui::bindSpin(txtYear, OpitemQr, u"sn_year"_s);
+    txtVstDate = new QDateEdit(cxGroupBox1);
+    txtVstDate->setObjectName(u"txtVstDate"_s);
+    txtVstDate->setDisplayFormat(u"dd/MM/yyyy"_s);
+    txtVstDate->setCalendarPopup(true);
+    ui::bindDate(txtVstDate, OpitemQr, u"vstdate"_s);
+    // The item's name is shown, never edited here: the list is the catalogue's own rows.
+    txtProductName = new QLineEdit(cxGroupBox1);
+    txtProductName->setObjectName(u"txtProductName"_s);
+    txtProductName->setReadOnly(true);
+    ui::bindText(txtProductName, ProductQr, u"product_name"_s);
+    txtQTY = new QSpinBox(cxGroupBox1);
+    txtQTY->setObjectName(u"txtQTY"_s);
+    txtQTY->setRange(-999999, 999999);
+    txtQTY->setMinimumWidth(90);
+    ui::bindSpin(txtQTY, OpitemQr, u"qty"_s);
+    cxDBComboBox1 = new QComboBox(cxGroupBox1);
+    cxDBComboBox1->setObjectName(u"cxDBComboBox1"_s);
+    ui::bindCombo(cxDBComboBox1, OpitemQr, u"at_monney"_s, {u"งบกลุ่มจังหวัดฯ"_s, u"งบบริหารงานจังหวัดฯ"_s});
+    cxDBComboBox1->lineEdit()->setMaxLength(30);
+    txtMember = new QLineEdit(cxGroupBox1);
+    txtMember->setObjectName(u"txtMember"_s);
+    ui::bindText(txtMember, OpitemQr, u"member"_s);
+    fields->addWidget(caption(u"ปีงบประมาณ"_s, cxGroupBox1), 0, 0);
+    fields->addWidget(caption(u"วันที่"_s, cxGroupBox1), 0, 1);
+    fields->addWidget(caption(u"รายการวัสดุ"_s, cxGroupBox1), 0, 2);
+    fields->addWidget(caption(u"จำนวน"_s, cxGroupBox1), 0, 3);
+    fields->addWidget(txtYear, 1, 0);
+    fields->addWidget(txtVstDate, 1, 1);
+    fields->addWidget(txtProductName, 1, 2);
+    fields->addWidget(txtQTY, 1, 3);
+    fields->addWidget(caption(u"แหล่งงบประมาณ"_s, cxGroupBox1), 2, 0, 1, 2);
+    fields->addWidget(caption(u"หมายเหตุ"_s, cxGroupBox1), 2, 2, 1, 2);
+    fields->addWidget(cxDBComboBox1, 3, 0, 1, 2);
+    fields->addWidget(txtMember, 3, 2, 1, 2);
+    fields->setColumnStretch(2, 1);
+    right->addLayout(fields);
+
+    cxGroupBox3 = new QGroupBox(u"ประวัติการนำเข้าข้อมูล"_s, cxGroupBox1);
+    cxGroupBox3->setObjectName(u"cxGroupBox3"_s);
+    auto *history = new QVBoxLayout(cxGroupBox3);
+    cxGrid2 = new ui::DataGrid(
+        OpitemQr,
+        {ui::GridColumn::rowNumber(u"##"_s), ui::GridColumn::text(u"วันที่นำเข้า"_s, u"vstdate"_s),
+         ui::GridColumn::text(u"จำนวน"_s, u"qty"_s), ui::GridColumn::text(u"อัพเดตล่าสุด"_s, u"d_update"_s),
+         ui::GridColumn::text(u"หมายเหตุ"_s, u"member"_s)},
+        cxGroupBox3);
+    cxGrid2->setObjectName(u"cxGrid2"_s);
+    cxGrid2->setColumnWidth(0, 40);
+    cxGrid2->setColumnWidth(1, 100);
+    cxGrid2->setColumnWidth(2, 70);
+    cxGrid2->setColumnWidth(3, 160);
+    history->addWidget(cxGrid2);
+    right->addWidget(cxGroupBox3, 1);
+    txtAddCid = hiddenBox(u"txtAddCid"_s, cxGroupBox1);
+    txtAddSubID = hiddenBox(u"txtAddSubID"_s, cxGroupBox1);
+    txtProductID2 = hiddenBox(u"txtProductID2"_s, cxGroupBox1);
+    ui::bindText(txtAddCid, OpitemQr, u"cid"_s);
+    ui::bindText(txtAddSubID, OpitemQr, u"org_sub_id"_s);
+    ui::bindText(txtProductID2, OpitemQr, u"product_id"_s);
+    body->addWidget(cxGroupBox1, 3);
+    layout->addLayout(body, 1);
+
+    auto *bar = new ui::FooterBar(this);
+    makeButtons(bar);
+    txtSub_id = new QLabel(bar);
+    txtSub_id->setObjectName(u"txtSub_id"_s);
+    txtType = new QLabel(bar);
+    txtType->setObjectName(u"txtType"_s);
+    txtCID = new QLabel(bar);
+    txtCID->setObjectName(u"txtCID"_s);
+    bar->add(txtSub_id);
+    bar->add(txtType);
+    bar->add(txtCID);
+    bar->add(btnEdit);
+    bar->row()->addStretch();
+    bar->add(btnAdd);
+    bar->add(btnSave);
+    layout->addWidget(bar);
+
+    setList(&OpitemQr, cxGroupBox1, txtQTY);
+    ui::onClick(cxButton1, this, &TProductDetialFrm::cxButton1Click);
+    ui::handle(txtSearch, &QLineEdit::textChanged, this, &TProductDetialFrm::txtSearchPropertiesChange);
+    connect(cxGrid1, &ui::DataGrid::cellClicked, this,
+            [this] { ui::guarded([this] { cxGrid1DBTableView1CellClick(); }); });
+}
+
+void TProductDetialFrm::FormShow() {
+    txtSub_id->setText(ui::CurrentUser::orgSubId());
+    txtType->setText(ui::CurrentUser::role());
+    txtCID->setText(ui::CurrentUser::cid());
+
+    db::SqlText org(slip());
+    org.lit(u"select * from organize_sub_list where org_sub_id='"_s).val(txtSub_id->text()).lit(u"'  "_s);
+    OrgQr.setSql(org);
+    OrgQr.open();
+    Org_sort->setText(OrgQr.isEmpty() ? QString() : OrgQr.asString(u"org_sub_sort_name"_s));
+    Org_Name->setText(OrgQr.isEmpty() ? QString() : OrgQr.asString(u"org_sub_full_name"_s));
+
+    openItems({}, false);
+    openHistory();
+    openTotal();  // the figure waits for a click in the list
+    YearQr.close();
+    YearQr.open();
+}
+
+void TProductDetialFrm::openItems(const QString &search, bool searching) {
+    db::SqlText sql(slip());
+    sql.lit(u"  select *,concat(product_name,' : ',product_units) fullname, DATE(NOW()) as date_key ,   '"_s)
+        .val(txtSub_id->text());
+    if (searching) {
+        sql.lit(u"' as sub_id,'"_s)
+            .val(txtCID->text())
+            .lit(u"' as cid  "_s)
+            .lit(u" from product_main_list "_s)
+            .lit(u" where product_name like '%"_s)
+            .val(search)
+            .lit(u"%' "_s);
+    } else {
+        sql.lit(u"' as sub_id ,'"_s)
+            .val(txtCID->text())
+            .lit(u"' as cid "_s)
+            .lit(u" from product_main_list "_s);
+    }
+    sql.lit(u" order by product_id ASC "_s);
+    ProductQr.close();
+    ProductQr.setSql(sql);
+    ProductQr.open();
+}
+
+void TProductDetialFrm::openHistory() {
+    db::SqlText sql(slip());
+    sql.lit(u"   SELECT * FROM opitems     WHERE org_sub_id='"_s)
+        .val(txtSub_id->text())
+        .lit(u"'  "_s)
+        .lit(u" AND product_id='"_s)
+        .val(txtProductID->text())
+        .lit(u"'  "_s)
+        .lit(u" ORDER BY vstdate DESC,id DESC "_s);
+    OpitemQr.close();
+    OpitemQr.setSql(sql);
+    OpitemQr.open();
+}
+
+// One row for the work group and the item, also when nothing was received: the received side is
+// an aggregate without grouping, so it always answers; the requisitioned side joins to it.
+void TProductDetialFrm::openTotal() {
+    const QString sub = txtSub_id->text(), item = txtProductID->text();
+    db::SqlText sql(slip());
+    sql.lit(
+           u"SELECT r.org_sub_id, r.product_id, r.total, COALESCE(q.p_total,0) AS p_total, "
+           u"r.total-COALESCE(q.p_total,0) AS a_total "
+           u" FROM (SELECT '"_s)
+        .val(sub)
+        .lit(u"' AS org_sub_id, '"_s)
+        .val(item)
+        .lit(
+            u"' AS product_id, COALESCE(SUM(qty),0) AS total FROM opitems "
+            u" WHERE org_sub_id='"_s)
+        .val(sub)
+        .lit(u"' AND product_id='"_s)
+        .val(item)
+        .lit(
+            u"') r "
+            u" LEFT JOIN (SELECT i.org_sub_id, i.product_id, SUM(o.qty) AS p_total "
+            u" FROM opitems_order o JOIN opitems i ON i.id=o.p_id "
+            u" WHERE i.org_sub_id='"_s)
+        .val(sub)
+        .lit(u"' AND i.product_id='"_s)
+        .val(item)
+        .lit(
+            u"' GROUP BY i.org_sub_id, i.product_id) q ON q.org_sub_id=r.org_sub_id AND q.product_id=r.product_id "_s);
+    TotalQr.close();
+    TotalQr.setSql(sql);
+    TotalQr.open();
+}
+
+void TProductDetialFrm::cxButton1Click() {
+    openItems(txtSearch->text(), true);
+}
+
+void TProductDetialFrm::txtSearchPropertiesChange() {
+    openItems(txtSearch->text(), true);
+}
+
+void TProductDetialFrm::cxGrid1DBTableView1CellClick() {
+    cxGroupBox1->setEnabled(false);
+    openHistory();
+    openTotal();
+    txtTotal->setText(TotalQr.asString(u"a_total"_s));
+}
+
+void TProductDetialFrm::btnAddClick() {
+    cxGroupBox1->setEnabled(true);
+    OpitemQr.append();
+    txtQTY->setFocus();
+    // Proposed values: they are written with the lot, but an untouched new lot is still dropped
+    // when the user moves on.
+    OpitemQr.setNewRowValue(u"vstdate"_s, QDate::currentDate().toString(u"yyyy-MM-dd"_s));
+    OpitemQr.setNewRowValue(u"cid"_s, txtCID->text());
+    OpitemQr.setNewRowValue(u"org_sub_id"_s, txtSub_id->text());
+    OpitemQr.setNewRowValue(u"sn_year"_s, YearQr.asString(u"year_chk"_s));
+    OpitemQr.setNewRowValue(u"product_id"_s, txtProductID->text());
+}
+
+void TProductDetialFrm::btnEditClick() {
+    cxGroupBox1->setEnabled(true);
+    txtQTY->setFocus();
+}
+
+void TProductDetialFrm::btnSaveClick() {
+    OpitemQr.requestEdit();
+    OpitemQr.post();
+    cxGroupBox1->setEnabled(false);
+    ui::info(u"บันทึกสำเร็จ"_s);
+    OpitemQr.close();
+    OpitemQr.open();
+    openTotal();
+    txtTotal->setText(TotalQr.asString(u"total"_s));
+}

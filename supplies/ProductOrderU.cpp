@@ -1,0 +1,293 @@
+#include "supplies/ProductOrderU.h"
+
+#include "app/MyMDU.h"
+#include "platform/core/Supplies.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/Bindings.h"
+#include "platform/ui/CurrentUser.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Handler.h"
+#include "platform/ui/Messages.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kNotEnough = u"ยอดคงคลังเหลือน้อยกว่าจำนวนที่ต้องการเบิก!!!"_s;
+
+qlonglong wholeNumber(const QLineEdit *box) {
+    bool ok = false;
+    const qlonglong n = box->text().trimmed().toLongLong(&ok);
+    if (!ok) throw std::runtime_error(u"'%1' ไม่ใช่ตัวเลขจำนวนเต็ม"_s.arg(box->text()).toStdString());
+    return n;
+}
+}  // namespace
+
+TProductOrderFrm::TProductOrderFrm(QWidget *owner)
+    : QDialog(owner),
+      OrgQr(slip(), this),
+      ProductListQr(slip(), this),
+      ListOrderQr(slip(), this),
+      ChkQr(slip(), this),
+      Chk2Qr(slip(), this) {
+    setObjectName(u"ProductOrderFrm"_s);
+    setWindowTitle(u"ProductOrderFrm"_s);
+    resize(980, 600);
+    OrgQr.setObjectName(u"OrgQr"_s);
+    ProductListQr.setObjectName(u"ProductListQr"_s);
+    ListOrderQr.setObjectName(u"ListOrderQr"_s);
+    ChkQr.setObjectName(u"ChkQr"_s);
+    Chk2Qr.setObjectName(u"Chk2Qr"_s);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new ui::HeaderBar(u"แบบฟอร์ม ขอเบิกวัสดุสำนักงาน"_s, this));
+
+    cxGroupBox1 = new QGroupBox(u"รายการเบิก"_s, this);
+    cxGroupBox1->setObjectName(u"cxGroupBox1"_s);
+    cxGroupBox1->setEnabled(false);
+    auto *grid = new QGridLayout(cxGroupBox1);
+    txtOrganize = new QLabel(cxGroupBox1);
+    txtOrganize->setObjectName(u"txtOrganize"_s);
+    txtOrganize->setStyleSheet(u"color: red; font-weight: bold;"_s);
+    txtOrganize->setWordWrap(true);
+    txtVN = new QDateTimeEdit(cxGroupBox1);
+    txtVN->setObjectName(u"txtVN"_s);
+    txtVN->setDisplayFormat(u"dd/MM/yyyy HH:mm:ss"_s);
+    txtVSTDate = new QDateEdit(QDate::currentDate(), cxGroupBox1);
+    txtVSTDate->setObjectName(u"txtVSTDate"_s);
+    txtVSTDate->setDisplayFormat(u"dd/MM/yyyy"_s);
+    txtVSTDate->setCalendarPopup(true);
+    txtProductList = new ui::LookupCombo(cxGroupBox1);
+    txtProductList->setObjectName(u"txtProductList"_s);
+    txtProductList->setMinimumWidth(480);
+    txtQTY = new QSpinBox(cxGroupBox1);
+    txtQTY->setObjectName(u"txtQTY"_s);
+    txtQTY->setRange(-999999, 999999);
+    grid->addWidget(txtOrganize, 0, 0, 1, 4);
+    grid->addWidget(new QLabel(u"VN"_s, cxGroupBox1), 1, 0);
+    grid->addWidget(txtVN, 1, 1);
+    grid->addWidget(new QLabel(u"วันที่เบิก"_s, cxGroupBox1), 1, 2);
+    grid->addWidget(txtVSTDate, 1, 3);
+    grid->addWidget(new QLabel(u"รายการเบิก"_s, cxGroupBox1), 2, 0);
+    grid->addWidget(txtProductList, 2, 1, 1, 3);
+    grid->addWidget(new QLabel(u"จำนวน"_s, cxGroupBox1), 3, 0);
+    grid->addWidget(txtQTY, 3, 1);
+    grid->setColumnStretch(3, 1);
+
+    // Working values the handlers keep in controls; never shown.
+    const auto hiddenBox = [this](const QString &name, const QString &text) {
+        auto *e = new QLineEdit(text, cxGroupBox1);
+        e->setObjectName(name);
+        e->setVisible(false);
+        return e;
+    };
+    txtID = hiddenBox(u"txtID"_s, u"0"_s);
+    txtQtyA = hiddenBox(u"txtQtyA"_s, {});
+    txtQtyB = hiddenBox(u"txtQtyB"_s, {});
+    txtTotal = hiddenBox(u"txtTotal"_s, u"0"_s);
+    for (const QString &caption : {u"รับ"_s, u"จ่าย"_s, u"เหลือ"_s}) (new QLabel(caption, cxGroupBox1))->setVisible(false);
+
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(8, 8, 8, 8);
+    body->addWidget(cxGroupBox1);
+    auto dateColumn = ui::GridColumn::text(u"vstdate"_s, u"vstdate"_s);
+    dateColumn.editable = true;
+    cxGrid1 = new ui::DataGrid(ListOrderQr,
+                               {ui::GridColumn::text(u"vn"_s, u"vn"_s), dateColumn,
+                                ui::GridColumn::text(u"product_name"_s, u"product_name"_s),
+                                ui::GridColumn::text(u"qty"_s, u"qty"_s),
+                                ui::GridColumn::text(u"product_units"_s, u"product_units"_s),
+                                ui::GridColumn::text(u"at_monney"_s, u"at_monney"_s)},
+                               this);
+    cxGrid1->setObjectName(u"cxGrid1"_s);
+    // A line's date can be corrected in place; its quantity only by deleting and saving it again,
+    // so that every quantity passes the balance check.
+    cxGrid1->setCellEditing(true);
+    cxGrid1->setColumnWidth(0, 140);
+    cxGrid1->setColumnWidth(2, 300);
+    body->addWidget(cxGrid1, 1);
+    layout->addLayout(body, 1);
+
+    auto *bar = new ui::FooterBar(this);
+    const auto button = [bar](const QString &name, const QString &caption) {
+        auto *b = new QPushButton(caption, bar);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        return b;
+    };
+    txtSub_id = new QLabel(bar);
+    txtType = new QLabel(bar);
+    txtCID = new QLabel(bar);
+    txtSub_id->setObjectName(u"txtSub_id"_s);
+    txtType->setObjectName(u"txtType"_s);
+    txtCID->setObjectName(u"txtCID"_s);
+    for (QLabel *l : {txtSub_id, txtType, txtCID}) l->setVisible(false);
+    cxButton1 = button(u"cxButton1"_s, u" ลบ"_s);
+    btnAdd = button(u"btnAdd"_s, u" เพิ่ม"_s);
+    btnEdit = button(u"btnEdit"_s, u"แก้ไข"_s);
+    cxButton2 = button(u"cxButton2"_s, u"ยกเลิก"_s);
+    btnSave = button(u"btnSave"_s, u" บันทึก"_s);
+    cxButton3 = button(u"cxButton3"_s, u" ปิด"_s);
+    for (QPushButton *b : {cxButton1, btnAdd, btnEdit, cxButton2, btnSave, cxButton3}) bar->add(b);
+    bar->row()->addStretch();
+    layout->addWidget(bar);
+
+    txtProductList->setSource(ProductListQr, u"id"_s, u"product_list"_s);
+    ui::handle(txtProductList, &ui::LookupCombo::editValueChanged, this,
+               &TProductOrderFrm::txtProductListPropertiesEditValueChanged);
+    ui::handle(txtQTY, &QSpinBox::valueChanged, this, &TProductOrderFrm::txtQTYPropertiesEditValueChanged);
+    ui::onClick(btnAdd, this, &TProductOrderFrm::btnAddClick);
+    ui::onClick(btnSave, this, &TProductOrderFrm::btnSaveClick);
+    ui::onClick(cxButton1, this, &TProductOrderFrm::cxButton1Click);
+    ui::onClick(cxButton3, this, &TProductOrderFrm::cxButton3Click);
+}
+
+void TProductOrderFrm::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    ui::guarded([this] { FormShow(); });
+}
+
+QString TProductOrderFrm::batchKey() const { return supplies::batchKey(txtVN->dateTime()); }
+
+void TProductOrderFrm::FormShow() {
+    txtSub_id->setText(ui::CurrentUser::orgSubId());
+    txtType->setText(ui::CurrentUser::role());
+    txtCID->setText(ui::CurrentUser::cid());
+    OrgQr.close();
+    OrgQr.setSql(supplies::workGroupHeaderSql(slip(), txtSub_id->text()));
+    OrgQr.open();
+    openLotList();
+    if (!OrgQr.isEmpty()) {
+        txtOrganize->setText(OrgQr.asString(u"full_text"_s));
+        txtVN->setDateTime(OrgQr.asDateTime(u"vn"_s));
+    }
+    openLines();
+}
+
+void TProductOrderFrm::openLotList() {
+    db::SqlText sql(slip());
+    sql.lit(u"SELECT a.*      FROM (SELECT tmp.*,         IF(SUM(o.qty)< 1 OR SUM(o.qty) IS NULL,0,SUM(o.qty))  as "
+            u"use_product,    (tmp.qty - IF(SUM(o.qty)< 1 OR SUM(o.qty) IS NULL,0,SUM(o.qty)))  as total       FROM "
+            u"(SELECT o.id,o.sn_year,g.product_group_name,o.at_monney,m.product_name,    o.qty,m.product_units  "
+            u",o.member,          CONCAT(m.product_name,' (',m.product_units,') ',o.at_monney) as product_list       "
+            u"FROM opitems o     LEFT JOIN product_main_list m ON m.product_id=o.product_id      LEFT JOIN "
+            u"product_group g ON g.product_group_id=m.product_group_id        WHERE o.org_sub_id='"_s)
+        .val(txtSub_id->text())
+        .lit(u"'       "_s)
+        .lit(u" GROUP BY o.id       "_s)
+        .lit(u" ORDER BY o.product_id ASC) tmp      "_s)
+        .lit(u" LEFT JOIN opitems_order o ON o.p_id=tmp.id      "_s)
+        .lit(u" GROUP BY tmp.id ) a    "_s)
+        .lit(u" WHERE a.total > 0  "_s);
+    ProductListQr.close();
+    ProductListQr.setSql(sql);
+    ProductListQr.open();
+}
+
+void TProductOrderFrm::openLines() {
+    db::SqlText sql(slip());
+    sql.lit(u"select o.*,i.at_monney,l.product_name,l.product_units    from opitems_order o              LEFT JOIN "
+            u"opitems i ON i.id=o.p_id    LEFT JOIN product_main_list l ON l.product_id=i.product_id   WHERE vn='"_s)
+        .val(batchKey())
+        .lit(u"'  "_s);
+    ListOrderQr.close();
+    ListOrderQr.setSql(sql);
+    ListOrderQr.open();
+}
+
+void TProductOrderFrm::btnAddClick() {
+    cxGroupBox1->setEnabled(true);
+    txtVSTDate->setDate(QDate::currentDate());
+    txtProductList->setFocus();
+    txtQTY->setValue(0);
+}
+
+// The chosen lot's balance, read again from the database.
+void TProductOrderFrm::showBalance() {
+    ChkQr.close();
+    ChkQr.setSql(u"select * from opitems where id=:id"_s);
+    ChkQr.setParam(u"id"_s, txtID->text());
+    ChkQr.open();
+    Chk2Qr.close();
+    Chk2Qr.setSql(u"select p_id,if(SUM(qty) is null ,0,SUM(qty)) as SumQty from opitems_order    WHERE p_id=:id"_s);
+    Chk2Qr.setParam(u"id"_s, txtID->text());
+    Chk2Qr.open();
+    txtQtyA->setText(ChkQr.isEmpty() ? QString() : ChkQr.asString(u"qty"_s));
+    txtQtyB->setText(Chk2Qr.asString(u"SumQty"_s));
+    txtTotal->setText(QString::number(wholeNumber(txtQtyA) - wholeNumber(txtQtyB)));
+}
+
+void TProductOrderFrm::txtProductListPropertiesEditValueChanged() {
+    txtID->setText(txtProductList->keyValue());
+    showBalance();
+    // A quantity typed before the lot was changed is checked against the new lot.
+    txtQTYPropertiesEditValueChanged();
+}
+
+void TProductOrderFrm::txtQTYPropertiesEditValueChanged() {
+    if (txtQTY->value() > wholeNumber(txtTotal)) {
+        ui::info(kNotEnough);
+        txtQTY->setFocus();
+        btnSave->setEnabled(false);
+    } else {
+        btnSave->setEnabled(true);
+    }
+}
+
+void TProductOrderFrm::btnSaveClick() {
+    const qlonglong lot = txtID->text().toLongLong();
+    if (lot <= 0) {
+        ui::info(u"กรุณาเลือกรายการวัสดุที่ต้องการเบิก"_s);
+        return;
+    }
+    if (txtQTY->value() < 1) {
+        ui::info(u"จำนวนที่เบิกต้องไม่น้อยกว่า 1"_s);
+        txtQTY->setFocus();
+        return;
+    }
+    const supplies::SaveResult result = supplies::saveRequisitionLine(
+        slip(), {batchKey(), txtVSTDate->date(), txtSub_id->text(), txtCID->text(), lot, txtQTY->value()});
+    if (result == supplies::SaveResult::UnknownLot) {
+        ui::info(u"ไม่พบรายการวัสดุนี้ในคลังของกลุ่มงาน"_s);
+        return;
+    }
+    if (result == supplies::SaveResult::NotEnough) {
+        // Someone else took from the lot meanwhile: show what is left now.
+        showBalance();
+        ui::info(kNotEnough);
+        txtQTY->setFocus();
+        return;
+    }
+    openLines();
+    txtQTY->setValue(0);
+    openLotList();
+    showBalance();
+    btnAddClick();
+}
+
+void TProductOrderFrm::cxButton1Click() {
+    if (!ui::confirm(u"ต้องการลบข้อมูลใช่หรือไม่?"_s)) return;
+    if (ListOrderQr.current() < 0) throw std::runtime_error(u"ไม่มีรายการที่จะลบ"_s.toStdString());
+    ListOrderQr.remove();
+    openLines();
+    if (txtID->text().toLongLong() > 0) {
+        showBalance();
+        txtQTYPropertiesEditValueChanged();
+    }
+    ui::info(u"ลบข้อมูลสำเร็จ"_s);
+}
+
+void TProductOrderFrm::cxButton3Click() { close(); }

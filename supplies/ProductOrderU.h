@@ -1,0 +1,69 @@
+#pragma once
+// The requisition form: one opening is one batch; each line draws on a lot of the work group's store.
+#include "platform/db/Dataset.h"
+
+#include <QDialog>
+
+class QDateEdit;
+class QDateTimeEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+namespace ui {
+class DataGrid;
+class LookupCombo;
+}  // namespace ui
+
+class TProductOrderFrm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TProductOrderFrm(QWidget *owner = nullptr);
+
+    db::Query OrgQr;
+    db::Dataset ProductListQr;
+    db::Dataset ListOrderQr;
+    db::Query ChkQr;
+    db::Query Chk2Qr;
+
+    QGroupBox *cxGroupBox1;
+    QLabel *txtOrganize;
+    QDateTimeEdit *txtVN;
+    QDateEdit *txtVSTDate;
+    ui::LookupCombo *txtProductList;
+    QSpinBox *txtQTY;
+    QLineEdit *txtID;
+    QLineEdit *txtQtyA;
+    QLineEdit *txtQtyB;
+    QLineEdit *txtTotal;
+    QLabel *txtSub_id;
+    QLabel *txtType;
+    QLabel *txtCID;
+    ui::DataGrid *cxGrid1;
+    QPushButton *cxButton1;  // ลบ
+    QPushButton *btnAdd;
+    QPushButton *btnEdit;
+    QPushButton *cxButton2;  // ยกเลิก
+    QPushButton *btnSave;
+    QPushButton *cxButton3;  // ปิด
+
+    QString batchKey() const;
+
+    void FormShow();
+    void btnAddClick();
+    void txtProductListPropertiesEditValueChanged();
+    void txtQTYPropertiesEditValueChanged();
+    void btnSaveClick();
+    void cxButton1Click();
+    void cxButton3Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void openLotList();
+    void openLines();
+    void showBalance();
+    bool shown_ = false;
+};

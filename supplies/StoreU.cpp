@@ -1,0 +1,179 @@
+#include "supplies/StoreU.h"
+
+#include "app/MyMDU.h"
+#include "platform/core/Supplies.h"
+#include "platform/db/SqlText.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/CurrentUser.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Handler.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QChartView *pieChart(const QString &name, QWidget *parent) {
+    auto *chart = new QChart;
+    chart->setTitle(u"TChart"_s);
+    auto *pie = new QPieSeries(chart);
+    // The legend names every slice; a slice shows its name only under the mouse, since long Thai
+    // names around a full pie would be cut short.
+    QObject::connect(pie, &QPieSeries::hovered, pie, [](QPieSlice *slice, bool state) {
+        slice->setLabelVisible(state);
+        slice->setExploded(state);
+    });
+    chart->addSeries(pie);
+    chart->legend()->setAlignment(Qt::AlignRight);
+    auto *view = new QChartView(chart, parent);
+    view->setObjectName(name);
+    view->setRenderHint(QPainter::Antialiasing);
+    return view;
+}
+
+QPieSeries *series(QChartView *view) {
+    return static_cast<QPieSeries *>(view->chart()->series().constFirst());
+}
+}  // namespace
+
+TStoreFrm::TStoreFrm(QWidget *owner) : QDialog(owner), OrgQr(slip(), this), ListQr(slip(), this) {
+    setObjectName(u"StoreFrm"_s);
+    setWindowTitle(u"StoreFrm"_s);
+    resize(869, 527);
+    setWindowState(Qt::WindowMaximized);
+    OrgQr.setObjectName(u"OrgQr"_s);
+    ListQr.setObjectName(u"ListQr"_s);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    dxBarHeader = new ui::HeaderBar(u"สรุปวัสดุคงคลัง :: "_s, this);
+    dxBarHeader->setObjectName(u"dxBarHeader"_s);
+    layout->addWidget(dxBarHeader);
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(8, 8, 8, 8);
+
+    cxGroupBox1 = new QGroupBox(u"รายการวัสดุคงเหลือ"_s, this);
+    cxGroupBox1->setObjectName(u"cxGroupBox1"_s);
+    auto *left = new QVBoxLayout(cxGroupBox1);
+    auto *searchRow = new QHBoxLayout;
+    txtSearch = new QLineEdit(cxGroupBox1);
+    txtSearch->setObjectName(u"txtSearch"_s);
+    txtSearch->setPlaceholderText(u"ค้นหา..."_s);
+    cxButton1 = new QPushButton(u"ค้นหา..."_s, cxGroupBox1);
+    cxButton1->setObjectName(u"cxButton1"_s);
+    cxButton1->setAutoDefault(false);
+    searchRow->addWidget(txtSearch, 1);
+    searchRow->addWidget(cxButton1);
+    left->addLayout(searchRow);
+    const auto number = [](const QString &caption, const QString &field) {
+        ui::GridColumn c = ui::GridColumn::text(caption, field);
+        c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        return c;
+    };
+    cxGrid1 = new ui::DataGrid(
+        ListQr,
+        {ui::GridColumn::text(u"รหัส"_s, u"p_id"_s), ui::GridColumn::text(u"รายการวัสดุ"_s, u"product_name"_s),
+         number(u"นำเข้า"_s, u"a_total"_s), number(u"เบิก"_s, u"p_total"_s),
+         number(u"คงเหลือ"_s, u"all_total"_s), ui::GridColumn::text(u"หน่วยนับ"_s, u"product_units"_s)},
+        cxGroupBox1);
+    cxGrid1->setObjectName(u"cxGrid1"_s);
+    cxGrid1->setColumnWidth(0, 50);
+    cxGrid1->setColumnWidth(1, 230);
+    for (int c = 2; c <= 4; ++c) cxGrid1->setColumnWidth(c, 65);
+    left->addWidget(cxGrid1, 1);
+    body->addWidget(cxGroupBox1, 1);
+
+    cxGroupBox2 = new QGroupBox(u"กราฟแสดงสถิติการเบิกจ่าย"_s, this);
+    cxGroupBox2->setObjectName(u"cxGroupBox2"_s);
+    auto *right = new QVBoxLayout(cxGroupBox2);
+    cxPageControl1 = new QTabWidget(cxGroupBox2);
+    cxPageControl1->setObjectName(u"cxPageControl1"_s);
+    DBChart1 = pieChart(u"DBChart1"_s, cxPageControl1);
+    DBChart2 = pieChart(u"DBChart2"_s, cxPageControl1);
+    cxPageControl1->addTab(DBChart1, u"สรุปยอดคงเหลือ"_s);
+    cxPageControl1->addTab(DBChart2, u"สรุปยอดเบิก"_s);
+    right->addWidget(cxPageControl1);
+    body->addWidget(cxGroupBox2, 1);
+    layout->addLayout(body, 1);
+
+    auto *bar = new ui::FooterBar(this);
+    txtSub_id = new QLabel(bar);
+    txtSub_id->setObjectName(u"txtSub_id"_s);
+    txtType = new QLabel(bar);
+    txtType->setObjectName(u"txtType"_s);
+    txtCID = new QLabel(bar);
+    txtCID->setObjectName(u"txtCID"_s);
+    for (QLabel *l : {txtSub_id, txtType, txtCID}) {
+        bar->add(l);
+        l->hide();
+    }
+    bar->row()->addStretch();
+    layout->addWidget(bar);
+
+    ui::onClick(cxButton1, this, &TStoreFrm::cxButton1Click);
+    ui::handle(txtSearch, &QLineEdit::returnPressed, this, &TStoreFrm::cxButton1Click);
+}
+
+void TStoreFrm::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    ui::guarded([this] { FormShow(); });
+}
+
+void TStoreFrm::FormShow() {
+    txtSub_id->setText(ui::CurrentUser::orgSubId());
+    txtType->setText(ui::CurrentUser::role());
+    txtCID->setText(ui::CurrentUser::cid());
+    OrgQr.setSql(supplies::workGroupHeaderSql(slip(), txtSub_id->text()));
+    OrgQr.open();
+    openList({});
+    dxBarHeader->setCaption(u"สรุปวัสดุคงคลัง :: "_s +
+                            (OrgQr.isEmpty() ? QString() : OrgQr.asString(u"full_text"_s)));
+}
+
+void TStoreFrm::cxButton1Click() {
+    openList(txtSearch->text());
+}
+
+void TStoreFrm::openList(const QString &search) {
+    db::SqlText sql(slip());
+    sql.lit(u"SELECT * FROM store_total_all   WHERE org_sub_id='"_s).val(txtSub_id->text()).lit(u"'  "_s);
+    // An empty search lists every row, also one whose item has left the catalogue.
+    if (!search.isEmpty()) sql.lit(u" AND product_name like '%"_s).val(search).lit(u"%' "_s);
+    ListQr.close();
+    ListQr.setSql(sql);
+    ListQr.open();
+    fillCharts();
+}
+
+void TStoreFrm::fillCharts() {
+    QPieSeries *remaining = series(DBChart1);
+    QPieSeries *requisitioned = series(DBChart2);
+    remaining->clear();
+    requisitioned->clear();
+    // Only positive amounts make sense as slices.
+    for (int r = 0; r < ListQr.recordCount(); ++r) {
+        const QString name = ListQr.text(r, ListQr.fieldIndex(u"product_name"_s));
+        const double left = ListQr.text(r, ListQr.fieldIndex(u"all_total"_s)).toDouble();
+        const double used = ListQr.text(r, ListQr.fieldIndex(u"p_total"_s)).toDouble();
+        if (left > 0) remaining->append(name, left);
+        if (used > 0) requisitioned->append(name, used);
+    }
+}
+
+QList<QPair<QString, double>> TStoreFrm::slices(QChartView *chart) {
+    QList<QPair<QString, double>> out;
+    for (const QPieSlice *s : series(chart)->slices()) out.append({s->label(), s->value()});
+    return out;
+}

@@ -1,0 +1,275 @@
+// The road of a requisition across two work groups: lots, a batch of lines with the balance rule,
+// dispensing by a staff member, and the stock that remains; and two workstations taking the last units.
+#include "app/MyMDU.h"
+#include "platform/core/Supplies.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/CurrentUser.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Bindings.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/StatusBar.h"
+#include "supplies/PaidU.h"
+#include "supplies/ProductOrderU.h"
+#include "tests/support/TestDb.h"
+
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kRequester = u"1111111111111"_s, kStaff = u"2222222222222"_s, kOther = u"3333333333333"_s;
+const QString kNotEnough = u"ยอดคงคลังเหลือน้อยกว่าจำนวนที่ต้องการเบิก!!!"_s;
+
+const QString kFixture = uR"(
+    INSERT INTO organize_list (org_id, org_full_name, org_sort_name) VALUES (1, 'สำนักงานจังหวัดแพร่', 'สนจ.แพร่');
+    INSERT INTO organize_sub_list (org_sub_id, org_id, org_sub_sort_name, org_sub_full_name) VALUES
+      (1, 1, 'กบท.', 'กลุ่มงานบริหารทั่วไป'), (2, 1, 'กยข.', 'กลุ่มงานยุทธศาสตร์');
+    INSERT INTO user_regist (user_cid, user_fullname, user_chk, user_status, org_sub_id) VALUES
+      ('1111111111111', 'นางสาวผู้เบิก ใจดี', 'user', 'Y', 1),
+      ('2222222222222', 'นายเจ้าหน้าที่ พัสดุ', 'staff', 'Y', 1),
+      ('3333333333333', 'นายกลุ่มสอง ทดสอบ', 'user', 'Y', 2);
+    INSERT INTO product_group (product_group_id, product_group_name, product_group_status) VALUES (1, 'วัสดุสำนักงาน', 'Y');
+    INSERT INTO product_main_list (product_id, product_group_id, product_name, product_units, product_status) VALUES
+      (1, 1, 'กระดาษ A4 80 แกรม', 'รีม', 'Y'), (2, 1, 'ปากกาลูกลื่น สีน้ำเงิน', 'ด้าม', 'Y');
+    INSERT INTO opitems (id, org_sub_id, product_id, cid, vstdate, qty, sn_year, at_monney) VALUES
+      (1, 1, 1, '2222222222222', '2026-11-01', 10, 2027, 'งบกลุ่มจังหวัดฯ'),
+      (2, 1, 2, '2222222222222', '2026-11-01', 5, 2027, 'งบบริหารงานจังหวัดฯ'),
+      (3, 2, 1, '3333333333333', '2026-11-02', 7, 2027, 'งบกลุ่มจังหวัดฯ'),
+      (4, 1, 2, '2222222222222', '2026-11-03', 3, 2027, 'งบกลุ่มจังหวัดฯ');
+)"_s;
+
+QStringList lotIds(const TProductOrderFrm &f) {
+    QStringList out;
+    for (int i = 0; i < f.txtProductList->count(); ++i) out << f.txtProductList->itemData(i).toString();
+    return out;
+}
+
+void chooseLot(TProductOrderFrm &f, const QString &id) {
+    const int i = f.txtProductList->findData(id);
+    QVERIFY2(i >= 0, qPrintable(u"lot %1 is not offered"_s.arg(id)));
+    f.txtProductList->setCurrentIndex(i);
+    emit f.txtProductList->activated(i);
+}
+}  // namespace
+
+class TestRequisition : public QObject {
+    Q_OBJECT
+    QString dbName;
+    std::unique_ptr<TDataModule1> dm;
+    ui::StatusBar bar;
+    QString scalar(const QString &sql) { return testdb::scalar(dm->slip, sql); }
+
+    void loginAs(const QString &cid, const QString &role, const QString &group) {
+        ui::CurrentUser::set(cid, u"ผู้ใช้ทดสอบ"_s, role, group, {});
+    }
+
+private slots:
+    void initTestCase() {
+        for (int i = 0; i < 8; ++i) bar.addPanel();
+        ui::CurrentUser::attach(&bar);
+        dbName = testdb::create(u"requisition"_s);
+        dm = std::make_unique<TDataModule1>(false);
+        testdb::connect(dm->slip, dbName);
+    }
+    void init() {
+        testdb::run(dbName, u"DELETE FROM opitems_order; DELETE FROM opitems; DELETE FROM product_main_list; "
+                            "DELETE FROM product_group; DELETE FROM user_regist; DELETE FROM organize_sub_list; "
+                            "DELETE FROM organize_list;"_s + kFixture);
+    }
+
+    void requisitionToDispensing() {
+        ui::MessageRecorder rec;
+        loginAs(kRequester, u"user"_s, u"1"_s);
+        QString vn;
+        {
+            TProductOrderFrm f;
+            f.show();
+            QCOMPARE(f.txtOrganize->text(), u"สำนักงานจังหวัดแพร่ :: กลุ่มงานบริหารทั่วไป"_s);
+            vn = f.batchKey();
+            QVERIFY2(QRegularExpression(u"^\\d{8}-\\d{6}$"_s).match(vn).hasMatch(), qPrintable(vn));
+            QCOMPARE(lotIds(f), (QStringList{u"1"_s, u"2"_s, u"4"_s}));  // never the other group's lot 3
+            QVERIFY(!f.cxGroupBox1->isEnabled());
+
+            QTest::mouseClick(f.btnAdd, Qt::LeftButton);
+            QVERIFY(f.cxGroupBox1->isEnabled());
+            QCOMPARE(f.txtVSTDate->date(), QDate::currentDate());
+            chooseLot(f, u"2"_s);
+            QCOMPARE(f.txtTotal->text(), u"5"_s);
+            f.txtQTY->setValue(6);
+            QCOMPARE(rec.infos(), QStringList{kNotEnough});
+            QVERIFY(!f.btnSave->isEnabled());
+            f.txtQTY->setValue(5);
+            QVERIFY(f.btnSave->isEnabled());
+            QTest::mouseClick(f.btnSave, Qt::LeftButton);
+            QCOMPARE(f.cxGrid1->model()->rowCount(), 1);
+            // The lot is used up: it leaves the list, and its balance is now 0.
+            QCOMPARE(lotIds(f), (QStringList{u"1"_s, u"4"_s}));
+            QCOMPARE(f.txtTotal->text(), u"0"_s);
+            QCOMPARE(f.txtQTY->value(), 0);
+
+            chooseLot(f, u"1"_s);
+            f.txtQTY->setValue(3);
+            QTest::mouseClick(f.btnSave, Qt::LeftButton);
+            QCOMPARE(f.cxGrid1->model()->rowCount(), 2);
+            QCOMPARE(f.txtTotal->text(), u"7"_s);
+            QCOMPARE(rec.infos().size(), 1);
+            QVERIFY(rec.errors().isEmpty());
+        }
+        QCOMPARE(scalar(u"SELECT GROUP_CONCAT(CONCAT(p_id, ':', qty, ':', cid, ':', org_sub_id) ORDER BY id) "
+                        "FROM opitems_order WHERE vn = '"_s + vn + u"'"_s),
+                 u"2:5:1111111111111:1,1:3:1111111111111:1"_s);
+
+        // The same key in another work group, and a line of this batch dispensed earlier.
+        testdb::run(dbName, u"INSERT INTO opitems_order (vn, vstdate, org_sub_id, cid, p_id, qty) VALUES ('%1', "
+                            "'2026-11-20', 2, '3333333333333', 3, 2);"
+                            "INSERT INTO opitems_order (vn, vstdate, org_sub_id, cid, p_id, qty, paid_pid, paid_vstdate) "
+                            "VALUES ('%1', '2026-11-20', 1, '1111111111111', 1, 1, '9999999999999', '2026-11-21');"_s
+                                .arg(vn));
+
+        loginAs(kStaff, u"staff"_s, u"1"_s);
+        rec.clear();
+        TPaidFrm p;
+        p.show();
+        QCOMPARE(p.dxBarHeader->caption(), u"หน่วยที่ขอเบิก :: สำนักงานจังหวัดแพร่ :: กลุ่มงานบริหารทั่วไป"_s);
+        QCOMPARE(p.GroupQr.recordCount(), 1);
+        QCOMPARE(p.GroupQr.fieldText(u"user_fullname"_s), u"นางสาวผู้เบิก ใจดี"_s);
+        QCOMPARE(p.txtVN->text(), vn);
+        QCOMPARE(p.cxGrid2->model()->rowCount(), 3);  // this group's lines only
+        const QString listDate = p.GroupQr.fieldText(u"svt_date"_s);
+        QTest::mouseClick(p.cxButton4, Qt::LeftButton);
+        QCOMPARE(rec.infos(), QStringList{u"อนุมัติรายการเบิกสำเร็จ"_s});
+        QCOMPARE(p.GroupQr.recordCount(), 0);
+        QCOMPARE(scalar(u"SELECT GROUP_CONCAT(CONCAT(org_sub_id, ':', COALESCE(paid_pid, '-'), ':', "
+                        "COALESCE(paid_vstdate, '-')) ORDER BY id) FROM opitems_order WHERE vn = '"_s + vn + u"'"_s),
+                 u"1:%1:%2,1:%1:%2,2:-:-,1:9999999999999:2026-11-21"_s.arg(kStaff, listDate));
+
+        // A search by part of the requester's name finds the batch, now dispensed.
+        p.txtSearch->setText(u"ผู้เบิก"_s);
+        QTest::mouseClick(p.cxButton1, Qt::LeftButton);
+        QCOMPARE(p.GroupQr.recordCount(), 1);
+        QCOMPARE(p.GroupQr.fieldText(u"chk"_s), u"Y"_s);
+
+        // What remains in each store.
+        QCOMPARE(scalar(u"SELECT GROUP_CONCAT(CONCAT(org_sub_id, '/', p_id, ':', a_total, ',', p_total, ',', "
+                        "all_total) ORDER BY org_sub_id, p_id SEPARATOR ' ') FROM store_total_all"_s),
+                 u"1/1:10,4,6 1/2:8,5,3 2/1:7,2,5"_s);
+    }
+
+    void refusedLines_data() {
+        QTest::addColumn<QString>("lot");
+        QTest::addColumn<int>("qty");
+        QTest::newRow("no lot chosen") << QString() << 1;
+        QTest::newRow("quantity 0") << u"1"_s << 0;
+        QTest::newRow("negative quantity") << u"1"_s << -4;
+    }
+    void refusedLines() {
+        QFETCH(QString, lot);
+        QFETCH(int, qty);
+        ui::MessageRecorder rec;
+        loginAs(kRequester, u"user"_s, u"1"_s);
+        TProductOrderFrm f;
+        f.show();
+        QTest::mouseClick(f.btnAdd, Qt::LeftButton);
+        if (!lot.isEmpty()) chooseLot(f, lot);
+        f.txtQTY->setValue(qty);
+        QTest::mouseClick(f.btnSave, Qt::LeftButton);
+        QCOMPARE(rec.infos().size(), 1);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM opitems_order"_s), u"0"_s);
+    }
+
+    void balanceIsCheckedAgainOnSave() {
+        ui::MessageRecorder rec;
+        loginAs(kRequester, u"user"_s, u"1"_s);
+        TProductOrderFrm f;
+        f.show();
+        QTest::mouseClick(f.btnAdd, Qt::LeftButton);
+        chooseLot(f, u"4"_s);
+        f.txtQTY->setValue(3);
+        QVERIFY(f.btnSave->isEnabled());
+        // Another workstation takes 2 of the 3 meanwhile.
+        db::Connection other;
+        testdb::connect(other, dbName);
+        QCOMPARE(supplies::saveRequisitionLine(other, {u"20261201-080000"_s, QDate(2026, 12, 1), u"1"_s, kOther, 4, 2}),
+                 supplies::SaveResult::Saved);
+        QTest::mouseClick(f.btnSave, Qt::LeftButton);
+        QCOMPARE(rec.infos(), QStringList{kNotEnough});
+        QCOMPARE(f.txtTotal->text(), u"1"_s);
+        QCOMPARE(scalar(u"SELECT SUM(qty) FROM opitems_order WHERE p_id = 4"_s), u"2"_s);
+    }
+
+    // Two workstations save the last units of one lot at the same moment: exactly one line is written.
+    void lastUnitsFromTwoWorkstations() {
+        db::Connection a, b;
+        testdb::connect(a, dbName);
+        testdb::connect(b, dbName);
+        b.execute(u"SET SESSION innodb_lock_wait_timeout = 1"_s);
+        const supplies::RequisitionLine lastThree{u"20261201-090000"_s, QDate(2026, 12, 1), u"1"_s, kOther, 4, 3};
+        {
+            // A is in the middle of its save: the lot is locked and its line written, not yet committed.
+            auto tx = a.transaction();
+            a.execute(u"SELECT qty FROM opitems WHERE id = 4 FOR UPDATE"_s);
+            a.execute(u"INSERT INTO opitems_order (vn, vstdate, org_sub_id, cid, p_id, qty) VALUES "
+                      "('20261201-085959', '2026-12-01', 1, '1111111111111', 4, 3)"_s);
+            // B cannot read the lot's balance meanwhile, so it cannot pass on a stale one.
+            QVERIFY_THROWS_EXCEPTION(db::DbError, supplies::saveRequisitionLine(b, lastThree));
+            tx.commit();
+        }
+        // Once A is done, B sees A's line and is refused.
+        QCOMPARE(supplies::saveRequisitionLine(b, lastThree), supplies::SaveResult::NotEnough);
+        QCOMPARE(scalar(u"SELECT CONCAT(COUNT(*), ':', SUM(qty)) FROM opitems_order WHERE p_id = 4"_s), u"1:3"_s);
+    }
+
+    void otherWorkGroupsLotIsRefused() {
+        QCOMPARE(supplies::saveRequisitionLine(dm->slip, {u"20261201-100000"_s, QDate(2026, 12, 1), u"1"_s, kRequester, 3, 1}),
+                 supplies::SaveResult::UnknownLot);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM opitems_order"_s), u"0"_s);
+    }
+
+    void deleteAsksFirst() {
+        ui::MessageRecorder rec;
+        loginAs(kRequester, u"user"_s, u"1"_s);
+        TProductOrderFrm f;
+        f.show();
+        QTest::mouseClick(f.btnAdd, Qt::LeftButton);
+        chooseLot(f, u"1"_s);
+        f.txtQTY->setValue(2);
+        QTest::mouseClick(f.btnSave, Qt::LeftButton);
+        QCOMPARE(f.txtTotal->text(), u"8"_s);
+        rec.confirmAnswers = {false, true};
+        QTest::mouseClick(f.cxButton1, Qt::LeftButton);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM opitems_order"_s), u"1"_s);
+        QTest::mouseClick(f.cxButton1, Qt::LeftButton);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM opitems_order"_s), u"0"_s);
+        QCOMPARE(rec.infos(), QStringList{u"ลบข้อมูลสำเร็จ"_s});
+        QCOMPARE(f.txtTotal->text(), u"10"_s);  // the balance follows the delete
+        QCOMPARE(f.cxGrid1->model()->rowCount(), 0);
+    }
+
+    void dispensingCorrectionKeepsTheBalance() {
+        ui::MessageRecorder rec;
+        testdb::run(dbName, u"INSERT INTO opitems_order (vn, vstdate, org_sub_id, cid, p_id, qty) VALUES "
+                            "('20261201-110000', '2026-12-01', 1, '1111111111111', 4, 2);"_s);
+        loginAs(kStaff, u"staff"_s, u"1"_s);
+        TPaidFrm p;
+        p.show();
+        QCOMPARE(p.cxGrid2->model()->rowCount(), 1);
+        p.cxDBSpinEdit1->setValue(4);  // the lot holds 3
+        QTest::mouseClick(p.cxButton3, Qt::LeftButton);
+        QCOMPARE(rec.infos(), QStringList{kNotEnough});
+        QCOMPARE(scalar(u"SELECT qty FROM opitems_order WHERE p_id = 4"_s), u"2"_s);
+        p.cxDBSpinEdit1->setValue(1);
+        QTest::mouseClick(p.cxButton3, Qt::LeftButton);
+        QCOMPARE(rec.infos().last(), u"บันทึกข้อมูลสำเร็จ"_s);
+        QCOMPARE(scalar(u"SELECT qty FROM opitems_order WHERE p_id = 4"_s), u"1"_s);
+    }
+};
+
+QTEST_MAIN(TestRequisition)
+#include "tst_requisition.moc"
