@@ -157,19 +157,41 @@ void TStoreFrm::openList(const QString &search) {
     fillCharts();
 }
 
+namespace {
+// A pie stays readable with a dozen slices: the largest amounts get their own, the rest share one.
+constexpr int kOwnSlices = 12;
+
+void fillPie(QPieSeries *pie, QList<QPair<QString, double>> amounts) {
+    std::stable_sort(amounts.begin(), amounts.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+    QList<QPieSlice *> slices;
+    double rest = 0;
+    for (qsizetype i = 0; i < amounts.size(); ++i) {
+        if (i < kOwnSlices || amounts.size() == kOwnSlices + 1)
+            slices.append(new QPieSlice(amounts.at(i).first, amounts.at(i).second));
+        else
+            rest += amounts.at(i).second;
+    }
+    if (rest > 0) slices.append(new QPieSlice(u"อื่น ๆ"_s, rest));
+    pie->append(slices);  // one append: the legend is laid out once
+}
+}  // namespace
+
 void TStoreFrm::fillCharts() {
     QPieSeries *remaining = series(DBChart1);
     QPieSeries *requisitioned = series(DBChart2);
     remaining->clear();
     requisitioned->clear();
     // Only positive amounts make sense as slices.
+    QList<QPair<QString, double>> left, used;
+    const int name = ListQr.fieldIndex(u"product_name"_s), all = ListQr.fieldIndex(u"all_total"_s),
+              taken = ListQr.fieldIndex(u"p_total"_s);
     for (int r = 0; r < ListQr.recordCount(); ++r) {
-        const QString name = ListQr.text(r, ListQr.fieldIndex(u"product_name"_s));
-        const double left = ListQr.text(r, ListQr.fieldIndex(u"all_total"_s)).toDouble();
-        const double used = ListQr.text(r, ListQr.fieldIndex(u"p_total"_s)).toDouble();
-        if (left > 0) remaining->append(name, left);
-        if (used > 0) requisitioned->append(name, used);
+        const double l = ListQr.text(r, all).toDouble(), u = ListQr.text(r, taken).toDouble();
+        if (l > 0) left.append({ListQr.text(r, name), l});
+        if (u > 0) used.append({ListQr.text(r, name), u});
     }
+    fillPie(remaining, left);
+    fillPie(requisitioned, used);
 }
 
 QList<QPair<QString, double>> TStoreFrm::slices(QChartView *chart) {

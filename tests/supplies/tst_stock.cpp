@@ -274,6 +274,20 @@ private slots:
         QCOMPARE(drawn, slices);
         QVERIFY(rec.errors().isEmpty());
     }
+
+    // A long list keeps the pie readable: the twelve largest amounts and one slice for the rest.
+    void chartGroupsSmallAmounts() {
+        testdb::run(dbName, u"INSERT INTO product_main_list (product_id, product_name, product_units) "
+                            "SELECT 100 + seq, CONCAT('วัสดุ ', seq), 'ชิ้น' FROM seq_1_to_14;"
+                            "INSERT INTO opitems (org_sub_id, product_id, qty) SELECT 3, 100 + seq, seq FROM seq_1_to_14;"_s);
+        login(u"3"_s);
+        TStoreFrm f;
+        f.show();
+        const auto drawn = TStoreFrm::slices(f.DBChart1);
+        QCOMPARE(drawn.size(), 13);
+        QCOMPARE(drawn.first(), (QPair<QString, double>{u"วัสดุ 14"_s, 14}));
+        QCOMPARE(drawn.last(), (QPair<QString, double>{u"อื่น ๆ"_s, 3}));
+    }
 };
 
 QTEST_MAIN(TestStock)
