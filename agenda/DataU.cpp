@@ -7,6 +7,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Handler.h"
 #include "platform/ui/Icons.h"
+#include "platform/ui/Widgets.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -35,16 +36,7 @@ TDataFrm::TDataFrm(QWidget *owner)
 
     auto *left = new QGroupBox(u"ข้อมูล"_s, this);
     auto *leftLayout = new QVBoxLayout(left);
-    auto *searchRow = new QHBoxLayout;
-    txtSearch = new QLineEdit(left);
-    txtSearch->setObjectName(u"txtSearch"_s);
-    txtSearch->setPlaceholderText(u"ชื่อ - สกุล  ตำแหน่ง"_s);
-    cxButton1 = new QPushButton(u"ค้นหา"_s, left);
-    cxButton1->setObjectName(u"cxButton1"_s);
-    cxButton1->setAutoDefault(false);
-    searchRow->addWidget(txtSearch, 1);
-    searchRow->addWidget(cxButton1);
-    leftLayout->addLayout(searchRow);
+    std::tie(txtSearch, cxButton1) = ui::searchBar(left, leftLayout, u"ชื่อ - สกุล  ตำแหน่ง"_s, u"ค้นหา"_s);
     cxGrid1 = new ui::DataGrid(ListQr,
                                {ui::GridColumn::text(u"รหัส"_s, u"m_id"_s),
                                 ui::GridColumn::text(u"ชื่อ - สกุล"_s, u"m_fullname"_s),
@@ -105,12 +97,7 @@ TDataFrm::TDataFrm(QWidget *owner)
 
     auto *bar = new ui::FooterBar(this);
     makeButtons(bar);
-    const auto button = [bar](const QString &name, const QString &caption) {
-        auto *b = new QPushButton(caption, bar);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        return b;
-    };
+    const auto button = [bar](const QString &name, const QString &caption) { return ui::button(bar, name, caption); };
     cxButton2 = button(u"cxButton2"_s, u" ลบ"_s);
     cxButton2->setEnabled(false);
     cxButton3 = button(u"cxButton3"_s, u"ยกเลิก"_s);

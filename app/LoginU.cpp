@@ -10,6 +10,7 @@
 #include "platform/ui/Handler.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Ribbon.h"
+#include "platform/ui/Widgets.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -88,10 +89,7 @@ TLoginFrm::TLoginFrm(TMainFrm *owner) : QDialog(owner), MyQuery(slip(), this), m
 
     auto *bar = new ui::FooterBar(this);
     const auto button = [&](const QString &name, const QString &caption) {
-        auto *b = bar->add(new QPushButton(caption, this));
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        return b;
+        return bar->add(ui::button(this, name, caption));
     };
     cxButton1 = button(u"cxButton1"_s, u"Not connect!!"_s);
     cxButton1->setStyleSheet(u"QPushButton { color: red; font-weight: bold; }"_s);

@@ -8,6 +8,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Handler.h"
 #include "platform/ui/Icons.h"
+#include "platform/ui/Widgets.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -48,17 +49,8 @@ TRegistFrm::TRegistFrm(QWidget *owner)
 
     auto *left = new QGroupBox(u"ข้อมูลสมาชิก"_s, this);
     auto *leftLayout = new QVBoxLayout(left);
-    auto *searchRow = new QHBoxLayout;
-    txtSearch = new QLineEdit(left);
-    txtSearch->setObjectName(u"txtSearch"_s);
-    txtSearch->setPlaceholderText(u"ค้นหา..."_s);
+    std::tie(txtSearch, cxButton1) = ui::searchBar(left, leftLayout, u"ค้นหา..."_s, u"ค้นหา"_s);
     txtSearch->setStyleSheet(u"QLineEdit { color: red; }"_s);
-    cxButton1 = new QPushButton(u"ค้นหา"_s, left);
-    cxButton1->setObjectName(u"cxButton1"_s);
-    cxButton1->setAutoDefault(false);
-    searchRow->addWidget(txtSearch, 1);
-    searchRow->addWidget(cxButton1);
-    leftLayout->addLayout(searchRow);
     cxGrid1 = new ui::DataGrid(
         UserQr,
         {ui::GridColumn::text(u"ชื่อ - สกุล"_s, u"user_fullname"_s),

@@ -9,6 +9,7 @@
 #include "platform/ui/Handler.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Widgets.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -56,18 +57,9 @@ TPaidFrm::TPaidFrm(QWidget *owner)
     auto *left = new QGroupBox(u"ข้อมูลเบิก"_s, this);
     left->setObjectName(u"cxGroupBox1"_s);
     auto *leftLayout = new QVBoxLayout(left);
-    auto *search = new QHBoxLayout;
-    txtSearch = new QLineEdit(left);
-    txtSearch->setObjectName(u"txtSearch"_s);
-    txtSearch->setPlaceholderText(u" ระบุ..."_s);
+    std::tie(txtSearch, cxButton1) = ui::searchBar(left, leftLayout, u" ระบุ..."_s, u"ค้นหา"_s);
     txtSearch->setStyleSheet(u"QLineEdit { color: red; }"_s);
     txtSearch->installEventFilter(this);
-    cxButton1 = new QPushButton(u"ค้นหา"_s, left);
-    cxButton1->setObjectName(u"cxButton1"_s);
-    cxButton1->setAutoDefault(false);
-    search->addWidget(txtSearch, 1);
-    search->addWidget(cxButton1);
-    leftLayout->addLayout(search);
     cxGrid1 = new ui::DataGrid(GroupQr,
                                {ui::GridColumn::text(u"วันที่เบิก"_s, u"vstdate"_s),
                                 ui::GridColumn::text(u"ผู้ขอเบิก"_s, u"user_fullname"_s),
@@ -108,11 +100,8 @@ TPaidFrm::TPaidFrm(QWidget *owner)
     cxDBTextEdit2->setObjectName(u"cxDBTextEdit2"_s);
     cxDBTextEdit2->setReadOnly(true);
     cxDBTextEdit2->setMaximumWidth(110);
-    cxButton2 = new QPushButton(u"ยกเลิก"_s, lineBox);
-    cxButton2->setObjectName(u"cxButton2"_s);
-    cxButton3 = new QPushButton(u"บันทึก"_s, lineBox);
-    cxButton3->setObjectName(u"cxButton3"_s);
-    for (QPushButton *b : {cxButton2, cxButton3}) b->setAutoDefault(false);
+    cxButton2 = ui::button(lineBox, u"cxButton2"_s, u"ยกเลิก"_s);
+    cxButton3 = ui::button(lineBox, u"cxButton3"_s, u"บันทึก"_s);
     grid->addWidget(txtVN, 0, 0, 1, 2);
     grid->addWidget(txtDate, 0, 3);
     grid->addWidget(new QLabel(u"วันที่"_s, lineBox), 1, 0);
@@ -155,9 +144,7 @@ TPaidFrm::TPaidFrm(QWidget *owner)
     txtCID->setObjectName(u"txtCID"_s);
     for (QLabel *l : {txtSub_id, txtType, txtCID}) l->setVisible(false);
     bar->row()->addStretch();
-    cxButton4 = bar->add(new QPushButton(u"อนุมัติรายการเบิก"_s, bar));
-    cxButton4->setObjectName(u"cxButton4"_s);
-    cxButton4->setAutoDefault(false);
+    cxButton4 = bar->add(ui::button(bar, u"cxButton4"_s, u"อนุมัติรายการเบิก"_s));
     layout->addWidget(bar);
 
     // The lines follow the selected requisition, within the user's work group.

@@ -8,6 +8,7 @@
 #include "platform/ui/CurrentUser.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Handler.h"
+#include "platform/ui/Widgets.h"
 #include "platform/ui/Messages.h"
 
 #include <QComboBox>
@@ -64,17 +65,8 @@ TProductDetialFrm::TProductDetialFrm(QWidget *owner)
     cxGroupBox2 = new QGroupBox(u"รายการ"_s, this);
     cxGroupBox2->setObjectName(u"cxGroupBox2"_s);
     auto *left = new QVBoxLayout(cxGroupBox2);
-    auto *searchRow = new QHBoxLayout;
-    txtSearch = new QLineEdit(cxGroupBox2);
-    txtSearch->setObjectName(u"txtSearch"_s);
-    txtSearch->setPlaceholderText(u"ระบุรายการวัสดุ...."_s);
+    std::tie(txtSearch, cxButton1) = ui::searchBar(cxGroupBox2, left, u"ระบุรายการวัสดุ...."_s, u"ค้นหา"_s);
     txtSearch->setStyleSheet(u"color: red; font-weight: bold;"_s);
-    cxButton1 = new QPushButton(u"ค้นหา"_s, cxGroupBox2);
-    cxButton1->setObjectName(u"cxButton1"_s);
-    cxButton1->setAutoDefault(false);
-    searchRow->addWidget(txtSearch, 1);
-    searchRow->addWidget(cxButton1);
-    left->addLayout(searchRow);
     cxGrid1 = new ui::DataGrid(ProductQr,
                                {ui::GridColumn::text(u"รหัส"_s, u"product_id"_s),
                                 ui::GridColumn::text(u"รายการ"_s, u"product_name"_s),

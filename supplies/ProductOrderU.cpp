@@ -8,6 +8,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Handler.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Widgets.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -68,6 +69,7 @@ TProductOrderFrm::TProductOrderFrm(QWidget *owner)
     txtVSTDate->setObjectName(u"txtVSTDate"_s);
     txtVSTDate->setDisplayFormat(u"dd/MM/yyyy"_s);
     txtVSTDate->setCalendarPopup(true);
+    txtVSTDate->setMinimumWidth(140);
     txtProductList = new ui::LookupCombo(cxGroupBox1);
     txtProductList->setObjectName(u"txtProductList"_s);
     txtProductList->setMinimumWidth(480);
@@ -78,7 +80,7 @@ TProductOrderFrm::TProductOrderFrm(QWidget *owner)
     grid->addWidget(new QLabel(u"VN"_s, cxGroupBox1), 1, 0);
     grid->addWidget(txtVN, 1, 1);
     grid->addWidget(new QLabel(u"วันที่เบิก"_s, cxGroupBox1), 1, 2);
-    grid->addWidget(txtVSTDate, 1, 3);
+    grid->addWidget(txtVSTDate, 1, 3, Qt::AlignLeft);
     grid->addWidget(new QLabel(u"รายการเบิก"_s, cxGroupBox1), 2, 0);
     grid->addWidget(txtProductList, 2, 1, 1, 3);
     grid->addWidget(new QLabel(u"จำนวน"_s, cxGroupBox1), 3, 0);
@@ -120,12 +122,7 @@ TProductOrderFrm::TProductOrderFrm(QWidget *owner)
     layout->addLayout(body, 1);
 
     auto *bar = new ui::FooterBar(this);
-    const auto button = [bar](const QString &name, const QString &caption) {
-        auto *b = new QPushButton(caption, bar);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        return b;
-    };
+    const auto button = [bar](const QString &name, const QString &caption) { return ui::button(bar, name, caption); };
     txtSub_id = new QLabel(bar);
     txtType = new QLabel(bar);
     txtCID = new QLabel(bar);

@@ -7,6 +7,7 @@
 #include "platform/ui/CurrentUser.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Handler.h"
+#include "platform/ui/Widgets.h"
 
 #include <QChart>
 #include <QChartView>
@@ -14,7 +15,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QGuiApplication>
 #include <QPieSeries>
+#include <QScreen>
 #include <QPieSlice>
 #include <QPushButton>
 #include <QTabWidget>
@@ -50,6 +53,8 @@ TStoreFrm::TStoreFrm(QWidget *owner) : QDialog(owner), OrgQr(slip(), this), List
     setObjectName(u"StoreFrm"_s);
     setWindowTitle(u"StoreFrm"_s);
     resize(869, 527);
+    // Sized to the screen as well: without a window manager nothing honours "maximized".
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
     setWindowState(Qt::WindowMaximized);
     OrgQr.setObjectName(u"OrgQr"_s);
     ListQr.setObjectName(u"ListQr"_s);
@@ -65,16 +70,7 @@ TStoreFrm::TStoreFrm(QWidget *owner) : QDialog(owner), OrgQr(slip(), this), List
     cxGroupBox1 = new QGroupBox(u"รายการวัสดุคงเหลือ"_s, this);
     cxGroupBox1->setObjectName(u"cxGroupBox1"_s);
     auto *left = new QVBoxLayout(cxGroupBox1);
-    auto *searchRow = new QHBoxLayout;
-    txtSearch = new QLineEdit(cxGroupBox1);
-    txtSearch->setObjectName(u"txtSearch"_s);
-    txtSearch->setPlaceholderText(u"ค้นหา..."_s);
-    cxButton1 = new QPushButton(u"ค้นหา..."_s, cxGroupBox1);
-    cxButton1->setObjectName(u"cxButton1"_s);
-    cxButton1->setAutoDefault(false);
-    searchRow->addWidget(txtSearch, 1);
-    searchRow->addWidget(cxButton1);
-    left->addLayout(searchRow);
+    std::tie(txtSearch, cxButton1) = ui::searchBar(cxGroupBox1, left, u"ค้นหา..."_s, u"ค้นหา..."_s);
     const auto number = [](const QString &caption, const QString &field) {
         ui::GridColumn c = ui::GridColumn::text(caption, field);
         c.alignment = Qt::AlignRight | Qt::AlignVCenter;

@@ -1,6 +1,7 @@
 #include "platform/ui/MasterDataForm.h"
 
 #include "platform/ui/Handler.h"
+#include "platform/ui/Widgets.h"
 
 #include <QGroupBox>
 #include <QPushButton>
@@ -21,12 +22,7 @@ void MasterDataForm::setList(db::Dataset *list, QGroupBox *detailBox, QWidget *f
 }
 
 void MasterDataForm::makeButtons(QWidget *parent) {
-    const auto make = [parent](const QString &name, const QString &caption) {
-        auto *b = new QPushButton(caption, parent);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        return b;
-    };
+    const auto make = [parent](const QString &name, const QString &caption) { return button(parent, name, caption); };
     btnEdit = make(u"btnEdit"_s, u"แก้ไข"_s);
     btnAdd = make(u"btnAdd"_s, u" เพิ่ม"_s);
     btnSave = make(u"btnSave"_s, u" บันทึก"_s);

@@ -1,0 +1,31 @@
+#include "platform/ui/Widgets.h"
+
+#include <QBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace ui {
+
+QPushButton *button(QWidget *parent, const QString &name, const QString &caption) {
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+std::pair<QLineEdit *, QPushButton *> searchBar(QWidget *parent, QBoxLayout *into, const QString &hint,
+                                                const QString &caption) {
+    auto *row = new QHBoxLayout;
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(u"txtSearch"_s);
+    edit->setPlaceholderText(hint);
+    auto *b = button(parent, u"cxButton1"_s, caption);
+    row->addWidget(edit, 1);
+    row->addWidget(b);
+    into->addLayout(row);
+    return {edit, b};
+}
+
+}  // namespace ui
