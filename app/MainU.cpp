@@ -10,6 +10,7 @@
 #include "registry/DepartU.h"
 #include "registry/OrganizeU.h"
 #include "registry/RegistU.h"
+#include "supplies/DocReportU.h"
 #include "supplies/PaidU.h"
 #include "supplies/ProductOrderU.h"
 #include "supplies/ProductDetialU.h"
@@ -107,7 +108,7 @@ std::vector<TabDef> ribbonLayout() {
           {u"Staff Only", {{u"dxBarLargeButton11", u"บันทึกจ่าย วัสดุสำนักงาน", S::SP_DialogApplyButton, form<TPaidFrm>()}}},
           {u"",
            {{u"dxBarLargeButton25", u"รายการวัสดุ คงคลัง", S::SP_FileDialogListView, form<TStoreFrm>()},
-            {u"dxBarLargeButton23", u"สรุปรายงาน การเบิก-จ่าย", S::SP_FileDialogDetailedView, {}}}},
+            {u"dxBarLargeButton23", u"สรุปรายงาน การเบิก-จ่าย", S::SP_FileDialogDetailedView, form<TDocReportFrm>()}}},
           {u"", {{u"dxBarLargeButton7", u"บันทึกประเภท วัสดุสำนักงาน", S::SP_DirIcon, form<TProductGrFrm>()}}},
           {u"", {{u"dxBarLargeButton9", u"บันทึกวัสดุ สำนักงาน", S::SP_FileIcon, form<TProductFrm>()}}},
           {u"", {{u"dxBarLargeButton14", u"บันทึก รายการวัสดุ", S::SP_FileDialogContentsView, form<TProductDetialFrm>()}}}}},
