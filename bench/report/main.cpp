@@ -113,6 +113,22 @@ Result runEngine(const QVector<QStringList> &rows, const QString &pdf) {
     return {report.pageCount(), timer.nsecsElapsed() / 1e9};
 }
 
+// The work-group report's own layout file over the same rows (its extra columns filled in).
+Result runReport1(const QVector<QStringList> &rows, const QString &pdf) {
+    QElapsedTimer timer;
+    timer.start();
+    const QStringList fields = kFields + QStringList{u"org_sub_id"_s, u"org_sub_sort_name"_s, u"org_sub_full_name"_s,
+                                                     u"date1"_s, u"date2"_s};
+    QVector<QStringList> full;
+    full.reserve(rows.size());
+    for (const QStringList &r : rows)
+        full << r + QStringList{u"1"_s, u"กบท."_s, u"กลุ่มงานบริหารทั่วไป"_s, u"01-10-2025"_s, u"30-09-2026"_s};
+    report::MemoryData data(fields, full);
+    report::Report report(report::Layout::load(QStringLiteral(VARNEL_SOURCE_DIR "/Report/Report-1.rtm")), data);
+    report.renderPdf(pdf);
+    return {report.pageCount(), timer.nsecsElapsed() / 1e9};
+}
+
 // The same page by hand: same font, same places, same texts.
 Result runPlain(const QVector<QStringList> &rows, const QString &pdf) {
     QElapsedTimer timer;
@@ -184,7 +200,9 @@ int runOne(const QString &mode, int rows) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(u"bench.pdf"_s);
     const long before = peakKb();
-    const Result r = mode == u"plain"_s ? runPlain(data, pdf) : runEngine(data, pdf);
+    const Result r = mode == u"plain"_s    ? runPlain(data, pdf)
+                     : mode == u"report1"_s ? runReport1(data, pdf)
+                                            : runEngine(data, pdf);
     const long peak = peakKb();
     QTextStream(stdout) << mode << ' ' << rows << ' ' << r.pages << ' ' << QString::number(r.seconds, 'f', 3)
                         << ' ' << QString::number(r.pages / r.seconds, 'f', 1) << ' ' << before << ' ' << peak
@@ -202,7 +220,8 @@ int main(int argc, char *argv[]) {
 
     QTextStream out(stdout);
     out << "Requisition list to PDF (A4, 6 values a line, page n of m), fixed generated rows.\n"
-        << "Each line is a separate process; peak is getrusage ru_maxrss.\n\n"
+        << "Each line is a separate process; peak is getrusage ru_maxrss. \"report1\" prints the same rows\n"
+        << "through Report/Report-1.rtm, the work-group report's own layout.\n\n"
         << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8\n")
                .arg(u"routine"_s, -8)
                .arg(u"lines"_s, 7)
@@ -216,7 +235,9 @@ int main(int argc, char *argv[]) {
                                             {u"engine"_s, 5000},
                                             {u"engine"_s, 1000},
                                             {u"engine"_s, 20000},
-                                            {u"plain"_s, 20000}};
+                                            {u"plain"_s, 20000},
+                                            {u"report1"_s, 5000},
+                                            {u"report1"_s, 20000}};
     for (const auto &[mode, rows] : runs) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
