@@ -229,8 +229,12 @@ void Dataset::post() {
     for (auto it = pending_.cbegin(); it != pending_.cend(); ++it) {
         if (isWritable(it.key())) continue;
         const QVariant &v = it.value();
-        rows_[current_][it.key()] =
-            v.isNull() ? Value() : Value(v.typeId() == QMetaType::QByteArray ? v.toByteArray() : Connection::encode(v.toString()));
+        if (v.isNull())
+            rows_[current_][it.key()] = Value();
+        else if (v.typeId() == QMetaType::QByteArray)
+            rows_[current_][it.key()] = v.toByteArray();
+        else  // the row is already written: a display value must not fail it now
+            rows_[current_][it.key()] = tis620::encode(v.toString()).value_or(QByteArray());
     }
     rereadRow(int(current_), keyLiteral);
     pending_.clear();
