@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSpinBox>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -29,32 +30,34 @@ namespace {
 class Binding : public QObject {
 public:
     Binding(QWidget *editor, db::Dataset &dataset, const QString &field, std::function<void(const QVariant &)> show)
-        : QObject(editor), dataset_(dataset), field_(field), show_(std::move(show)) {
-        connect(&dataset_, &db::Dataset::currentChanged, this, &Binding::refresh);
-        connect(&dataset_, &db::Dataset::reset, this, &Binding::refresh);
-        connect(&dataset_, &db::Dataset::rowChanged, this, [this](int row) {
-            if (row == dataset_.current()) refresh();
+        : QObject(editor), dataset_(&dataset), field_(field), show_(std::move(show)) {
+        connect(&dataset, &db::Dataset::currentChanged, this, &Binding::refresh);
+        connect(&dataset, &db::Dataset::reset, this, &Binding::refresh);
+        connect(&dataset, &db::Dataset::rowChanged, this, [this](int row) {
+            if (dataset_ && row == dataset_->current()) refresh();
         });
         refresh();
     }
     void write(const QVariant &value) {
-        if (updating_) return;
+        // A form's datasets go before its widgets: an editor that changes while it is being
+        // destroyed has nothing to write to.
+        if (updating_ || !dataset_) return;
         updating_ = true;
         guarded([&] {
-            if (dataset_.current() >= 0 && dataset_.fieldValue(field_) != value) dataset_.setField(field_, value);
+            if (dataset_->current() >= 0 && dataset_->fieldValue(field_) != value) dataset_->setField(field_, value);
         });
         updating_ = false;
     }
     void refresh() {
-        if (updating_) return;
+        if (updating_ || !dataset_) return;
         updating_ = true;
-        const bool has = dataset_.isActive() && dataset_.current() >= 0 && dataset_.hasField(field_);
-        show_(has ? dataset_.fieldValue(field_) : QVariant());
+        const bool has = dataset_->isActive() && dataset_->current() >= 0 && dataset_->hasField(field_);
+        show_(has ? dataset_->fieldValue(field_) : QVariant());
         updating_ = false;
     }
 
 private:
-    db::Dataset &dataset_;
+    QPointer<db::Dataset> dataset_;
     QString field_;
     std::function<void(const QVariant &)> show_;
     bool updating_ = false;

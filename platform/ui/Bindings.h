@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QPointer>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -41,7 +42,7 @@ signals:
 
 private:
     void refill();
-    db::Dataset *list_ = nullptr;
+    QPointer<db::Dataset> list_;
     QString keyField_, displayField_;
     QString shownKey_;
 };

@@ -7,35 +7,35 @@
 namespace ui {
 
 DatasetModel::DatasetModel(db::Dataset &dataset, QList<GridColumn> columns, QObject *parent)
-    : QAbstractTableModel(parent), dataset_(dataset), columns_(std::move(columns)) {
-    connect(&dataset_, &db::Dataset::reset, this, [this] {
+    : QAbstractTableModel(parent), dataset_(&dataset), columns_(std::move(columns)) {
+    connect(&dataset, &db::Dataset::reset, this, [this] {
         beginResetModel();
         endResetModel();
     });
     // Rows are added or dropped one at a time at known places, but the dataset has already
     // changed when it tells us; a reset keeps the views consistent and is cheap for these lists.
-    connect(&dataset_, &db::Dataset::rowInserted, this, [this] {
+    connect(&dataset, &db::Dataset::rowInserted, this, [this] {
         beginResetModel();
         endResetModel();
     });
-    connect(&dataset_, &db::Dataset::rowRemoved, this, [this] {
+    connect(&dataset, &db::Dataset::rowRemoved, this, [this] {
         beginResetModel();
         endResetModel();
     });
-    connect(&dataset_, &db::Dataset::rowChanged, this, [this](int row) {
+    connect(&dataset, &db::Dataset::rowChanged, this, [this](int row) {
         if (row >= 0 && row < rowCount()) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     });
 }
 
 int DatasetModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() || !dataset_.isActive() ? 0 : dataset_.recordCount();
+    return parent.isValid() || !dataset_ || !dataset_->isActive() ? 0 : dataset_->recordCount();
 }
 
 int DatasetModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
 
 int DatasetModel::fieldColumn(int column) const {
     const GridColumn &c = columns_.at(column);
-    return c.kind == GridColumn::Kind::RowNumber ? -1 : dataset_.fieldIndex(c.field);
+    return c.kind == GridColumn::Kind::RowNumber ? -1 : dataset_->fieldIndex(c.field);
 }
 
 QVariant DatasetModel::data(const QModelIndex &index, int role) const {
@@ -48,7 +48,7 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const {
     }
     const int field = fieldColumn(index.column());
     if (field < 0) return {};
-    const QString text = dataset_.fieldText(index.row(), field);
+    const QString text = dataset_->fieldText(index.row(), field);
     switch (role) {
         case Qt::DisplayRole:
             return c.kind == GridColumn::Kind::Icon ? QVariant() : QVariant(text);
@@ -72,10 +72,10 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
 }
 
 Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const {
-    if (!index.isValid()) return Qt::NoItemFlags;
+    if (!index.isValid() || !dataset_) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const GridColumn &c = columns_.at(index.column());
-    if (editable_ && c.editable && c.kind == GridColumn::Kind::Text && dataset_.isWritable(fieldColumn(index.column())))
+    if (editable_ && c.editable && c.kind == GridColumn::Kind::Text && dataset_->isWritable(fieldColumn(index.column())))
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -83,9 +83,9 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const {
 bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int role) {
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
     return guarded([&] {
-        dataset_.setCurrent(index.row());
-        if (value.toString() != dataset_.fieldText(index.row(), fieldColumn(index.column())))
-            dataset_.setField(fieldColumn(index.column()), value.toString());
+        dataset_->setCurrent(index.row());
+        if (value.toString() != dataset_->fieldText(index.row(), fieldColumn(index.column())))
+            dataset_->setField(fieldColumn(index.column()), value.toString());
     });
 }
 

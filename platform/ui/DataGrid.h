@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QIcon>
+#include <QPointer>
 #include <QTableView>
 
 #include <functional>
@@ -52,12 +53,12 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
 
     void setEditable(bool editable) { editable_ = editable; }
-    db::Dataset &dataset() const { return dataset_; }
+    db::Dataset &dataset() const { return *dataset_; }
     const QList<GridColumn> &columns() const { return columns_; }
 
 private:
     int fieldColumn(int column) const;
-    db::Dataset &dataset_;
+    QPointer<db::Dataset> dataset_;  // a form's datasets go before its grids
     QList<GridColumn> columns_;
     bool editable_ = false;
 };
