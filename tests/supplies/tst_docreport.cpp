@@ -20,6 +20,8 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include "tests/support/PdfText.h"
+
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -97,32 +99,6 @@ QString manyLines() {
            rows.join(u",\n"_s) + u";"_s;
 }
 
-// pdftotext gives Thai marks that the font draws with its own shifted glyphs as private-use code
-// points, and SARA AM as its two parts; put them back so the text compares with what was printed.
-QString normalizeThai(QString text) {
-    static const char16_t shifted[] = {0x0E10, 0x0E34, 0x0E35, 0x0E36, 0x0E37, 0x0E48, 0x0E49,
-                                       0x0E4A, 0x0E4B, 0x0E4C, 0x0E48, 0x0E49, 0x0E4A, 0x0E4B,
-                                       0x0E4C, 0x0E0D, 0x0E31, 0x0E4D, 0x0E47, 0x0E48, 0x0E49,
-                                       0x0E4A, 0x0E4B, 0x0E4C, 0x0E38, 0x0E39, 0x0E3A};
-    for (QChar &c : text)
-        if (c.unicode() >= 0xF700 && c.unicode() <= 0xF71A) c = QChar(shifted[c.unicode() - 0xF700]);
-    static const QRegularExpression spaceAfterMark(u"([\u0E31\u0E34-\u0E3A\u0E47-\u0E4E]) +(?=[\u0E01-\u0E4E])"_s);
-    static const QRegularExpression spaceBeforeMark(u" +([\u0E31\u0E34-\u0E3A\u0E47-\u0E4E])"_s);
-    static const QRegularExpression saraAm(u"\u0E4D([\u0E48-\u0E4B]?)\u0E32|\u0E32\u0E4D"_s);
-    text.replace(spaceAfterMark, u"\\1"_s);
-    text.replace(spaceBeforeMark, u"\\1"_s);
-    text.replace(saraAm, u"\\1\u0E33"_s);
-    return text;
-}
-
-QStringList pdfPages(const QString &pdf) {
-    QProcess p;
-    p.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
-    QStringList pages = normalizeThai(QString::fromUtf8(p.readAllStandardOutput())).split(u'\f');
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
-    return pages;
-}
 
 // A detail row as pdftotext lays it out: the count, then the requisition date (d/m/yyyy).
 const QRegularExpression kRow(u"^\\s*(\\d+)\\s+(\\d{1,2}/\\d{1,2}/\\d{4})(?!\\d)"_s,
@@ -142,7 +118,7 @@ Printed print(QPushButton *button) {
     QTest::mouseClick(button, Qt::LeftButton);
     Printed out;
     out.shown = recorder.shown;
-    if (!out.shown.empty()) out.pages = pdfPages(pdf);
+    if (!out.shown.empty()) out.pages = testpdf::pdfPages(pdf);
     return out;
 }
 
