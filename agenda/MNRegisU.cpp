@@ -7,6 +7,7 @@
 #include "platform/ui/Handler.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Widgets.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -97,9 +98,7 @@ TMNRegisFrm::TMNRegisFrm(QWidget *owner)
 
     auto *bar = new ui::FooterBar(this);
     makeButtons(bar);
-    cxButton2 = new QPushButton(u"ยกเลิก"_s, bar);
-    cxButton2->setObjectName(u"cxButton2"_s);
-    cxButton2->setAutoDefault(false);
+    cxButton2 = ui::button(bar, u"cxButton2"_s, u"ยกเลิก"_s);
     bar->add(btnAdd);
     bar->add(btnEdit);
     bar->add(cxButton2);

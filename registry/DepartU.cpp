@@ -81,13 +81,8 @@ TDepartFrm::TDepartFrm(QWidget *owner)
     body->addWidget(right, 3);
     layout->addLayout(body, 1);
 
-    bottomBar = new ui::FooterBar(this);
+    bottomBar = standardButtonBar();
     bottomBar->setObjectName(u"dxBarDockControl1"_s);
-    makeButtons(bottomBar);
-    bottomBar->add(btnEdit);
-    bottomBar->add(btnAdd);
-    bottomBar->add(btnSave);
-    bottomBar->row()->addStretch();
     bottomBar->setEnabled(false);
     layout->addWidget(bottomBar);
 

@@ -126,13 +126,7 @@ TRegistFrm::TRegistFrm(QWidget *owner)
     body->addWidget(cxGroupBox2, 3);
     layout->addLayout(body, 1);
 
-    auto *bar = new ui::FooterBar(this);
-    makeButtons(bar);
-    bar->add(btnEdit);
-    bar->add(btnAdd);
-    bar->add(btnSave);
-    bar->row()->addStretch();
-    layout->addWidget(bar);
+    layout->addWidget(standardButtonBar());
 
     setList(&UserQr, cxGroupBox2, nullptr);
     ui::onClick(cxButton1, this, &TRegistFrm::cxButton1Click);

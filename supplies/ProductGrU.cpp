@@ -54,13 +54,7 @@ TProductGrFrm::TProductGrFrm(QWidget *owner) : MasterDataForm(owner, {}), DataQr
     body->addWidget(cxGrid1, 1);
     layout->addLayout(body, 1);
 
-    auto *bar = new ui::FooterBar(this);
-    makeButtons(bar);
-    bar->add(btnEdit);
-    bar->add(btnAdd);
-    bar->add(btnSave);
-    bar->row()->addStretch();
-    layout->addWidget(bar);
+    layout->addWidget(standardButtonBar());
 
     setList(&DataQr, cxGroupBox1, cxDBTextEdit1);
     connect(cxGrid1, &ui::DataGrid::cellClicked, this, [this] { cxGrid1DBTableView1CellClick(); });

@@ -1,5 +1,6 @@
 #include "platform/ui/MasterDataForm.h"
 
+#include "platform/ui/Bars.h"
 #include "platform/ui/Handler.h"
 #include "platform/ui/Widgets.h"
 
@@ -29,6 +30,16 @@ void MasterDataForm::makeButtons(QWidget *parent) {
     onClick(btnEdit, this, &MasterDataForm::btnEditClick);
     onClick(btnAdd, this, &MasterDataForm::btnAddClick);
     onClick(btnSave, this, &MasterDataForm::btnSaveClick);
+}
+
+FooterBar *MasterDataForm::standardButtonBar() {
+    auto *bar = new FooterBar(this);
+    makeButtons(bar);
+    bar->add(btnEdit);
+    bar->add(btnAdd);
+    bar->add(btnSave);
+    bar->row()->addStretch();
+    return bar;
 }
 
 void MasterDataForm::showEvent(QShowEvent *event) {

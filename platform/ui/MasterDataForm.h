@@ -12,6 +12,7 @@ class QPushButton;
 namespace ui {
 
 class DataGrid;
+class FooterBar;
 
 class MasterDataForm : public QDialog {
     Q_OBJECT
@@ -40,6 +41,8 @@ protected:
     void setList(db::Dataset *list, QGroupBox *detailBox, QWidget *firstEditor);
     // The three buttons with their usual names and captions, connected to the handlers.
     void makeButtons(QWidget *parent);
+    // The usual bottom bar: Edit, Add and Save from the left.
+    FooterBar *standardButtonBar();
     void showEvent(QShowEvent *event) override;
 
     db::Dataset *list_ = nullptr;
