@@ -10,6 +10,7 @@
 #include "platform/ui/CurrentUser.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Handler.h"
+#include "platform/ui/Widgets.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/Messages.h"
 
@@ -188,18 +189,10 @@ TDocReportFrm::TDocReportFrm(QWidget *owner)
     layout->addLayout(body, 1);
 
     auto *bar = new ui::FooterBar(this);
-    txtSub_id = new QLabel(bar);
-    txtType = new QLabel(bar);
-    txtCID = new QLabel(bar);
-    txtG_id = new QLabel(bar);
-    txtSub_id->setObjectName(u"txtSub_id"_s);
-    txtType->setObjectName(u"txtType"_s);
-    txtCID->setObjectName(u"txtCID"_s);
+    std::tie(txtSub_id, txtType, txtCID) = ui::userLabels(bar, false);
+    txtG_id = bar->add(new QLabel(bar));
     txtG_id->setObjectName(u"txtG_id"_s);
-    for (QLabel *l : {txtSub_id, txtType, txtCID, txtG_id}) {
-        bar->add(l);
-        l->setVisible(false);
-    }
+    txtG_id->setVisible(false);
     bar->row()->addStretch();
     txtVN = bar->add(new QLineEdit(bar));
     txtVN->setObjectName(u"txtVN"_s);
@@ -235,9 +228,7 @@ QString TDocReportFrm::d2() const {
 }
 
 void TDocReportFrm::FormShow() {
-    txtSub_id->setText(ui::CurrentUser::orgSubId());
-    txtType->setText(ui::CurrentUser::role());
-    txtCID->setText(ui::CurrentUser::cid());
+    ui::CurrentUser::copyTo(txtSub_id, txtType, txtCID);
     OrgQr.close();
     OrgQr.setSql(supplies::workGroupHeaderSql(slip(), txtSub_id->text()));
     OrgQr.open();

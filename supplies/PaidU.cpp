@@ -136,13 +136,7 @@ TPaidFrm::TPaidFrm(QWidget *owner)
     layout->addLayout(body, 1);
 
     auto *bar = new ui::FooterBar(this);
-    txtSub_id = new QLabel(bar);
-    txtType = new QLabel(bar);
-    txtCID = new QLabel(bar);
-    txtSub_id->setObjectName(u"txtSub_id"_s);
-    txtType->setObjectName(u"txtType"_s);
-    txtCID->setObjectName(u"txtCID"_s);
-    for (QLabel *l : {txtSub_id, txtType, txtCID}) l->setVisible(false);
+    std::tie(txtSub_id, txtType, txtCID) = ui::userLabels(bar, false);
     bar->row()->addStretch();
     cxButton4 = bar->add(ui::button(bar, u"cxButton4"_s, u"อนุมัติรายการเบิก"_s));
     layout->addWidget(bar);
@@ -182,9 +176,7 @@ bool TPaidFrm::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void TPaidFrm::FormShow() {
-    txtSub_id->setText(ui::CurrentUser::orgSubId());
-    txtType->setText(ui::CurrentUser::role());
-    txtCID->setText(ui::CurrentUser::cid());
+    ui::CurrentUser::copyTo(txtSub_id, txtType, txtCID);
     ListOrderQr.setParam(u"sub"_s, txtSub_id->text());
     OrgQr.close();
     OrgQr.setSql(supplies::workGroupHeaderSql(slip(), txtSub_id->text()));

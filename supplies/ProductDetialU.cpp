@@ -177,15 +177,7 @@ TProductDetialFrm::TProductDetialFrm(QWidget *owner)
 
     auto *bar = new ui::FooterBar(this);
     makeButtons(bar);
-    txtSub_id = new QLabel(bar);
-    txtSub_id->setObjectName(u"txtSub_id"_s);
-    txtType = new QLabel(bar);
-    txtType->setObjectName(u"txtType"_s);
-    txtCID = new QLabel(bar);
-    txtCID->setObjectName(u"txtCID"_s);
-    bar->add(txtSub_id);
-    bar->add(txtType);
-    bar->add(txtCID);
+    std::tie(txtSub_id, txtType, txtCID) = ui::userLabels(bar, true);
     bar->add(btnEdit);
     bar->row()->addStretch();
     bar->add(btnAdd);
@@ -200,9 +192,7 @@ TProductDetialFrm::TProductDetialFrm(QWidget *owner)
 }
 
 void TProductDetialFrm::FormShow() {
-    txtSub_id->setText(ui::CurrentUser::orgSubId());
-    txtType->setText(ui::CurrentUser::role());
-    txtCID->setText(ui::CurrentUser::cid());
+    ui::CurrentUser::copyTo(txtSub_id, txtType, txtCID);
 
     db::SqlText org(slip());
     org.lit(u"select * from organize_sub_list where org_sub_id='"_s).val(txtSub_id->text()).lit(u"'  "_s);

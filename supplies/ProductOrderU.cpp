@@ -123,13 +123,7 @@ TProductOrderFrm::TProductOrderFrm(QWidget *owner)
 
     auto *bar = new ui::FooterBar(this);
     const auto button = [bar](const QString &name, const QString &caption) { return ui::button(bar, name, caption); };
-    txtSub_id = new QLabel(bar);
-    txtType = new QLabel(bar);
-    txtCID = new QLabel(bar);
-    txtSub_id->setObjectName(u"txtSub_id"_s);
-    txtType->setObjectName(u"txtType"_s);
-    txtCID->setObjectName(u"txtCID"_s);
-    for (QLabel *l : {txtSub_id, txtType, txtCID}) l->setVisible(false);
+    std::tie(txtSub_id, txtType, txtCID) = ui::userLabels(bar, false);
     cxButton1 = button(u"cxButton1"_s, u" ลบ"_s);
     btnAdd = button(u"btnAdd"_s, u" เพิ่ม"_s);
     btnEdit = button(u"btnEdit"_s, u"แก้ไข"_s);
@@ -160,9 +154,7 @@ void TProductOrderFrm::showEvent(QShowEvent *event) {
 QString TProductOrderFrm::batchKey() const { return supplies::batchKey(txtVN->dateTime()); }
 
 void TProductOrderFrm::FormShow() {
-    txtSub_id->setText(ui::CurrentUser::orgSubId());
-    txtType->setText(ui::CurrentUser::role());
-    txtCID->setText(ui::CurrentUser::cid());
+    ui::CurrentUser::copyTo(txtSub_id, txtType, txtCID);
     OrgQr.close();
     OrgQr.setSql(supplies::workGroupHeaderSql(slip(), txtSub_id->text()));
     OrgQr.open();

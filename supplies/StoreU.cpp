@@ -103,16 +103,7 @@ TStoreFrm::TStoreFrm(QWidget *owner) : QDialog(owner), OrgQr(slip(), this), List
     layout->addLayout(body, 1);
 
     auto *bar = new ui::FooterBar(this);
-    txtSub_id = new QLabel(bar);
-    txtSub_id->setObjectName(u"txtSub_id"_s);
-    txtType = new QLabel(bar);
-    txtType->setObjectName(u"txtType"_s);
-    txtCID = new QLabel(bar);
-    txtCID->setObjectName(u"txtCID"_s);
-    for (QLabel *l : {txtSub_id, txtType, txtCID}) {
-        bar->add(l);
-        l->hide();
-    }
+    std::tie(txtSub_id, txtType, txtCID) = ui::userLabels(bar, false);
     bar->row()->addStretch();
     layout->addWidget(bar);
 
@@ -128,9 +119,7 @@ void TStoreFrm::showEvent(QShowEvent *event) {
 }
 
 void TStoreFrm::FormShow() {
-    txtSub_id->setText(ui::CurrentUser::orgSubId());
-    txtType->setText(ui::CurrentUser::role());
-    txtCID->setText(ui::CurrentUser::cid());
+    ui::CurrentUser::copyTo(txtSub_id, txtType, txtCID);
     OrgQr.setSql(supplies::workGroupHeaderSql(slip(), txtSub_id->text()));
     OrgQr.open();
     openList({});

@@ -2,6 +2,7 @@
 
 #include "platform/ui/StatusBar.h"
 
+#include <QLabel>
 #include <QPointer>
 
 namespace ui {
@@ -16,6 +17,12 @@ StatusBar *CurrentUser::bar() { return g_bar; }
 QString CurrentUser::value(Panel panel) {
     if (!g_bar || g_bar->panelCount() <= panel) return {};
     return g_bar->panelText(panel);
+}
+
+void CurrentUser::copyTo(QLabel *orgSubId, QLabel *role, QLabel *cid) {
+    orgSubId->setText(CurrentUser::orgSubId());
+    role->setText(CurrentUser::role());
+    cid->setText(CurrentUser::cid());
 }
 
 void CurrentUser::set(const QString &cid, const QString &fullName, const QString &role, const QString &orgSubId,

@@ -3,6 +3,8 @@
 // forms read them from there when they need them. There is no other copy.
 #include <QString>
 
+class QLabel;
+
 namespace ui {
 
 class StatusBar;
@@ -21,6 +23,9 @@ public:
     static QString role() { return value(Role); }
     static QString orgSubId() { return value(OrgSubId); }
     static QString mmId() { return value(MmId); }
+
+    // Copies the work group, the role and the citizen ID into a form's labels.
+    static void copyTo(QLabel *orgSubId, QLabel *role, QLabel *cid);
 
     // Written by the login alone (and by tests that stand in for it).
     static void set(const QString &cid, const QString &fullName, const QString &role, const QString &orgSubId,

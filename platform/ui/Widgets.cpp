@@ -1,6 +1,9 @@
 #include "platform/ui/Widgets.h"
 
+#include "platform/ui/Bars.h"
+
 #include <QBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -26,6 +29,16 @@ std::pair<QLineEdit *, QPushButton *> searchBar(QWidget *parent, QBoxLayout *int
     row->addWidget(b);
     into->addLayout(row);
     return {edit, b};
+}
+
+std::tuple<QLabel *, QLabel *, QLabel *> userLabels(FooterBar *bar, bool visible) {
+    const auto label = [bar, visible](const QString &name) {
+        auto *l = bar->add(new QLabel(bar));
+        l->setObjectName(name);
+        l->setVisible(visible);
+        return l;
+    };
+    return {label(u"txtSub_id"_s), label(u"txtType"_s), label(u"txtCID"_s)};
 }
 
 }  // namespace ui
