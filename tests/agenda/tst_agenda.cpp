@@ -17,6 +17,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+using testui::clickRow;
 const QString kFixture = uR"(
     INSERT INTO mn_items (m_id, m_fullname, m_position, m_position_full, m_numb, m_position_sub, m_status) VALUES
       (1, 'นายสมชาย ศรีสุวรรณ', 'ผวจ.แพร่', 'ผู้ว่าราชการจังหวัดแพร่', 1, 'Report1', 'Y'),
@@ -27,9 +28,6 @@ const QString kFixture = uR"(
       (3, 'ร้าน ''โอเค'' การค้า', 'นางสาวพิมพ์ สายทอง', 'ผู้จัดการ', '', 'No');
 )"_s;
 
-void clickRow(ui::DataGrid *grid, int row) {
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 0)).center());
-}
 }  // namespace
 
 class TestAgenda : public QObject {

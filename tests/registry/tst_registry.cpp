@@ -29,6 +29,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+using testui::clickRow;
+using testui::column;
 const QString kFixture = uR"(
     INSERT INTO organize_list (org_id, org_full_name, org_sort_name) VALUES
       (1, 'สำนักงานจังหวัดแพร่', 'สนจ.แพร่'), (2, 'ห้างหุ้นส่วน ''เอ'' จำกัด', 'หจก.เอ'), (3, 'องค์กรว่าง', 'ว่าง');
@@ -44,16 +46,6 @@ const QString kFixture = uR"(
        'ann', NULL, 2, 3);
 )"_s;
 
-void clickRow(ui::DataGrid *grid, int row) {
-    const QRect r = grid->visualRect(grid->model()->index(row, 0));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
-}
-
-QStringList column(ui::DataGrid *grid, int col) {
-    QStringList out;
-    for (int r = 0; r < grid->model()->rowCount(); ++r) out << grid->model()->index(r, col).data().toString();
-    return out;
-}
 }  // namespace
 
 class TestRegistry : public QObject {

@@ -18,6 +18,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+using testui::clickRow;
+using testui::column;
+using testui::choose;
 const QString kFixture =
     uR"(
     INSERT INTO product_group (product_group_id, product_group_name, product_group_status) VALUES
@@ -25,11 +28,6 @@ const QString kFixture =
     INSERT INTO product_main_list (product_id, product_group_id, product_name, product_units, product_status) VALUES
       (1, 1, 'กระดาษ A4 80 แกรม', 'รีม', 'Y'), (2, 2, 'ปากกาลูกลื่น สีน้ำเงิน', 'ด้าม', 'Y');
 )"_s;
-
-void clickRow(ui::DataGrid *grid, int row) {
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                      grid->visualRect(grid->model()->index(row, 0)).center());
-}
 
 QStringList headers(const QAbstractItemModel *m) {
     QStringList out;
@@ -44,10 +42,6 @@ QStringList column(const ui::DataGrid *grid, int col) {
     return out;
 }
 
-void choose(QComboBox *combo, int index) {
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-}
 }  // namespace
 
 class TestCatalogue : public QObject {

@@ -21,6 +21,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+using testui::clickRow;
+using testui::column;
 // Work group 1 received item 1 as two lots (6 + 4) with one line on each (3 + 1), item 2 once,
 // and item 3 once and used it up. Work group 2 has a lot of item 1; work group 3 has nothing.
 const QString kFixture =
@@ -50,16 +52,6 @@ const QString kOrganizations =
 
 const QString kCid = u"3540100345672"_s;
 
-void clickRow(ui::DataGrid *grid, int row) {
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                      grid->visualRect(grid->model()->index(row, 0)).center());
-}
-
-QStringList column(const ui::DataGrid *grid, int col) {
-    QStringList out;
-    for (int r = 0; r < grid->model()->rowCount(); ++r) out << grid->model()->index(r, col).data().toString();
-    return out;
-}
 }  // namespace
 
 class TestStock : public QObject {

@@ -2,7 +2,10 @@
 
 #include "platform/db/Query.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QTest>
 #include <QFile>
 #include <QKeyEvent>
 #include <QWidget>
@@ -90,5 +93,20 @@ void type(QWidget *widget, const QString &text) {
         QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
         QCoreApplication::sendEvent(widget, &release);
     }
+}
+
+void clickRow(QAbstractItemView *grid, int row) {
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 0)).center());
+}
+
+void choose(QComboBox *combo, int index) {
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+QStringList column(const QAbstractItemView *grid, int col) {
+    QStringList out;
+    for (int r = 0; r < grid->model()->rowCount(); ++r) out << grid->model()->index(r, col).data().toString();
+    return out;
 }
 }  // namespace testui

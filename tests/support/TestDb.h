@@ -32,8 +32,16 @@ QString scalar(db::Connection &connection, const QString &sql);
 
 }  // namespace testdb
 
+class QAbstractItemView;
+class QComboBox;
 class QWidget;
 namespace testui {
 // Types text into a widget key by key, as a user would (QTest::keyClicks handles only ASCII).
 void type(QWidget *widget, const QString &text);
+// Clicks the first cell of a grid's row.
+void clickRow(QAbstractItemView *grid, int row);
+// Picks an item of a drop-down as the user does (activated is emitted only for the user's choice).
+void choose(QComboBox *combo, int index);
+// The shown texts of one column of a grid, top to bottom.
+QStringList column(const QAbstractItemView *grid, int col);
 }  // namespace testui
