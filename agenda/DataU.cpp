@@ -1,6 +1,6 @@
 #include "agenda/DataU.h"
 
-#include "app/MyMDU.h"
+#include "platform/db/MyMDU.h"
 #include "platform/db/SqlText.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Bindings.h"

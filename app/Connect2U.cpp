@@ -1,6 +1,6 @@
 #include "app/Connect2U.h"
 
-#include "app/MyMDU.h"
+#include "platform/db/MyMDU.h"
 #include "platform/core/Settings.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Handler.h"

@@ -2,7 +2,7 @@
 
 #include "app/Connect2U.h"
 #include "app/MainU.h"
-#include "app/MyMDU.h"
+#include "platform/db/MyMDU.h"
 #include "platform/core/PasswordHash.h"
 #include "platform/db/SqlText.h"
 #include "platform/ui/Bars.h"

@@ -1,5 +1,5 @@
 #include "app/MainU.h"
-#include "app/MyMDU.h"
+#include "platform/db/MyMDU.h"
 #include "platform/ui/Messages.h"
 
 #include <QApplication>

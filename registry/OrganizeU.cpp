@@ -1,6 +1,6 @@
 #include "registry/OrganizeU.h"
 
-#include "app/MyMDU.h"
+#include "platform/db/MyMDU.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/DataGrid.h"

@@ -1,6 +1,6 @@
 #include "registry/RegistU.h"
 
-#include "app/MyMDU.h"
+#include "platform/db/MyMDU.h"
 #include "platform/core/PasswordHash.h"
 #include "platform/db/SqlText.h"
 #include "platform/ui/Bars.h"

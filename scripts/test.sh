@@ -2,7 +2,8 @@
 # Usage: bash scripts/test.sh [ctest arguments...]      e.g. bash scripts/test.sh -R tst_login
 #
 # Installs missing Debian packages, builds the Debug test build in build-test/
-# (-DVARNEL_WERROR=ON; VARNEL_SANITIZE=1 adds -DVARNEL_SANITIZE=ON), starts a
+# (-DVARNEL_WERROR=ON; VARNEL_SANITIZE=1 adds -DVARNEL_SANITIZE=ON; VARNEL_BUILD_DIR names
+# another build folder), starts a
 # throwaway MariaDB server in build-test/testdb on 127.0.0.1:${VARNEL_TEST_DB_PORT:-3407},
 # creates the account varnel_test, runs ctest and always stops the server.
 # The tests see: VARNEL_TEST_DB_HOST, VARNEL_TEST_DB_PORT, VARNEL_TEST_DB_USER,
@@ -13,7 +14,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$ROOT"
 
 PORT=${VARNEL_TEST_DB_PORT:-3407}
-BUILD_DIR="$ROOT/build-test"
+BUILD_DIR="${VARNEL_BUILD_DIR:-$ROOT/build-test}"
 TEST_DB_DIR="$BUILD_DIR/testdb"
 CLIENT_CNF="$TEST_DB_DIR/client.cnf"
 TEST_USER=varnel_test

@@ -1,7 +1,7 @@
 #include "supplies/DocReportU.h"
 
-#include "app/MyMDU.h"
-#include "platform/core/Supplies.h"
+#include "platform/db/MyMDU.h"
+#include "supplies/SuppliesSql.h"
 #include "platform/db/SqlText.h"
 #include "platform/report/core/QueryData.h"
 #include "platform/report/ui/Preview.h"

@@ -1,7 +1,7 @@
 #include "supplies/ProductOrderU.h"
 
-#include "app/MyMDU.h"
-#include "platform/core/Supplies.h"
+#include "platform/db/MyMDU.h"
+#include "supplies/SuppliesSql.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/CurrentUser.h"

@@ -3,7 +3,7 @@
 // beside the mariadb command-line client running each form's main statement on the same server.
 //
 // Run through bench/supplies/run.sh, which starts a private server and passes its settings.
-#include "app/MyMDU.h"
+#include "platform/db/MyMDU.h"
 #include "platform/ui/CurrentUser.h"
 #include "platform/ui/StatusBar.h"
 #include "supplies/PaidU.h"

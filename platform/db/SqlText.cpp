@@ -16,6 +16,32 @@ SqlText &SqlText::val(const QString &value) {
     return *this;
 }
 
+SqlText &SqlText::str(const QString &value) {
+    text_ += '\'';
+    val(value);
+    text_ += '\'';
+    return *this;
+}
+
+QString SqlText::likeEscaped(const QString &text) {
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        if (c == u'!' || c == u'%' || c == u'_') out += u'!';
+        out += c;
+    }
+    return out;
+}
+
+SqlText &SqlText::like(const QString &text, Match match) {
+    const QString any = u"%"_s;
+    const QString pattern = (match == Match::Contains ? any : QString()) + likeEscaped(text) +
+                            any;
+    str(pattern);
+    text_ += " ESCAPE '!'";
+    return *this;
+}
+
 SqlText &SqlText::bytes(const QByteArray &raw) {
     text_ += connection_.escape(raw);
     return *this;

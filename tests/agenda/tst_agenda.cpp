@@ -1,7 +1,7 @@
 // The executive register and the province's directory.
 #include "agenda/DataU.h"
 #include "agenda/MNRegisU.h"
-#include "app/MyMDU.h"
+#include "platform/db/MyMDU.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Messages.h"

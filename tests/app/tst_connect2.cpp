@@ -1,6 +1,6 @@
 // The connection settings window: defaults, the connect action, and when the settings file is written.
 #include "app/Connect2U.h"
-#include "app/MyMDU.h"
+#include "platform/db/MyMDU.h"
 #include "platform/core/IniFile.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestDb.h"

@@ -2,7 +2,7 @@
 #include "app/Connect2U.h"
 #include "app/LoginU.h"
 #include "app/MainU.h"
-#include "app/MyMDU.h"
+#include "platform/db/MyMDU.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/PasswordHash.h"
 #include "platform/ui/CurrentUser.h"

@@ -2,7 +2,7 @@
 // a user registered here logging in.
 #include "app/LoginU.h"
 #include "app/MainU.h"
-#include "app/MyMDU.h"
+#include "platform/db/MyMDU.h"
 #include "platform/core/IniFile.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Bindings.h"

@@ -1,5 +1,5 @@
 // The supplies catalogue: supply groups and supply items.
-#include "app/MyMDU.h"
+#include "platform/db/MyMDU.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/DataGrid.h"

@@ -1,7 +1,7 @@
 // The requisition and dispensing report: the lists of Process, the click that narrows the lines to one
 // batch, and both printed reports read back from PDF (numbering, per-item counts and totals, the date
 // range, page n of m, a missing layout, an empty range).
-#include "app/MyMDU.h"
+#include "platform/db/MyMDU.h"
 #include "platform/report/ui/Preview.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/CurrentUser.h"

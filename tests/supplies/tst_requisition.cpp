@@ -1,7 +1,7 @@
 // The road of a requisition across two work groups: lots, a batch of lines with the balance rule,
 // dispensing by a staff member, and the stock that remains; and two workstations taking the last units.
-#include "app/MyMDU.h"
-#include "platform/core/Supplies.h"
+#include "platform/db/MyMDU.h"
+#include "supplies/SuppliesSql.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/CurrentUser.h"
 #include "platform/ui/DataGrid.h"

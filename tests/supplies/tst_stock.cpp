@@ -1,5 +1,5 @@
 // Stock receipt and stock on hand.
-#include "app/MyMDU.h"
+#include "platform/db/MyMDU.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/CurrentUser.h"
 #include "platform/ui/DataGrid.h"

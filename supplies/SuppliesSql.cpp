@@ -1,4 +1,4 @@
-#include "platform/core/Supplies.h"
+#include "supplies/SuppliesSql.h"
 
 #include "platform/db/Query.h"
 

@@ -1,4 +1,4 @@
-#include "app/MyMDU.h"
+#include "platform/db/MyMDU.h"
 
 #include "platform/core/Settings.h"
 
