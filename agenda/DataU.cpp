@@ -124,15 +124,16 @@ void TDataFrm::cxButton1Click() {
     const QString s = txtSearch->text();
     ListQr.close();
     db::SqlText sql(slip());
-    sql.lit(u"select * from mn_group_province  where m_office like '%"_s)
-        .val(s)
-        .lit(u"%' "_s)
-        .lit(u" or m_fullname like '%"_s)
-        .val(s)
-        .lit(u"%' "_s)
-        .lit(u" or m_position like '%"_s)
-        .val(s)
-        .lit(u"%' "_s)
+    // The typed text is matched literally: % and _ in it are not wildcards.
+    sql.lit(u"select * from mn_group_province  where m_office like "_s)
+        .like(s)
+        .lit(u" "_s)
+        .lit(u" or m_fullname like "_s)
+        .like(s)
+        .lit(u" "_s)
+        .lit(u" or m_position like "_s)
+        .like(s)
+        .lit(u" "_s)
         .lit(u" "_s);
     ListQr.setSql(sql);
     ListQr.open();

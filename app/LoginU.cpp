@@ -178,9 +178,9 @@ void TLoginFrm::cxButton3Click() {
     // typed password is checked against each row's stored hash here.
     MyQuery.close();
     db::SqlText sql(connection);
-    sql.lit(u"SELECT u.* FROM user_regist u    LEFT JOIN log_chk l ON l.type=u.user_chk    WHERE (u.username='"_s)
-        .val(txtUsername->text())
-        .lit(u"'   "_s)
+    sql.lit(u"SELECT u.* FROM user_regist u    LEFT JOIN log_chk l ON l.type=u.user_chk    WHERE (u.username="_s)
+        .str(txtUsername->text())
+        .lit(u"   "_s)
         .lit(u" AND u.user_chk is not null   "_s)
         .lit(u" AND u.user_status='Y') "_s);
     MyQuery.setSql(sql);

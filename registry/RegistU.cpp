@@ -178,15 +178,16 @@ void TRegistFrm::cxButton1Click() {
     const QString s = txtSearch->text();
     UserQr.close();
     db::SqlText sql(slip());
-    sql.lit(u"     select * from user_regist   WHERE (user_fullname LIKE '%"_s)
-        .val(s)
-        .lit(u"%'     "_s)
-        .lit(u" OR user_cid LIKE '%"_s)
-        .val(s)
-        .lit(u"%'     "_s)
-        .lit(u" OR email LIKE '%"_s)
-        .val(s)
-        .lit(u"%')   "_s);
+    // The typed text is matched literally: % and _ in it are not wildcards.
+    sql.lit(u"     select * from user_regist   WHERE (user_fullname LIKE "_s)
+        .like(s)
+        .lit(u"     "_s)
+        .lit(u" OR user_cid LIKE "_s)
+        .like(s)
+        .lit(u"     "_s)
+        .lit(u" OR email LIKE "_s)
+        .like(s)
+        .lit(u")   "_s);
     UserQr.setSql(sql);
     UserQr.open();
 }
@@ -195,9 +196,9 @@ void TRegistFrm::cxDBLookupComboBox1PropertiesEditValueChanged() {
     SubQr.close();
     db::SqlText sql(slip());
     sql.lit(u"select * from organize_sub_list     WHERE org_id in (SELECT org_id FROM organize_list    WHERE "
-            u"org_full_name = '"_s)
-        .val(cxDBLookupComboBox1->currentText())
-        .lit(u"' ) "_s);
+            u"org_full_name = "_s)
+        .str(cxDBLookupComboBox1->currentText())
+        .lit(u" ) "_s);
     SubQr.setSql(sql);
     SubQr.open();
 }

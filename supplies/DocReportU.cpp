@@ -244,15 +244,15 @@ void TDocReportFrm::cxButton1Click() {
              u",if(o.paid_pid is null,'N','Y') chk     from opitems_order o      LEFT JOIN opitems i ON i.id=o.p_id  "
              u"     LEFT JOIN product_main_list l ON l.product_id=i.product_id     LEFT JOIN organize_sub_list s ON "
              u"s.org_sub_id=o.org_sub_id      LEFT JOIN user_regist u ON u.user_cid=o.cid     WHERE o.paid_pid is not "
-             u"null    AND o.vstdate BETWEEN '"_s)
-        .val(d1())
-        .lit(u"'  "_s)
-        .lit(u" AND '"_s)
-        .val(d2())
-        .lit(u"' "_s)
-        .lit(u" AND s.org_sub_id= '"_s)
-        .val(txtSub_id->text())
-        .lit(u"'   "_s)
+             u"null    AND o.vstdate BETWEEN "_s)
+        .str(d1())
+        .lit(u"  "_s)
+        .lit(u" AND "_s)
+        .str(d2())
+        .lit(u" "_s)
+        .lit(u" AND s.org_sub_id= "_s)
+        .str(txtSub_id->text())
+        .lit(u"   "_s)
         .lit(u" GROUP BY o.vn  "_s)
         .lit(u" ORDER BY o.vn ASC "_s);
     GroupQr.close();
@@ -261,15 +261,15 @@ void TDocReportFrm::cxButton1Click() {
 
     db::SqlText lines(slip());
     lines.lit(kLinesSelect)
-        .lit(u"AND o.vstdate BETWEEN '"_s)
-        .val(d1())
-        .lit(u"'  "_s)
-        .lit(u" AND '"_s)
-        .val(d2())
-        .lit(u"' "_s)
-        .lit(u" AND s.org_sub_id = '"_s)
-        .val(txtSub_id->text())
-        .lit(u"' "_s)
+        .lit(u"AND o.vstdate BETWEEN "_s)
+        .str(d1())
+        .lit(u"  "_s)
+        .lit(u" AND "_s)
+        .str(d2())
+        .lit(u" "_s)
+        .lit(u" AND s.org_sub_id = "_s)
+        .str(txtSub_id->text())
+        .lit(u" "_s)
         .lit(u" ORDER BY o.vn ASC "_s);
     ListOrderQr.close();
     ListOrderQr.setSql(lines);
@@ -285,15 +285,15 @@ void TDocReportFrm::cxButton1Click() {
              u"i.id=o.p_id        LEFT JOIN product_main_list l ON l.product_id=i.product_id       LEFT JOIN "
              u"organize_sub_list s ON s.org_sub_id=o.org_sub_id      LEFT JOIN organize_list a ON a.org_id=s.org_id  "
              u"     LEFT JOIN user_regist u ON u.user_cid=o.cid     WHERE o.paid_pid is not null       AND o.vstdate "
-             u"BETWEEN '"_s)
-        .val(d1())
-        .lit(u"'  "_s)
-        .lit(u" AND '"_s)
-        .val(d2())
-        .lit(u"' "_s)
-        .lit(u" AND s.org_id = '"_s)
-        .val(txtG_id->text())
-        .lit(u"'    "_s)
+             u"BETWEEN "_s)
+        .str(d1())
+        .lit(u"  "_s)
+        .lit(u" AND "_s)
+        .str(d2())
+        .lit(u" "_s)
+        .lit(u" AND s.org_id = "_s)
+        .str(txtG_id->text())
+        .lit(u"    "_s)
         .lit(u" GROUP BY  s.org_id , l.product_id "_s)
         .lit(u" ORDER BY o.vn ASC "_s);
     OrgGrQr.close();
@@ -306,18 +306,18 @@ void TDocReportFrm::cxButton1Click() {
 void TDocReportFrm::cxGrid1DBTableView1CellClick() {
     db::SqlText lines(slip());
     lines.lit(kLinesSelect)
-        .lit(u"AND o.vn= '"_s)
-        .val(txtVN->text())
-        .lit(u"'   "_s)
-        .lit(u" AND o.vstdate BETWEEN '"_s)
-        .val(d1())
-        .lit(u"'  "_s)
-        .lit(u" AND '"_s)
-        .val(d2())
-        .lit(u"' "_s)
-        .lit(u" AND s.org_sub_id = '"_s)
-        .val(txtSub_id->text())
-        .lit(u"' "_s);
+        .lit(u"AND o.vn= "_s)
+        .str(txtVN->text())
+        .lit(u"   "_s)
+        .lit(u" AND o.vstdate BETWEEN "_s)
+        .str(d1())
+        .lit(u"  "_s)
+        .lit(u" AND "_s)
+        .str(d2())
+        .lit(u" "_s)
+        .lit(u" AND s.org_sub_id = "_s)
+        .str(txtSub_id->text())
+        .lit(u" "_s);
     ListOrderQr.close();
     ListOrderQr.setSql(lines);
     ListOrderQr.open();
@@ -327,27 +327,27 @@ void TDocReportFrm::cxGrid1DBTableView1CellClick() {
 void TDocReportFrm::cxButton4Click() {
     db::SqlText sql(slip());
     sql.lit(u"select o.*,i.at_monney,l.product_name,l.product_units ,u.user_fullname,   DATE(NOW()) as "
-            u"svt_date,if(o.paid_pid is null,'N','Y') chk,s.org_sub_full_name,s.org_sub_sort_name,   '"_s)
-        .val(shown(txtDate1, u"dd-MM-yyyy"_s))
-        .lit(u"' as date1,   "_s)
-        .lit(u" '"_s)
-        .val(shown(txtDate2, u"dd-MM-yyyy"_s))
-        .lit(u"' as date2   "_s)
+            u"svt_date,if(o.paid_pid is null,'N','Y') chk,s.org_sub_full_name,s.org_sub_sort_name,   "_s)
+        .str(shown(txtDate1, u"dd-MM-yyyy"_s))
+        .lit(u" as date1,   "_s)
+        .lit(u" "_s)
+        .str(shown(txtDate2, u"dd-MM-yyyy"_s))
+        .lit(u" as date2   "_s)
         .lit(u" from opitems_order o             "_s)
         .lit(u" LEFT JOIN opitems i ON i.id=o.p_id   "_s)
         .lit(u" LEFT JOIN product_main_list l ON l.product_id=i.product_id  "_s)
         .lit(u" LEFT JOIN organize_sub_list s ON s.org_sub_id=o.org_sub_id  "_s)
         .lit(u" LEFT JOIN user_regist u ON u.user_cid=o.cid    "_s)
         .lit(u" WHERE o.paid_pid is not null  "_s)
-        .lit(u" AND o.vstdate BETWEEN '"_s)
-        .val(d1())
-        .lit(u"'  "_s)
-        .lit(u" AND '"_s)
-        .val(d2())
-        .lit(u"' "_s)
-        .lit(u" AND s.org_sub_id = '"_s)
-        .val(txtSub_id->text())
-        .lit(u"' "_s)
+        .lit(u" AND o.vstdate BETWEEN "_s)
+        .str(d1())
+        .lit(u"  "_s)
+        .lit(u" AND "_s)
+        .str(d2())
+        .lit(u" "_s)
+        .lit(u" AND s.org_sub_id = "_s)
+        .str(txtSub_id->text())
+        .lit(u" "_s)
         .lit(u" ORDER BY o.vn ASC "_s);
     Report1Qr.close();
     Report1Qr.setSql(sql);
@@ -369,13 +369,13 @@ void TDocReportFrm::cxButton2Click() {
         .lit(u"DATE(NOW()) as svt_date,if(o.paid_pid is null,'N','Y') "
              u"chk,s.org_sub_full_name,s.org_sub_sort_name,"_s +
              crlf)
-        .lit(u" '"_s)
+        .lit(u" "_s)
         // The printed range shows an empty box as empty, not as the open end it stands for.
-        .val(shown(txtDate1, u"yyyy-MM-dd"_s))
-        .lit(u"' as date1,   "_s)
-        .lit(u" '"_s)
-        .val(shown(txtDate2, u"yyyy-MM-dd"_s))
-        .lit(u"' as date2   "_s)
+        .str(shown(txtDate1, u"yyyy-MM-dd"_s))
+        .lit(u" as date1,   "_s)
+        .lit(u" "_s)
+        .str(shown(txtDate2, u"yyyy-MM-dd"_s))
+        .lit(u" as date2   "_s)
         .lit(u"from opitems_order o"_s + crlf)
         .lit(u"LEFT JOIN opitems i ON i.id=o.p_id"_s + crlf)
         .lit(u"LEFT JOIN product_main_list l ON l.product_id=i.product_id"_s + crlf)
@@ -383,15 +383,15 @@ void TDocReportFrm::cxButton2Click() {
         .lit(u"LEFT JOIN organize_list a ON a.org_id=s.org_id"_s + crlf)
         .lit(u"LEFT JOIN user_regist u ON u.user_cid=o.cid"_s + crlf)
         .lit(u"WHERE o.paid_pid is not null"_s + crlf)
-        .lit(u"AND o.vstdate BETWEEN '"_s)
-        .val(d1())
-        .lit(u"'  "_s)
-        .lit(u"AND '"_s)
-        .val(d2())
-        .lit(u"' "_s)
-        .lit(u"AND s.org_id = '"_s)
-        .val(txtG_id->text())
-        .lit(u"'    "_s)
+        .lit(u"AND o.vstdate BETWEEN "_s)
+        .str(d1())
+        .lit(u"  "_s)
+        .lit(u"AND "_s)
+        .str(d2())
+        .lit(u" "_s)
+        .lit(u"AND s.org_id = "_s)
+        .str(txtG_id->text())
+        .lit(u"    "_s)
         .lit(u"ORDER BY l.product_id "_s);
     Report2Qr.close();
     Report2Qr.setSql(sql);

@@ -29,7 +29,7 @@ const QString kOpenSelect =
     u"select o.*,i.at_monney,l.product_name,l.product_units ,u.user_fullname ,DATE(NOW()) as svt_date  ,if(o.paid_pid "
     u"is null,'N','Y') chk     from opitems_order o      LEFT JOIN opitems i ON i.id=o.p_id       LEFT JOIN "
     u"product_main_list l ON l.product_id=i.product_id     LEFT JOIN organize_sub_list s ON s.org_sub_id=o.org_sub_id  "
-    u"    LEFT JOIN user_regist u ON u.user_cid=o.cid     WHERE o.paid_pid is null    AND s.org_sub_id= '"_s;
+    u"    LEFT JOIN user_regist u ON u.user_cid=o.cid     WHERE o.paid_pid is null    AND s.org_sub_id= "_s;
 const QString kSearchSelect =
     u"select o.*,i.at_monney,l.product_name,l.product_units ,u.user_fullname ,DATE(NOW()) as svt_date,if(o.paid_pid "
     u"is null,'N','Y') chk      from opitems_order o      LEFT JOIN opitems i ON i.id=o.p_id       LEFT JOIN "
@@ -188,7 +188,7 @@ void TPaidFrm::FormShow() {
 
 void TPaidFrm::openRequisitions(bool byDate) {
     db::SqlText sql(slip());
-    sql.lit(kOpenSelect).val(txtSub_id->text()).lit(u"'   "_s).lit(u" GROUP BY o.vn  "_s);
+    sql.lit(kOpenSelect).str(txtSub_id->text()).lit(u"   "_s).lit(u" GROUP BY o.vn  "_s);
     if (byDate) sql.lit(u" ORDER BY o.vstdate ASC   "_s);
     GroupQr.close();
     GroupQr.setSql(sql);
@@ -210,12 +210,13 @@ void TPaidFrm::cxButton1Click() {
     }
     db::SqlText sql(slip());
     sql.lit(kSearchSelect)
-        .lit(u"WHERE s.org_sub_id= '"_s)
-        .val(txtSub_id->text())
-        .lit(u"'   "_s)
-        .lit(u" AND u.user_fullname like '%"_s)
-        .val(s)
-        .lit(u"%'  "_s)
+        .lit(u"WHERE s.org_sub_id= "_s)
+        .str(txtSub_id->text())
+        .lit(u"   "_s)
+        // The typed text is matched literally: % and _ in it are not wildcards.
+        .lit(u" AND u.user_fullname like "_s)
+        .like(s)
+        .lit(u"  "_s)
         .lit(u" GROUP BY o.vn  "_s);
     GroupQr.close();
     GroupQr.setSql(sql);
@@ -254,18 +255,18 @@ void TPaidFrm::cxButton3Click() {
 
 void TPaidFrm::cxButton4Click() {
     db::SqlText sql(slip());
-    sql.lit(u"UPDATE opitems_order    SET paid_pid='"_s)
-        .val(ui::CurrentUser::cid())
-        .lit(u"',paid_vstdate= '"_s)
-        .val(txtDate->date().toString(u"yyyy-MM-dd"_s))
-        .lit(u"'      "_s)
+    sql.lit(u"UPDATE opitems_order    SET paid_pid="_s)
+        .str(ui::CurrentUser::cid())
+        .lit(u",paid_vstdate= "_s)
+        .str(txtDate->date().toString(u"yyyy-MM-dd"_s))
+        .lit(u"      "_s)
         .lit(u" WHERE paid_pid is null    "_s)
-        .lit(u" AND vn='"_s)
-        .val(txtVN->text())
-        .lit(u"'    "_s)
-        .lit(u" AND org_sub_id='"_s)
-        .val(txtSub_id->text())
-        .lit(u"'  "_s);
+        .lit(u" AND vn="_s)
+        .str(txtVN->text())
+        .lit(u"    "_s)
+        .lit(u" AND org_sub_id="_s)
+        .str(txtSub_id->text())
+        .lit(u"  "_s);
     slip().execute(sql.text());
     ui::info(u"อนุมัติรายการเบิกสำเร็จ"_s);
     GroupQr.close();

@@ -195,7 +195,7 @@ void TProductDetialFrm::FormShow() {
     ui::CurrentUser::copyTo(txtSub_id, txtType, txtCID);
 
     db::SqlText org(slip());
-    org.lit(u"select * from organize_sub_list where org_sub_id='"_s).val(txtSub_id->text()).lit(u"'  "_s);
+    org.lit(u"select * from organize_sub_list where org_sub_id="_s).str(txtSub_id->text()).lit(u"  "_s);
     OrgQr.setSql(org);
     OrgQr.open();
     Org_sort->setText(OrgQr.isEmpty() ? QString() : OrgQr.asString(u"org_sub_sort_name"_s));
@@ -210,20 +210,21 @@ void TProductDetialFrm::FormShow() {
 
 void TProductDetialFrm::openItems(const QString &search, bool searching) {
     db::SqlText sql(slip());
-    sql.lit(u"  select *,concat(product_name,' : ',product_units) fullname, DATE(NOW()) as date_key ,   '"_s)
-        .val(txtSub_id->text());
+    sql.lit(u"  select *,concat(product_name,' : ',product_units) fullname, DATE(NOW()) as date_key ,   "_s)
+        .str(txtSub_id->text());
     if (searching) {
-        sql.lit(u"' as sub_id,'"_s)
-            .val(txtCID->text())
-            .lit(u"' as cid  "_s)
+        // The typed text is matched literally: % and _ in it are not wildcards.
+        sql.lit(u" as sub_id,"_s)
+            .str(txtCID->text())
+            .lit(u" as cid  "_s)
             .lit(u" from product_main_list "_s)
-            .lit(u" where product_name like '%"_s)
-            .val(search)
-            .lit(u"%' "_s);
+            .lit(u" where product_name like "_s)
+            .like(search)
+            .lit(u" "_s);
     } else {
-        sql.lit(u"' as sub_id ,'"_s)
-            .val(txtCID->text())
-            .lit(u"' as cid "_s)
+        sql.lit(u" as sub_id ,"_s)
+            .str(txtCID->text())
+            .lit(u" as cid "_s)
             .lit(u" from product_main_list "_s);
     }
     sql.lit(u" order by product_id ASC "_s);
@@ -234,12 +235,12 @@ void TProductDetialFrm::openItems(const QString &search, bool searching) {
 
 void TProductDetialFrm::openHistory() {
     db::SqlText sql(slip());
-    sql.lit(u"   SELECT * FROM opitems     WHERE org_sub_id='"_s)
-        .val(txtSub_id->text())
-        .lit(u"'  "_s)
-        .lit(u" AND product_id='"_s)
-        .val(txtProductID->text())
-        .lit(u"'  "_s)
+    sql.lit(u"   SELECT * FROM opitems     WHERE org_sub_id="_s)
+        .str(txtSub_id->text())
+        .lit(u"  "_s)
+        .lit(u" AND product_id="_s)
+        .str(txtProductID->text())
+        .lit(u"  "_s)
         .lit(u" ORDER BY vstdate DESC,id DESC "_s);
     OpitemQr.close();
     OpitemQr.setSql(sql);
@@ -254,26 +255,26 @@ void TProductDetialFrm::openTotal() {
     sql.lit(
            u"SELECT r.org_sub_id, r.product_id, r.total, COALESCE(q.p_total,0) AS p_total, "
            u"r.total-COALESCE(q.p_total,0) AS a_total "
-           u" FROM (SELECT '"_s)
-        .val(sub)
-        .lit(u"' AS org_sub_id, '"_s)
-        .val(item)
+           u" FROM (SELECT "_s)
+        .str(sub)
+        .lit(u" AS org_sub_id, "_s)
+        .str(item)
         .lit(
-            u"' AS product_id, COALESCE(SUM(qty),0) AS total FROM opitems "
-            u" WHERE org_sub_id='"_s)
-        .val(sub)
-        .lit(u"' AND product_id='"_s)
-        .val(item)
+            u" AS product_id, COALESCE(SUM(qty),0) AS total FROM opitems "
+            u" WHERE org_sub_id="_s)
+        .str(sub)
+        .lit(u" AND product_id="_s)
+        .str(item)
         .lit(
-            u"') r "
+            u") r "
             u" LEFT JOIN (SELECT i.org_sub_id, i.product_id, SUM(o.qty) AS p_total "
             u" FROM opitems_order o JOIN opitems i ON i.id=o.p_id "
-            u" WHERE i.org_sub_id='"_s)
-        .val(sub)
-        .lit(u"' AND i.product_id='"_s)
-        .val(item)
+            u" WHERE i.org_sub_id="_s)
+        .str(sub)
+        .lit(u" AND i.product_id="_s)
+        .str(item)
         .lit(
-            u"' GROUP BY i.org_sub_id, i.product_id) q ON q.org_sub_id=r.org_sub_id AND q.product_id=r.product_id "_s);
+            u" GROUP BY i.org_sub_id, i.product_id) q ON q.org_sub_id=r.org_sub_id AND q.product_id=r.product_id "_s);
     TotalQr.close();
     TotalQr.setSql(sql);
     TotalQr.open();

@@ -173,9 +173,9 @@ void TProductOrderFrm::openLotList() {
             u"(SELECT o.id,o.sn_year,g.product_group_name,o.at_monney,m.product_name,    o.qty,m.product_units  "
             u",o.member,          CONCAT(m.product_name,' (',m.product_units,') ',o.at_monney) as product_list       "
             u"FROM opitems o     LEFT JOIN product_main_list m ON m.product_id=o.product_id      LEFT JOIN "
-            u"product_group g ON g.product_group_id=m.product_group_id        WHERE o.org_sub_id='"_s)
-        .val(txtSub_id->text())
-        .lit(u"'       "_s)
+            u"product_group g ON g.product_group_id=m.product_group_id        WHERE o.org_sub_id="_s)
+        .str(txtSub_id->text())
+        .lit(u"       "_s)
         .lit(u" GROUP BY o.id       "_s)
         .lit(u" ORDER BY o.product_id ASC) tmp      "_s)
         .lit(u" LEFT JOIN opitems_order o ON o.p_id=tmp.id      "_s)
@@ -189,9 +189,9 @@ void TProductOrderFrm::openLotList() {
 void TProductOrderFrm::openLines() {
     db::SqlText sql(slip());
     sql.lit(u"select o.*,i.at_monney,l.product_name,l.product_units    from opitems_order o              LEFT JOIN "
-            u"opitems i ON i.id=o.p_id    LEFT JOIN product_main_list l ON l.product_id=i.product_id   WHERE vn='"_s)
-        .val(batchKey())
-        .lit(u"'  "_s);
+            u"opitems i ON i.id=o.p_id    LEFT JOIN product_main_list l ON l.product_id=i.product_id   WHERE vn="_s)
+        .str(batchKey())
+        .lit(u"  "_s);
     ListOrderQr.close();
     ListOrderQr.setSql(sql);
     ListOrderQr.open();

@@ -133,9 +133,10 @@ void TStoreFrm::cxButton1Click() {
 
 void TStoreFrm::openList(const QString &search) {
     db::SqlText sql(slip());
-    sql.lit(u"SELECT * FROM store_total_all   WHERE org_sub_id='"_s).val(txtSub_id->text()).lit(u"'  "_s);
-    // An empty search lists every row, also one whose item has left the catalogue.
-    if (!search.isEmpty()) sql.lit(u" AND product_name like '%"_s).val(search).lit(u"%' "_s);
+    sql.lit(u"SELECT * FROM store_total_all   WHERE org_sub_id="_s).str(txtSub_id->text()).lit(u"  "_s);
+    // An empty search lists every row, also one whose item has left the catalogue. Typed text is
+    // matched literally.
+    if (!search.isEmpty()) sql.lit(u" AND product_name like "_s).like(search).lit(u" "_s);
     ListQr.close();
     ListQr.setSql(sql);
     ListQr.open();

@@ -14,23 +14,21 @@ db::SqlText workGroupHeaderSql(db::Connection &connection, const QString &orgSub
     db::SqlText sql(connection);
     sql.lit(u"SELECT o.*,l.org_sub_sort_name,l.org_sub_full_name ,   concat(org_full_name,' :: ',org_sub_full_name) "
             u"full_text  ,NOW() as vn  FROM organize_list o      LEFT JOIN organize_sub_list l ON l.org_id=o.org_id   "
-            u"WHERE l.org_sub_id='"_s)
-        .val(orgSubId)
-        .lit(u"'   "_s);
+            u"WHERE l.org_sub_id="_s)
+        .str(orgSubId)
+        .lit(u"   "_s);
     return sql;
 }
 
 QString batchKey(const QDateTime &moment) { return moment.toString(u"yyyyMMdd-hhmmss"_s); }
 
-namespace {
-qlonglong usedFromLot(db::Connection &connection, qlonglong lotId) {
+qlonglong requisitionedFromLot(db::Connection &connection, qlonglong lotId) {
     db::Query used(connection);
     used.setSql(u"select p_id,if(SUM(qty) is null ,0,SUM(qty)) as SumQty from opitems_order    WHERE p_id=:id"_s);
     used.setParam(u"id"_s, lotId);
     used.open();
     return used.asInt(u"SumQty"_s);
 }
-}  // namespace
 
 qlonglong lotBalance(db::Connection &connection, qlonglong lotId) {
     db::Query lot(connection);
@@ -38,7 +36,7 @@ qlonglong lotBalance(db::Connection &connection, qlonglong lotId) {
     lot.setParam(u"id"_s, lotId);
     lot.open();
     if (lot.isEmpty()) return 0;
-    return lot.asInt(u"qty"_s) - usedFromLot(connection, lotId);
+    return lot.asInt(u"qty"_s) - requisitionedFromLot(connection, lotId);
 }
 
 SaveResult saveRequisitionLine(db::Connection &connection, const RequisitionLine &line) {
@@ -51,20 +49,20 @@ SaveResult saveRequisitionLine(db::Connection &connection, const RequisitionLine
     lot.setParam(u"sub"_s, line.orgSubId);
     lot.open();
     if (lot.isEmpty()) return SaveResult::UnknownLot;
-    if (line.qty > lot.asInt(u"qty"_s) - usedFromLot(connection, line.lotId)) return SaveResult::NotEnough;
+    if (line.qty > lot.asInt(u"qty"_s) - requisitionedFromLot(connection, line.lotId)) return SaveResult::NotEnough;
 
     db::SqlText insert(connection);
-    insert.lit(u"INSERT INTO opitems_order(vn,vstdate,org_sub_id,cid,p_id,qty)   VALUES ('"_s)
-        .val(line.vn)
-        .lit(u"',  "_s)
-        .lit(u" '"_s)
-        .val(line.date.toString(u"yyyy-MM-dd"_s))
-        .lit(u"', "_s)
+    insert.lit(u"INSERT INTO opitems_order(vn,vstdate,org_sub_id,cid,p_id,qty)   VALUES ("_s)
+        .str(line.vn)
+        .lit(u",  "_s)
+        .lit(u" "_s)
+        .str(line.date.toString(u"yyyy-MM-dd"_s))
+        .lit(u", "_s)
         .lit(u" "_s)
         .num(line.orgSubId)
-        .lit(u",'"_s)
-        .val(line.cid)
-        .lit(u"',"_s)
+        .lit(u","_s)
+        .str(line.cid)
+        .lit(u","_s)
         .num(line.lotId)
         .lit(u","_s)
         .num(line.qty)

@@ -30,6 +30,9 @@ struct RequisitionLine {
 enum class SaveResult { Saved, NotEnough, UnknownLot };
 SaveResult saveRequisitionLine(db::Connection &connection, const RequisitionLine &line);
 
+// Everything requisitioned from the lot so far (0 when nothing).
+qlonglong requisitionedFromLot(db::Connection &connection, qlonglong lotId);
+
 // The lot's quantity less everything requisitioned from it (no lines count as 0).
 qlonglong lotBalance(db::Connection &connection, qlonglong lotId);
 
