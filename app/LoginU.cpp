@@ -4,6 +4,7 @@
 #include "app/MainU.h"
 #include "platform/db/MyMDU.h"
 #include "platform/core/PasswordHash.h"
+#include "platform/core/PasswordStore.h"
 #include "platform/db/SqlText.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/CurrentUser.h"
@@ -162,8 +163,15 @@ void TLoginFrm::cxButton1Click() {
 }
 
 void TLoginFrm::cxButton2Click() {
+    ending_ = true;
     TMainFrm::terminateProgram();
-    reject();
+    QDialog::reject();
+}
+
+// Escape and the window's close box end up here: the window stays, since it may close only by a
+// successful login or by "ปิดโปรแกรม".
+void TLoginFrm::reject() {
+    if (ending_) QDialog::reject();
 }
 
 void TLoginFrm::cxButton3Click() {
@@ -200,24 +208,30 @@ void TLoginFrm::cxButton3Click() {
         return;
     }
 
+    // A password kept in plain text by an older database is replaced by its hash now that it proved
+    // right, before the user counts as logged in: if the hash cannot be stored, the login stops here
+    // with nothing changed.
+    if (!plainStored.isEmpty()) {
+        const QString hashed = password::hashForStore(connection, typed);
+        auto tx = connection.transaction();
+        for (auto it = plainStored.cbegin(); it != plainStored.cend(); ++it) {
+            db::SqlText update(connection);
+            update.lit(u"UPDATE user_regist SET password="_s)
+                .str(hashed)
+                .lit(u" WHERE user_id="_s)
+                .num(it.key())
+                .lit(u" AND password="_s)
+                .str(it.value());
+            if (connection.execute(update.text()) != 1)
+                throw db::DbError(u"รหัสผ่านของผู้ใช้นี้เพิ่งถูกเปลี่ยน กรุณาเข้าใช้งานอีกครั้ง"_s);
+        }
+        tx.commit();
+    }
+
     MyQuery.setRecNo(matching.first());
     ui::CurrentUser::set(MyQuery.asString(u"user_cid"_s), MyQuery.asString(u"user_fullname"_s),
                          MyQuery.asString(u"user_chk"_s), MyQuery.asString(u"org_sub_id"_s),
                          MyQuery.asString(u"mm_id"_s));
-
-    // A password kept in plain text by an older database is replaced by its hash now that it proved right.
-    for (auto it = plainStored.cbegin(); it != plainStored.cend(); ++it) {
-        db::SqlText update(connection);
-        update.lit(u"UPDATE user_regist SET password='"_s)
-            .val(password::hash(typed))
-            .lit(u"' WHERE user_id="_s)
-            .num(it.key())
-            .lit(u" AND password='"_s)
-            .val(it.value())
-            .lit(u"'"_s);
-        connection.execute(update.text());
-    }
-
     accept();
     applyMenuSet(main_, int(matching.size()));
 }

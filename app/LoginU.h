@@ -32,6 +32,9 @@ public:
     // The visible tabs, the dispensing button and the selected tab for a login of `rows` rows.
     static void applyMenuSet(TMainFrm *main, int rows);
 
+    // Closes the window only for "ปิดโปรแกรม": Escape and the close box leave it open.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -40,4 +43,5 @@ private:
     void setConnectCaption(const QString &caption);
     TMainFrm *main_;
     bool shown_ = false;
+    bool ending_ = false;  // "ปิดโปรแกรม" was pressed
 };

@@ -1,7 +1,7 @@
 #include "registry/RegistU.h"
 
 #include "platform/db/MyMDU.h"
-#include "platform/core/PasswordHash.h"
+#include "platform/core/PasswordStore.h"
 #include "platform/db/SqlText.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Bindings.h"
@@ -162,9 +162,12 @@ void TRegistFrm::passwordTyped(const QString &text) {
 }
 
 void TRegistFrm::hashTypedPassword() {
+    // A user without a password could never log in, nor should one log in with an empty one.
+    if (UserQr.state() == db::Dataset::State::Insert && !passwordTyped_)
+        throw db::DbError(u"กรุณากำหนดรหัสผ่าน (PassWord) ของสมาชิกใหม่ก่อนบันทึก"_s);
     if (!passwordTyped_) return;
+    UserQr.setField(u"password"_s, password::hashForStore(slip(), cxDBTextEdit7->text()));
     passwordTyped_ = false;
-    UserQr.setField(u"password"_s, password::hash(cxDBTextEdit7->text()));
 }
 
 void TRegistFrm::FormShow() {

@@ -45,6 +45,8 @@ bool isHash(const QString &stored) {
 }
 
 bool verify(const QString &plain, const QString &stored) {
+    // An empty (or NULL) stored password is no password at all: nothing may log in with it.
+    if (stored.isEmpty()) return false;
     if (!isHash(stored)) return sameBytes(plain.toUtf8(), stored.toUtf8());
     const QByteArray setting = stored.toLatin1();
     const QByteArray out = cryptWith(plain.toUtf8(), setting);

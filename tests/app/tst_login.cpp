@@ -87,6 +87,10 @@ private slots:
         addUser(u"legacy"_s, u"old-pass"_s, u"staff"_s, u"Y"_s, u"1000000000008"_s, false);
         addUser(u"twin"_s, u"t-pass"_s, u"user"_s, u"Y"_s, u"1000000000009"_s);
         addUser(u"twin"_s, u"t-pass"_s, u"user"_s, u"Y"_s, u"1000000000010"_s);
+        addUser(u"emptypass"_s, {}, u"admin"_s, u"Y"_s, u"1000000000011"_s, false);
+        addUser(u"nullpass"_s, {}, u"admin"_s, u"Y"_s, u"1000000000012"_s, false);
+        testdb::run(dbName, u"UPDATE user_regist SET password = '' WHERE username = 'emptypass';"
+                            "UPDATE user_regist SET password = NULL WHERE username = 'nullpass';"_s);
         main = std::make_unique<TMainFrm>();
     }
     void init() {
@@ -176,6 +180,8 @@ private slots:
         QTest::newRow("backslash injection") << u"\\' OR 1=1 -- "_s << u"x"_s;
         QTest::newRow("injection in password") << u"admin"_s << u"' OR '1'='1"_s;
         QTest::newRow("stored hash as password") << u"admin"_s << QString();
+        QTest::newRow("empty stored password") << u"emptypass"_s << QString();
+        QTest::newRow("NULL stored password") << u"nullpass"_s << QString();
     }
     void refusedLogins() {
         QFETCH(QString, user);
@@ -214,6 +220,62 @@ private slots:
         QTest::mouseClick(again.cxButton3, Qt::LeftButton);
         QCOMPARE(again.result(), int(QDialog::Accepted));
         QVERIFY(rec.shown.empty());
+    }
+
+    // A plain-text password whose hash the column cannot hold: the login stops with a message and
+    // changes nothing, neither the stored password nor who is logged in.
+    void hashTooLongForTheColumn() {
+        ui::MessageRecorder rec;
+        const QString wide = dbName;
+        dbName = testdb::create(u"login_narrow"_s, true,
+                                u"ALTER TABLE user_regist MODIFY password VARCHAR(40);"
+                                "INSERT INTO user_regist (user_cid, user_chk, user_status, username, password) "
+                                "VALUES ('1000000000013', 'admin', 'Y', 'narrow', 'narrow-pass');"_s);
+        const auto back = qScopeGuard([&] {
+            dbName = wide;
+            testdb::connect(dm->slip, dbName);
+        });
+        writeSettings(testdb::server().password);
+        TLoginFrm login(main.get());
+        login.show();
+        typeLogin(login, u"narrow"_s, u"narrow-pass"_s);
+        QTest::mouseClick(login.cxButton3, Qt::LeftButton);
+
+        QCOMPARE(rec.errors().size(), 1);
+        QVERIFY2(rec.errors().first().contains(u"user_regist"_s), qPrintable(rec.errors().first()));
+        QCOMPARE(storedPassword(u"narrow"_s), u"narrow-pass"_s);
+        QCOMPARE(ui::CurrentUser::cid(), QString());
+        QVERIFY(login.isVisible());
+        QCOMPARE(login.result(), int(QDialog::Rejected));
+    }
+
+    // Only a login or "ปิดโปรแกรม" ends the window; the modal loop goes on until then.
+    void escapeAndCloseBoxKeepTheWindow_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Escape") << u"escape"_s;
+        QTest::newRow("close box") << u"close"_s;
+    }
+    void escapeAndCloseBoxKeepTheWindow() {
+        QFETCH(QString, how);
+        ui::MessageRecorder rec;
+        TLoginFrm login(main.get());
+        bool openAfter = false, loggedOutAfter = false;
+        QTimer::singleShot(0, this, [&] {
+            if (how == u"escape"_s)
+                QTest::keyClick(&login, Qt::Key_Escape);
+            else
+                login.close();
+            openAfter = login.isVisible();
+            loggedOutAfter = ui::CurrentUser::cid().isEmpty() && !main->dxRibbon1->isTabVisible(u"product_menu"_s);
+            typeLogin(login, u"staff"_s, u"s-pass"_s);
+            QTest::mouseClick(login.cxButton3, Qt::LeftButton);
+            if (login.isVisible()) login.done(-1);  // a failed login must not leave the loop waiting
+        });
+        QCOMPARE(login.exec(), int(QDialog::Accepted));
+        QVERIFY(openAfter);
+        QVERIFY(loggedOutAfter);
+        QCOMPARE(ui::CurrentUser::cid(), u"1000000000002"_s);
+        QVERIFY(!TMainFrm::terminateRequested());
     }
 
     void firstPressWithoutConnectionOnlyOpensSettings() {

@@ -267,6 +267,42 @@ private slots:
         QCOMPARE(again.cxDBImage1->bytes(), png);
     }
 
+    // A new user is stored only with a password; without one nothing is written and the row waits.
+    void newUserNeedsAPassword_data() {
+        QTest::addColumn<QString>("password");  // typed, then what is left in the box
+        QTest::addColumn<bool>("emptied");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("none typed") << QString() << false << false;
+        QTest::newRow("typed, then emptied") << u"abc"_s << true << false;
+        QTest::newRow("typed") << u"abc"_s << false << true;
+    }
+    void newUserNeedsAPassword() {
+        QFETCH(QString, password);
+        QFETCH(bool, emptied);
+        QFETCH(bool, stored);
+        ui::MessageRecorder rec;
+        TRegistFrm f;
+        f.show();
+        QTest::mouseClick(f.btnAdd, Qt::LeftButton);
+        testui::type(f.cxDBTextEdit2, u"นายไม่มี รหัส"_s);
+        testui::type(f.cxDBTextEdit6, u"nopass"_s);
+        if (!password.isEmpty()) testui::type(f.cxDBTextEdit7, password);
+        if (emptied) {
+            f.cxDBTextEdit7->selectAll();
+            QTest::keyClick(f.cxDBTextEdit7, Qt::Key_Delete);
+        }
+        QTest::mouseClick(f.btnSave, Qt::LeftButton);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM user_regist WHERE username = 'nopass'"_s), stored ? u"1"_s : u"0"_s);
+        if (stored) {
+            QVERIFY(rec.errors().isEmpty());
+            QVERIFY(scalar(u"SELECT password FROM user_regist WHERE username = 'nopass'"_s).startsWith(u"$y$"_s));
+        } else {
+            QCOMPARE(rec.errors(), QStringList{u"กรุณากำหนดรหัสผ่าน (PassWord) ของสมาชิกใหม่ก่อนบันทึก"_s});
+            QVERIFY(f.cxGroupBox2->isEnabled());
+            QCOMPARE(f.UserQr.state(), db::Dataset::State::Insert);
+        }
+    }
+
     void registeredUserLogsIn() {
         ui::MessageRecorder rec;
         {
