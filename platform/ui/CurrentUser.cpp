@@ -1,22 +1,37 @@
 #include "platform/ui/CurrentUser.h"
 
-#include "platform/ui/StatusBar.h"
-
 #include <QLabel>
 #include <QPointer>
+
+#include "platform/ui/StatusBar.h"
 
 namespace ui {
 
 namespace {
+UserValues g_values;
 QPointer<StatusBar> g_bar;
+
+void show() {
+    if (!g_bar) return;
+    g_bar->setPanelText(CurrentUser::Cid, g_values.cid);
+    g_bar->setPanelText(CurrentUser::FullName, g_values.fullName);
+    g_bar->setPanelText(CurrentUser::Role, g_values.role);
+    g_bar->setPanelText(CurrentUser::OrgSubId, g_values.orgSubId);
+    g_bar->setPanelText(CurrentUser::MmId, g_values.mmId);
+}
+}  // namespace
+
+void CurrentUser::attach(StatusBar *bar) {
+    g_bar = bar;
+    show();
 }
 
-void CurrentUser::attach(StatusBar *bar) { g_bar = bar; }
-StatusBar *CurrentUser::bar() { return g_bar; }
+StatusBar *CurrentUser::bar() {
+    return g_bar;
+}
 
-QString CurrentUser::value(Panel panel) {
-    if (!g_bar || g_bar->panelCount() <= panel) return {};
-    return g_bar->panelText(panel);
+const UserValues &CurrentUser::values() {
+    return g_values;
 }
 
 void CurrentUser::copyTo(QLabel *orgSubId, QLabel *role, QLabel *cid) {
@@ -25,14 +40,9 @@ void CurrentUser::copyTo(QLabel *orgSubId, QLabel *role, QLabel *cid) {
     cid->setText(CurrentUser::cid());
 }
 
-void CurrentUser::set(const QString &cid, const QString &fullName, const QString &role, const QString &orgSubId,
-                      const QString &mmId) {
-    if (!g_bar) return;
-    g_bar->setPanelText(Cid, cid);
-    g_bar->setPanelText(FullName, fullName);
-    g_bar->setPanelText(Role, role);
-    g_bar->setPanelText(OrgSubId, orgSubId);
-    g_bar->setPanelText(MmId, mmId);
+void CurrentUser::set(const UserValues &values) {
+    g_values = values;
+    show();
 }
 
 }  // namespace ui

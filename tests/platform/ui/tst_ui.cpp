@@ -1,15 +1,15 @@
 // The ui platform: the message seam, guarded handlers, the ribbon and the status bar.
-#include "platform/ui/Handler.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/Ribbon.h"
-#include "platform/ui/StatusBar.h"
-
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
-
 #include <stdexcept>
+
+#include "platform/ui/CurrentUser.h"
+#include "platform/ui/Handler.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Ribbon.h"
+#include "platform/ui/StatusBar.h"
 
 using namespace Qt::StringLiterals;
 using ui::MessageRecorder;
@@ -41,6 +41,7 @@ private slots:
     void ribbonVisibility();
     void ribbonSelectsByName();
     void statusBarPanels();
+    void currentUserIsHeldNotReadFromTheBar();
 };
 
 void TestUi::recorderAnswersFromQueues() {
@@ -95,10 +96,8 @@ void TestUi::guardedReportsOnce() {
 
     const bool ok = ui::guarded([&] {
         ran = true;
-        if (Throw(kind) == Throw::RuntimeError)
-            throw std::runtime_error("เชื่อมต่อฐานข้อมูลไม่ได้");
-        if (Throw(kind) == Throw::NonStandard)
-            throw 42;
+        if (Throw(kind) == Throw::RuntimeError) throw std::runtime_error("เชื่อมต่อฐานข้อมูลไม่ได้");
+        if (Throw(kind) == Throw::NonStandard) throw 42;
     });
 
     QVERIFY(ran);
@@ -139,13 +138,14 @@ void TestUi::ribbonVisibility_data() {
     const QString a = u"tabA"_s, b = u"tabB"_s, c = u"tabC"_s;
     QTest::newRow("hide another tab") << b << QStringList{c} << QStringList() << b << QStringList{a, b};
     QTest::newRow("hide current first") << a << QStringList{a} << QStringList() << b << QStringList{b, c};
-    QTest::newRow("hide current middle -> first visible") << b << QStringList{b} << QStringList() << a
-                                                          << QStringList{a, c};
+    QTest::newRow("hide current middle -> first visible")
+        << b << QStringList{b} << QStringList() << a << QStringList{a, c};
     QTest::newRow("hide first and current") << c << QStringList{a, c} << QStringList() << b << QStringList{b};
     QTest::newRow("hide all") << a << QStringList{a, b, c} << QStringList() << QString() << QStringList();
-    QTest::newRow("hide all, show last") << a << QStringList{a, b, c} << QStringList{c} << c << QStringList{c};
-    QTest::newRow("hide, show again keeps order") << a << QStringList{b} << QStringList{b} << a
-                                                  << QStringList{a, b, c};
+    QTest::newRow("hide all, show last")
+        << a << QStringList{a, b, c} << QStringList{c} << c << QStringList{c};
+    QTest::newRow("hide, show again keeps order")
+        << a << QStringList{b} << QStringList{b} << a << QStringList{a, b, c};
 }
 
 void TestUi::ribbonVisibility() {
@@ -162,10 +162,8 @@ void TestUi::ribbonVisibility() {
     ribbon.setCurrentTab(current);
     QCOMPARE(ribbon.currentTabName(), current);
 
-    for (const QString &name : hide)
-        ribbon.setTabVisible(name, false);
-    for (const QString &name : show)
-        ribbon.setTabVisible(name, true);
+    for (const QString &name : hide) ribbon.setTabVisible(name, false);
+    for (const QString &name : show) ribbon.setTabVisible(name, true);
 
     QCOMPARE(ribbon.currentTabName(), expectedCurrent);
     QCOMPARE(ribbon.visibleTabNames(), expectedVisible);
@@ -221,6 +219,29 @@ void TestUi::statusBarPanels() {
     QCOMPARE(bar.panelText(3), QString());
     QCOMPARE(bar.panel(3), nullptr);
     QCOMPARE(bar.panel(1)->minimumWidth(), 200);
+}
+
+// The values are set once and only shown by the bar: a bar attached later shows them, and text put
+// into a panel by anything else does not change who the user is.
+void TestUi::currentUserIsHeldNotReadFromTheBar() {
+    const ui::UserValues user{u"3100100123456"_s, u"นางสาวสมใจ ใจดี"_s, u"staff"_s, u"4"_s, u"2"_s};
+    ui::CurrentUser::set(user);
+    QCOMPARE(ui::CurrentUser::values(), user);
+    QCOMPARE(ui::CurrentUser::orgSubId(), u"4"_s);
+
+    ui::StatusBar bar;
+    for (int i = 0; i < 8; ++i) bar.addPanel();
+    ui::CurrentUser::attach(&bar);
+    QCOMPARE((QStringList{bar.panelText(2), bar.panelText(3), bar.panelText(4), bar.panelText(5),
+                          bar.panelText(6)}),
+             (QStringList{user.cid, user.fullName, user.role, user.orgSubId, user.mmId}));
+
+    bar.setPanelText(ui::CurrentUser::Cid, u"9999999999999"_s);
+    QCOMPARE(ui::CurrentUser::cid(), user.cid);
+
+    ui::CurrentUser::set({});
+    QCOMPARE(bar.panelText(ui::CurrentUser::Cid), QString());
+    QCOMPARE(ui::CurrentUser::values(), ui::UserValues{});
 }
 
 QTEST_MAIN(TestUi)
