@@ -26,6 +26,7 @@ TDataFrm::TDataFrm(QWidget *owner)
     setWindowTitle(u"DataFrm"_s);
     resize(1150, 720);
     ListQr.setObjectName(u"ListQr"_s);
+    ListQr.setWriteTable(u"mn_group_province"_s, u"m_id"_s);
     ListQr.setSql(u"select * from mn_group_province"_s);
 
     auto *layout = new QVBoxLayout(this);

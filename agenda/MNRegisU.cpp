@@ -27,6 +27,7 @@ TMNRegisFrm::TMNRegisFrm(QWidget *owner)
     setWindowTitle(u"MNRegisFrm"_s);
     resize(1000, 680);
     DataQr.setObjectName(u"DataQr"_s);
+    DataQr.setWriteTable(u"mn_items"_s, u"m_id"_s);
     DataQr.setSql(u"SELECT * FROM mn_items"_s);
     NumbQr.setObjectName(u"NumbQr"_s);
     NumbQr.setSql(u"select * from mn_numb"_s);

@@ -24,6 +24,7 @@ TDepartFrm::TDepartFrm(QWidget *owner)
     OrgQr.setObjectName(u"OrgQr"_s);
     OrgQr.setSql(u"select * from organize_list"_s);
     SubQr.setObjectName(u"SubQr"_s);
+    SubQr.setWriteTable(u"organize_sub_list"_s, u"org_sub_id"_s);
     SubQr.setSql(u"select * from organize_sub_list where org_id = :org_id"_s);
     SubQr.linkTo(&OrgQr, u"org_id"_s, u"org_id"_s);
 

@@ -18,6 +18,7 @@ TOrganizeFrm::TOrganizeFrm(QWidget *owner) : MasterDataForm(owner, {}), DataQr(s
     setObjectName(u"OrganizeFrm"_s);
     setWindowTitle(u"OrganizeFrm"_s);
     DataQr.setObjectName(u"DataQr"_s);
+    DataQr.setWriteTable(u"organize_list"_s, u"org_id"_s);
     DataQr.setSql(u"select * from organize_list"_s);
 
     auto *layout = new QVBoxLayout(this);

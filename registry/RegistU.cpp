@@ -31,6 +31,7 @@ TRegistFrm::TRegistFrm(QWidget *owner)
     setWindowTitle(u"RegistFrm"_s);
     resize(1100, 700);
     UserQr.setObjectName(u"UserQr"_s);
+    UserQr.setWriteTable(u"user_regist"_s, u"user_id"_s);
     UserQr.setSql(u"select * from user_regist"_s);
     OrgQr.setObjectName(u"OrgQr"_s);
     OrgQr.setSql(u"select * from organize_list"_s);
@@ -136,7 +137,7 @@ TRegistFrm::TRegistFrm(QWidget *owner)
     // The password box never shows what is stored; what is typed is stored as a salted hash.
     connect(cxDBTextEdit7, &QLineEdit::textEdited, this,
             [this](const QString &t) { ui::guarded([&] { passwordTyped(t); }); });
-    connect(&UserQr, &db::Dataset::aboutToPost, this, [this] { hashTypedPassword(); });
+    UserQr.setBeforePost([this] { hashTypedPassword(); });
     connect(&UserQr, &db::Dataset::currentChanged, this, [this] {
         passwordTyped_ = false;
         cxDBTextEdit7->clear();

@@ -51,6 +51,7 @@ TProductDetialFrm::TProductDetialFrm(QWidget *owner)
     OrgQr.setObjectName(u"OrgQr"_s);
     ProductQr.setObjectName(u"ProductQr"_s);
     OpitemQr.setObjectName(u"OpitemQr"_s);
+    OpitemQr.setWriteTable(u"opitems"_s, u"id"_s);
     TotalQr.setObjectName(u"TotalQr"_s);
     YearQr.setObjectName(u"YearQr"_s);
     YearQr.setSql(supplies::fiscalYearSql());

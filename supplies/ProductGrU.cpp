@@ -19,6 +19,7 @@ TProductGrFrm::TProductGrFrm(QWidget *owner) : MasterDataForm(owner, {}), DataQr
     setWindowTitle(u"ProductGrFrm"_s);
     resize(453, 485);
     DataQr.setObjectName(u"DataQr"_s);
+    DataQr.setWriteTable(u"product_group"_s, u"product_group_id"_s);
     DataQr.setSql(u"select * from product_group"_s);
 
     auto *layout = new QVBoxLayout(this);

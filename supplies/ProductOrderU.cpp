@@ -47,6 +47,7 @@ TProductOrderFrm::TProductOrderFrm(QWidget *owner)
     OrgQr.setObjectName(u"OrgQr"_s);
     ProductListQr.setObjectName(u"ProductListQr"_s);
     ListOrderQr.setObjectName(u"ListOrderQr"_s);
+    ListOrderQr.setWriteTable(u"opitems_order"_s, {u"id"_s}, u"o"_s);
     ChkQr.setObjectName(u"ChkQr"_s);
     Chk2Qr.setObjectName(u"Chk2Qr"_s);
 

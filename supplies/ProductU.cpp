@@ -21,6 +21,7 @@ TProductFrm::TProductFrm(QWidget *owner)
     setWindowTitle(u"ProductFrm"_s);
     resize(744, 494);
     DataQr.setObjectName(u"DataQr"_s);
+    DataQr.setWriteTable(u"product_main_list"_s, {u"product_id"_s}, u"l"_s);
     DataQr.setSql(
         u"select l.*,g.product_group_name \n"
         u"from product_main_list l\n"

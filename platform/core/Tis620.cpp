@@ -8,9 +8,18 @@ constexpr char16_t kThaiBase = 0x0E01 - 0xA1;
 
 bool thaiByte(unsigned char b) { return (b >= 0xA1 && b <= 0xDA) || (b >= 0xDF && b <= 0xFB); }
 
+// Windows code page 874 puts typographic marks into 0x80..0x9F, which TIS-620 leaves empty.
+// Older Windows clients stored them there, and office documents paste them in.
+constexpr char16_t kCp874High[32] = {
+    0x20AC, 0, 0, 0, 0, 0x2026, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0, 0, 0, 0, 0, 0, 0, 0,
+};
+
 std::optional<unsigned char> toByte(char16_t c) {
     if (c < 0x80) return static_cast<unsigned char>(c);
     if (c == 0x00A0) return 0xA0;  // no-break space, as in ISO-8859-11
+    for (unsigned char i = 0; i < 32; ++i)
+        if (kCp874High[i] == c) return static_cast<unsigned char>(0x80 + i);
     if (c >= 0x0E01 && c <= 0x0E5B) {
         const unsigned char b = static_cast<unsigned char>(c - kThaiBase);
         if (thaiByte(b)) return b;
@@ -27,6 +36,8 @@ QString decode(const char *data, qsizetype length) {
         const unsigned char b = static_cast<unsigned char>(data[i]);
         if (b < 0x80)
             dst[i] = QChar(char16_t(b));
+        else if (b < 0xA0 && kCp874High[b - 0x80])
+            dst[i] = QChar(kCp874High[b - 0x80]);
         else if (b == 0xA0)
             dst[i] = QChar(char16_t(0x00A0));
         else if (thaiByte(b))

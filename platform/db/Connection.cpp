@@ -3,6 +3,8 @@
 #include "platform/core/Tis620.h"
 
 #include <errmsg.h>
+#include <atomic>
+#include <chrono>
 #include <mysql.h>
 
 using namespace Qt::StringLiterals;
@@ -40,29 +42,110 @@ VARNEL_SETTER(setUser, user_, const QString &)
 VARNEL_SETTER(setPassword, password_, const QString &)
 #undef VARNEL_SETTER
 
+namespace {
+qint64 nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+std::atomic<int> g_openTransactions{0};
+
+// Closes the handle unless it was handed on.
+struct HandleGuard {
+    MYSQL *m;
+    ~HandleGuard() {
+        if (m) mysql_close(m);
+    }
+};
+}  // namespace
+
+int Connection::openTransactions() { return g_openTransactions.load(); }
+
 void Connection::open() {
     if (mysql_) {
         if (mysql_ping(mysql_) == 0) return;
         closeIfOpen();  // lost: open a new session below
     }
-    MYSQL *m = mysql_init(nullptr);
-    if (!m) throw DbError(u"ไม่สามารถเตรียมการเชื่อมต่อฐานข้อมูลได้ (หน่วยความจำไม่พอ)"_s);
-    const unsigned int timeout = 60;
-    const my_bool noReconnect = 0;
-    mysql_options(m, MYSQL_SET_CHARSET_NAME, "tis620");
-    mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
-    mysql_options(m, MYSQL_OPT_RECONNECT, &noReconnect);
-    // Server, user and password are ASCII in practice; UTF-8 keeps anything else intact.
+    // Everything that can throw before the handle is handed on happens while the guard holds it.
     const QByteArray host = server_.toUtf8(), user = user_.toUtf8(), pass = password_.toUtf8();
     const QByteArray dbName = encode(database_);
+    HandleGuard guard{mysql_init(nullptr)};
+    MYSQL *m = guard.m;
+    if (!m) throw DbError(u"ไม่สามารถเตรียมการเชื่อมต่อฐานข้อมูลได้ (หน่วยความจำไม่พอ)"_s);
+    const unsigned int connectTimeout = 60;
+    // A statement that waits longer than this on a dead network ends with an error, not a frozen window.
+    const unsigned int readTimeout = 300, writeTimeout = 60;
+    const my_bool noReconnect = 0;
+    mysql_options(m, MYSQL_SET_CHARSET_NAME, "tis620");
+    mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
+    mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &readTimeout);
+    mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
+    // Reconnecting is ours to do: the client library's own would drop a transaction without a word.
+    mysql_options(m, MYSQL_OPT_RECONNECT, &noReconnect);
+    // Affected rows of an UPDATE count the rows its WHERE matched, so a write by key can check that
+    // it found its row even when the values did not change.
     if (!mysql_real_connect(m, host.constData(), user.constData(), pass.constData(), dbName.constData(),
-                            static_cast<unsigned int>(port_), nullptr, 0)) {
-        const QString text = QString::fromUtf8(mysql_error(m));
-        const unsigned int code = mysql_errno(m);
-        mysql_close(m);
-        throw DbError(text, code);
-    }
+                            static_cast<unsigned int>(port_), nullptr, CLIENT_FOUND_ROWS))
+        throw DbError(QString::fromUtf8(mysql_error(m)), mysql_errno(m));
     mysql_ = m;
+    guard.m = nullptr;
+    lost_ = false;
+    lastUsed_ = nowMs();
+}
+
+bool Connection::sessionLost(unsigned int code) const {
+    // 1927: the session was killed (MariaDB); 4031: closed for inactivity (MySQL 8).
+    return code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST || code == 1927 || code == 4031;
+}
+
+void Connection::lose(unsigned int) {
+    closeIfOpen();
+    lost_ = true;
+}
+
+void Connection::checkIdle() {
+    if (!mysql_ || depth_ > 0 || nowMs() - lastUsed_ < idleCheckMs_) return;
+    if (mysql_ping(mysql_) != 0 && sessionLost(mysql_errno(mysql_))) lose(mysql_errno(mysql_));
+}
+
+MYSQL *Connection::handle() {
+    if (!mysql_ && lost_) {
+        if (depth_ > 0)
+            throw DbError(u"การเชื่อมต่อฐานข้อมูลขาดระหว่างทำรายการ รายการที่ทำค้างไว้ไม่ได้บันทึก"_s, CR_SERVER_LOST);
+        open();
+        ++reconnects_;
+    }
+    if (!mysql_) throw DbError(u"ยังไม่ได้เชื่อมต่อฐานข้อมูล"_s);
+    return mysql_;
+}
+
+void Connection::run(const QByteArray &sql, bool readOnly, ResultHandler take, void *context) {
+    checkIdle();
+    for (int attempt = 0;; ++attempt) {
+        MYSQL *m = handle();
+        if (mysql_real_query(m, sql.constData(), static_cast<unsigned long>(sql.size())) != 0) {
+            const unsigned int code = mysql_errno(m);
+            // "Gone away": the statement never reached the server. "Lost": it may have run, so
+            // only a read is sent again.
+            const bool again = attempt == 0 && depth_ == 0 && sessionLost(code) &&
+                               (readOnly || code == CR_SERVER_GONE_ERROR);
+            if (again) {
+                lose(code);
+                continue;
+            }
+            raise();
+        }
+        lastUsed_ = nowMs();
+        MYSQL_RES *res = mysql_store_result(m);
+        if (!res && mysql_field_count(m) != 0) raise();
+        try {
+            take(context, res, m);
+        } catch (...) {
+            if (res) mysql_free_result(res);
+            throw;
+        }
+        if (res) mysql_free_result(res);
+        return;
+    }
 }
 
 QByteArray Connection::encode(const QString &text) {
@@ -71,13 +154,10 @@ QByteArray Connection::encode(const QString &text) {
         tis620::firstUnencodable(text)));
 }
 
-st_mysql *Connection::handle() const {
-    if (!mysql_) throw DbError(u"ยังไม่ได้เชื่อมต่อฐานข้อมูล"_s);
-    return mysql_;
-}
-
 QByteArray Connection::escape(const QByteArray &raw) const {
-    MYSQL *m = handle();
+    // Escaping follows the session's character set and backslash mode: a session the server
+    // closed is opened again for it.
+    MYSQL *m = const_cast<Connection *>(this)->handle();
     QByteArray out;
     out.resize(raw.size() * 2 + 1);
     const unsigned long n = mysql_real_escape_string(m, out.data(), raw.constData(),
@@ -94,46 +174,70 @@ void Connection::raise(const char *context) {
     // Server messages come in the connection's character set.
     QString text = tis620::decode(QByteArray(mysql_error(m)));
     if (text.isEmpty() && context) text = QString::fromUtf8(context);
-    if (code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST) closeIfOpen();
+    if (sessionLost(code)) {
+        const bool inside = depth_ > 0;
+        lose(code);
+        if (inside) text = u"การเชื่อมต่อฐานข้อมูลขาดระหว่างทำรายการ รายการที่ทำค้างไว้ไม่ได้บันทึก (%1)"_s.arg(text);
+    }
     throw DbError(text, code);
 }
 
 quint64 Connection::execute(const QByteArray &sql) {
-    MYSQL *m = handle();
-    if (mysql_real_query(m, sql.constData(), static_cast<unsigned long>(sql.size())) != 0) raise();
-    if (MYSQL_RES *res = mysql_store_result(m)) {
-        mysql_free_result(res);
-        return 0;
-    }
-    if (mysql_field_count(m) != 0) raise();
-    return mysql_affected_rows(m);
+    quint64 affected = 0;
+    run(sql, false, [](void *ctx, MYSQL_RES *res, MYSQL *m) {
+        *static_cast<quint64 *>(ctx) = res ? 0 : mysql_affected_rows(m);
+    }, &affected);
+    return affected;
 }
 
-quint64 Connection::lastInsertId() const { return mysql_insert_id(handle()); }
+quint64 Connection::lastInsertId() const {
+    if (!mysql_) throw DbError(u"ยังไม่ได้เชื่อมต่อฐานข้อมูล"_s);
+    return mysql_insert_id(mysql_);
+}
 
 Transaction Connection::transaction() { return Transaction(*this); }
 
 Transaction::Transaction(Connection &connection) : connection_(&connection) {
-    connection_->execute(QByteArrayLiteral("START TRANSACTION"));
+    level_ = connection.depth_ + 1;
+    connection.execute(level_ == 1 ? QByteArrayLiteral("START TRANSACTION")
+                                   : "SAVEPOINT varnel_sp" + QByteArray::number(level_));
+    ++connection.depth_;
+    ++g_openTransactions;
 }
 
-Transaction::Transaction(Transaction &&other) noexcept : connection_(other.connection_) {
+Transaction::Transaction(Transaction &&other) noexcept
+    : connection_(other.connection_), level_(other.level_), ended_(other.ended_) {
     other.connection_ = nullptr;
 }
 
 Transaction::~Transaction() {
-    if (!connection_ || !connection_->isOpen()) return;
+    if (!connection_ || ended_) return;
+    ended_ = true;
+    --connection_->depth_;
+    --g_openTransactions;
+    if (!connection_->isOpen()) return;  // the session is gone: the server rolled back already
     try {
-        connection_->execute(QByteArrayLiteral("ROLLBACK"));
+        if (level_ == 1) {
+            connection_->execute(QByteArrayLiteral("ROLLBACK"));
+        } else {
+            const QByteArray name = "varnel_sp" + QByteArray::number(level_);
+            connection_->execute("ROLLBACK TO SAVEPOINT " + name);
+            connection_->execute("RELEASE SAVEPOINT " + name);
+        }
     } catch (const DbError &) {
-        // The session is gone or broken; the server has rolled back already.
+        // The session broke; the server rolls the transaction back with it.
     }
 }
 
 void Transaction::commit() {
-    if (!connection_) return;
-    connection_->execute(QByteArrayLiteral("COMMIT"));
-    connection_ = nullptr;
+    if (!connection_ || ended_) return;
+    if (level_ == 1)
+        connection_->execute(QByteArrayLiteral("COMMIT"));
+    else
+        connection_->execute("RELEASE SAVEPOINT varnel_sp" + QByteArray::number(level_));
+    ended_ = true;
+    --connection_->depth_;
+    --g_openTransactions;
 }
 
 }  // namespace db

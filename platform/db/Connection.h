@@ -6,6 +6,7 @@
 #include <QString>
 
 struct st_mysql;
+struct st_mysql_res;
 
 namespace db {
 
@@ -29,11 +30,23 @@ public:
     QString database() const { return database_; }
     QString user() const { return user_; }
 
-    // Opens with the settings above (tis620, 60 s connect timeout, no automatic reconnect).
-    // Already open and still answering: nothing happens. Throws DbError.
+    // Opens with the settings above (tis620, 60 s connect timeout, read and write timeouts, rows
+    // counted as matched rather than changed). Already open and still answering: nothing happens.
+    // Throws DbError.
     void open();
     void close();
     bool isOpen() const { return mysql_ != nullptr; }
+
+    // A connection that the server closed (idle timeout, restart, KILL) is opened again once at the
+    // next statement outside a transaction. A session that has been idle longer than this is pinged
+    // before its next statement, so a write is never sent into a dead session and then retried.
+    void setIdleCheck(int milliseconds) { idleCheckMs_ = milliseconds; }
+    // How many times a lost session was opened again.
+    int reconnects() const { return reconnects_; }
+
+    bool inTransaction() const { return depth_ > 0; }
+    // Transactions open on all connections; a message box must not wait while one holds row locks.
+    static int openTransactions();
 
     // Text to TIS-620; throws DbError naming the first character it cannot hold.
     static QByteArray encode(const QString &text);
@@ -48,12 +61,29 @@ public:
 
     Transaction transaction();
 
-    st_mysql *handle() const;              // throws DbError when not open
+    // The open session; one that the server closed is opened again first, outside a transaction.
+    // Throws DbError when not open.
+    st_mysql *handle();
     [[noreturn]] void raise(const char *context = nullptr);  // throws the client's last error
 
+    // Runs a statement and hands its result to `take` (nullptr when it has none). A session lost
+    // before the statement reached the server is opened again and the statement sent once more,
+    // but only outside a transaction; a read is retried also when the session died under it.
+    using ResultHandler = void (*)(void *context, st_mysql_res *result, st_mysql *mysql);
+    void run(const QByteArray &sql, bool readOnly, ResultHandler take, void *context);
+
 private:
+    friend class Transaction;
     void closeIfOpen();
+    void lose(unsigned int code);
+    bool sessionLost(unsigned int code) const;
+    void checkIdle();
     st_mysql *mysql_ = nullptr;
+    bool lost_ = false;
+    int depth_ = 0;
+    int reconnects_ = 0;
+    int idleCheckMs_ = 10000;
+    qint64 lastUsed_ = 0;
     QString server_;
     int port_ = 3306;
     QString database_;
@@ -61,7 +91,8 @@ private:
     QString password_;
 };
 
-// Commits when told to; rolls back if it goes out of scope first.
+// Commits when told to; rolls back if it goes out of scope first. Opened inside another
+// transaction it becomes a savepoint of it: its commit keeps its work for the outer one to commit.
 class Transaction {
 public:
     explicit Transaction(Connection &connection);
@@ -73,6 +104,8 @@ public:
 
 private:
     Connection *connection_;
+    int level_ = 0;  // 1: the transaction itself; deeper: a savepoint
+    bool ended_ = false;
 };
 
 }  // namespace db

@@ -1,8 +1,7 @@
 #include "platform/db/Dataset.h"
 
+#include "platform/core/ErrorReport.h"
 #include "platform/core/Tis620.h"
-
-#include <QRegularExpression>
 
 #include <mysql.h>
 
@@ -13,9 +12,35 @@ namespace db {
 namespace {
 QByteArray ident(const QString &name) { return '`' + Connection::encode(name).replace('`', "``") + '`'; }
 
-bool isDateType(int type) {
-    return type == MYSQL_TYPE_DATE || type == MYSQL_TYPE_DATETIME || type == MYSQL_TYPE_TIMESTAMP ||
-           type == MYSQL_TYPE_TIME || type == MYSQL_TYPE_NEWDATE;
+bool isIntegerType(int type) {
+    return type == MYSQL_TYPE_TINY || type == MYSQL_TYPE_SHORT || type == MYSQL_TYPE_LONG ||
+           type == MYSQL_TYPE_LONGLONG || type == MYSQL_TYPE_INT24 || type == MYSQL_TYPE_YEAR;
+}
+bool isDecimalType(int type) {
+    return type == MYSQL_TYPE_DECIMAL || type == MYSQL_TYPE_NEWDECIMAL || type == MYSQL_TYPE_FLOAT ||
+           type == MYSQL_TYPE_DOUBLE;
+}
+bool isDateType(int type) { return type == MYSQL_TYPE_DATE || type == MYSQL_TYPE_NEWDATE; }
+bool isDateTimeType(int type) { return type == MYSQL_TYPE_DATETIME || type == MYSQL_TYPE_TIMESTAMP; }
+bool isTimeType(int type) { return type == MYSQL_TYPE_TIME; }
+bool hasTypedValues(int type) {
+    return isIntegerType(type) || isDecimalType(type) || isDateType(type) || isDateTimeType(type) || isTimeType(type);
+}
+
+QDate parseDate(const QString &s) { return QDate::fromString(s.left(10), u"yyyy-MM-dd"_s); }
+QTime parseTime(const QString &s) {
+    const QTime t = QTime::fromString(s, u"hh:mm:ss"_s);
+    return t.isValid() ? t : QTime::fromString(s, u"hh:mm"_s);
+}
+QDateTime parseDateTime(const QString &s) {
+    const QDateTime dt = QDateTime::fromString(s.left(19), u"yyyy-MM-dd hh:mm:ss"_s);
+    if (dt.isValid()) return dt;
+    const QDate d = parseDate(s);
+    return d.isValid() && s.trimmed().size() == 10 ? QDateTime(d, QTime(0, 0)) : QDateTime();
+}
+
+QString rowGoneMessage() {
+    return u"รายการนี้ถูกแก้ไขหรือลบจากเครื่องอื่นแล้ว จึงบันทึกไม่ได้ กรุณาเปิดรายการใหม่แล้วลองอีกครั้ง"_s;
 }
 }  // namespace
 
@@ -26,51 +51,64 @@ Dataset::~Dataset() {
     for (Dataset *d : std::as_const(details_)) d->master_ = nullptr;
 }
 
-void Dataset::setWriteTable(const QString &table, const QString &keyField) {
+void Dataset::setWriteTable(const QString &table, const QStringList &keyColumns, const QString &alias) {
     table_ = table;
-    key_ = keyField;
+    keys_ = keyColumns;
+    alias_ = alias;
     primaryKey_.clear();
 }
 
-QString Dataset::writeTable() const {
-    if (!table_.isEmpty()) return table_;
-    // The first table named after FROM.
-    static const QRegularExpression from(u"\\bfrom\\s+`?([A-Za-z0-9_$]+)`?"_s,
-                                         QRegularExpression::CaseInsensitiveOption);
-    const auto m = from.match(sql());
-    return m.hasMatch() ? m.captured(1) : QString();
-}
-
-QString Dataset::keyField() const {
-    if (!key_.isEmpty()) return key_;
-    const QString table = writeTable();
-    for (const Field &f : fields_)
-        if (f.primaryKey() && f.orgTable.compare(table, Qt::CaseInsensitive) == 0) return f.name;
-    // A join does not always flag the key in the result: ask the table.
-    if (primaryKey_.isEmpty() && !table.isEmpty()) {
-        const QVector<Row> keys = const_cast<Dataset *>(this)->fetch(
-            "SHOW KEYS FROM " + ident(table) + " WHERE Key_name = 'PRIMARY'", nullptr);
-        if (keys.size() == 1 && keys.first().size() > 4 && keys.first().at(4))
-            primaryKey_ = tis620::decode(*keys.first().at(4));
+QString Dataset::writeAlias() const {
+    if (!alias_.isEmpty() || table_.isEmpty()) return alias_;
+    // Undeclared: the table must appear under one alias only, or no column is written.
+    QString found;
+    for (const Field &f : fields_) {
+        if (f.orgTable.compare(table_, Qt::CaseInsensitive) != 0) continue;
+        if (found.isEmpty())
+            found = f.table;
+        else if (found.compare(f.table, Qt::CaseInsensitive) != 0)
+            return {};
     }
-    for (const Field &f : fields_)
-        if (f.orgName.compare(primaryKey_, Qt::CaseInsensitive) == 0 &&
-            f.orgTable.compare(table, Qt::CaseInsensitive) == 0)
-            return f.name;
-    return {};
-}
-
-int Dataset::keyColumn() const {
-    const QString key = keyField();
-    const int column = key.isEmpty() ? -1 : fieldIndex(key);
-    if (column < 0) throw DbError(u"ไม่พบคีย์ของตาราง %1 ในรายการ จึงบันทึกไม่ได้"_s.arg(writeTable()));
-    return column;
+    return found;
 }
 
 bool Dataset::isWritable(int column) const {
-    if (column < 0 || column >= fields_.size()) return false;
+    if (column < 0 || column >= fields_.size() || table_.isEmpty()) return false;
     const Field &f = fields_.at(column);
-    return !f.orgName.isEmpty() && f.orgTable.compare(writeTable(), Qt::CaseInsensitive) == 0;
+    const QString alias = writeAlias();
+    return !f.orgName.isEmpty() && !alias.isEmpty() && f.orgTable.compare(table_, Qt::CaseInsensitive) == 0 &&
+           f.table.compare(alias, Qt::CaseInsensitive) == 0;
+}
+
+QList<int> Dataset::keyColumns() const {
+    if (table_.isEmpty()) throw DbError(u"รายการนี้อ่านได้อย่างเดียว (ไม่ได้กำหนดตารางที่บันทึก)"_s);
+    QStringList names = keys_;
+    if (names.isEmpty()) {
+        if (primaryKey_.isEmpty()) {
+            const QVector<Row> rows = const_cast<Dataset *>(this)->fetch(
+                "SHOW KEYS FROM " + ident(table_) + " WHERE Key_name = 'PRIMARY'", nullptr);
+            // Column 4 is Column_name, rows come in the key's order.
+            for (const Row &r : rows)
+                if (r.size() > 4 && r.at(4)) primaryKey_ << tis620::decode(*r.at(4));
+        }
+        names = primaryKey_;
+    }
+    if (names.isEmpty()) throw DbError(u"ตาราง %1 ไม่มีคีย์หลัก จึงบันทึกไม่ได้"_s.arg(table_));
+    QList<int> columns;
+    for (const QString &name : std::as_const(names)) {
+        int found = -1;
+        for (int c = 0; c < fields_.size() && found < 0; ++c)
+            if (isWritable(c) && fields_.at(c).orgName.compare(name, Qt::CaseInsensitive) == 0) found = c;
+        if (found < 0) throw DbError(u"ไม่พบคีย์ %1 ของตาราง %2 ในรายการ จึงบันทึกไม่ได้"_s.arg(name, table_));
+        columns << found;
+    }
+    return columns;
+}
+
+QStringList Dataset::keyFields() const {
+    QStringList names;
+    for (int c : keyColumns()) names << fields_.at(c).name;
+    return names;
 }
 
 void Dataset::setState(State s) {
@@ -101,13 +139,24 @@ void Dataset::close() {
 }
 
 void Dataset::refresh() {
-    QByteArray key;
-    const int keyCol = current() >= 0 ? fieldIndex(keyField()) : -1;
-    if (keyCol >= 0 && rows_.at(current_).at(keyCol)) key = *rows_.at(current_).at(keyCol);
+    // A change the user made is written, never silently thrown away by a reopen.
+    leaveRow();
+    QVector<Value> key;
+    QList<int> keys;
+    if (current() >= 0 && !table_.isEmpty()) {
+        try {
+            keys = keyColumns();
+        } catch (const DbError &) {
+            keys.clear();  // read-only list: reopen at the top
+        }
+        for (int c : std::as_const(keys)) key << rows_.at(current_).at(c);
+    }
     open();
-    if (keyCol < 0) return;
+    if (keys.isEmpty()) return;
     for (int r = 0; r < recordCount(); ++r) {
-        if (rows_.at(r).at(keyCol) == key) {
+        bool same = true;
+        for (qsizetype i = 0; i < keys.size() && same; ++i) same = rows_.at(r).at(keys.at(i)) == key.at(i);
+        if (same) {
             setCurrent(r);
             break;
         }
@@ -146,21 +195,97 @@ void Dataset::requestEdit() {
         edit();
 }
 
+QVariant Dataset::typed(const Field &f, const Value &value) {
+    if (!value) return {};
+    if (f.binary) return *value;
+    if (isIntegerType(f.type)) {
+        bool ok = false;
+        const qlonglong n = value->trimmed().toLongLong(&ok);
+        if (ok) return n;
+    } else if (isDecimalType(f.type)) {
+        bool ok = false;
+        const double d = value->trimmed().toDouble(&ok);
+        if (ok) return d;
+    } else if (isDateType(f.type)) {
+        const QDate d = parseDate(QString::fromLatin1(*value));
+        return d.isValid() ? QVariant(d) : QVariant();  // 0000-00-00 is no date
+    } else if (isDateTimeType(f.type)) {
+        const QDateTime dt = parseDateTime(QString::fromLatin1(*value));
+        return dt.isValid() ? QVariant(dt) : QVariant();
+    } else if (isTimeType(f.type)) {
+        const QTime t = parseTime(QString::fromLatin1(*value));
+        return t.isValid() ? QVariant(t) : QVariant();
+    }
+    return tis620::decode(*value);
+}
+
 QByteArray Dataset::valueLiteral(int column, const QVariant &value) const {
     const Field &f = fields_.at(column);
     if (value.isNull() || !value.isValid()) return QByteArrayLiteral("NULL");
-    if (value.typeId() == QMetaType::QString) {
-        const QString s = value.toString().trimmed();
-        if ((f.numeric || isDateType(f.type)) && s.isEmpty()) return QByteArrayLiteral("NULL");
-        if (f.numeric) {
-            if (!SqlText::isNumber(s)) throw DbError(u"ช่อง %1 ต้องเป็นตัวเลข (\"%2\")"_s.arg(f.name, s));
+    const bool isText = value.typeId() == QMetaType::QString;
+    const QString s = isText ? value.toString().trimmed() : QString();
+    const auto badValue = [&](const QString &what) {
+        return DbError(u"ช่อง %1 ต้องเป็น%2 (\"%3\")"_s.arg(f.name, what, value.toString()));
+    };
+    if (isDateType(f.type) || isDateTimeType(f.type) || isTimeType(f.type)) {
+        if (isText && s.isEmpty()) return QByteArrayLiteral("NULL");
+        if (isTimeType(f.type)) {
+            const QTime t = isText ? parseTime(s) : value.toTime();
+            if (!t.isValid()) throw badValue(u"เวลาที่ถูกต้อง"_s);
+            return '\'' + t.toString(u"hh:mm:ss"_s).toLatin1() + '\'';
+        }
+        QDateTime dt;
+        if (value.typeId() == QMetaType::QDate)
+            dt = value.toDate().isValid() ? QDateTime(value.toDate(), QTime(0, 0)) : QDateTime();
+        else if (value.typeId() == QMetaType::QDateTime)
+            dt = value.toDateTime();
+        else
+            dt = parseDateTime(s);
+        if (!dt.isValid()) {
+            // An empty date box hands over an invalid date: that is no date, not a wrong one.
+            if (!isText) return QByteArrayLiteral("NULL");
+            throw badValue(u"วันที่ที่ถูกต้อง"_s);
+        }
+        return '\'' +
+               dt.toString(isDateType(f.type) ? u"yyyy-MM-dd"_s : u"yyyy-MM-dd hh:mm:ss"_s).toLatin1() + '\'';
+    }
+    if (f.numeric) {
+        if (isText) {
+            if (s.isEmpty()) return QByteArrayLiteral("NULL");
+            if (!SqlText::isNumber(s)) throw badValue(u"ตัวเลข"_s);
             return s.toLatin1();
         }
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        if (!ok) throw badValue(u"ตัวเลข"_s);
+        return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float
+                   ? QByteArray::number(d, 'g', 17)
+                   : value.toString().toLatin1();
     }
     return literal(value);
 }
 
-void Dataset::rereadRow(int row, const QByteArray &keyLiteral) {
+QVector<QByteArray> Dataset::storedKeyLiterals(int row, const QList<int> &keys) const {
+    QVector<QByteArray> literals;
+    for (int c : keys) {
+        const Value &v = rows_.at(row).at(c);
+        literals << (v ? '\'' + connection_->escape(*v) + '\'' : QByteArray());
+    }
+    return literals;
+}
+
+QByteArray Dataset::whereKey(const QList<int> &keys, const QVector<QByteArray> &literals) const {
+    QByteArray where;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (literals.at(i).isEmpty() || literals.at(i) == "NULL")
+            throw DbError(u"รายการนี้ไม่มีค่าคีย์ %1 จึงบันทึกหรือลบไม่ได้"_s.arg(fields_.at(keys.at(i)).name));
+        if (!where.isEmpty()) where += " AND ";
+        where += ident(fields_.at(keys.at(i)).orgName) + " = " + literals.at(i);
+    }
+    return where;
+}
+
+void Dataset::rereadRow(int row, const QByteArray &where) {
     QList<int> columns;
     QByteArray sql = "SELECT ";
     for (int c = 0; c < fields_.size(); ++c) {
@@ -169,9 +294,9 @@ void Dataset::rereadRow(int row, const QByteArray &keyLiteral) {
         sql += ident(fields_.at(c).orgName);
         columns.append(c);
     }
-    sql += " FROM " + ident(writeTable()) + " WHERE " + ident(fields_.at(keyColumn()).orgName) + " = " + keyLiteral;
+    sql += " FROM " + ident(table_) + " WHERE " + where;
     const QVector<Row> fresh = fetch(sql, nullptr);
-    if (fresh.isEmpty()) return;
+    if (fresh.size() != 1) throw DbError(rowGoneMessage());
     for (qsizetype i = 0; i < columns.size(); ++i) rows_[row][columns.at(i)] = fresh.first().at(i);
 }
 
@@ -181,13 +306,31 @@ void Dataset::setNewRowValue(const QString &name, const QVariant &value) {
     emit rowChanged(int(current_));
 }
 
+// What was typed becomes the row's shown value: the write has happened, whatever comes next.
+void Dataset::keepPendingInRow() {
+    for (auto it = pending_.cbegin(); it != pending_.cend(); ++it) {
+        const QVariant &v = it.value();
+        Value &cell = rows_[current_][it.key()];
+        if (v.isNull() || !v.isValid())
+            cell = Value();
+        else if (v.typeId() == QMetaType::QByteArray)
+            cell = v.toByteArray();
+        else if (v.typeId() == QMetaType::QDate)
+            cell = v.toDate().toString(u"yyyy-MM-dd"_s).toLatin1();
+        else if (v.typeId() == QMetaType::QDateTime)
+            cell = v.toDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s).toLatin1();
+        else if (v.typeId() == QMetaType::QTime)
+            cell = v.toTime().toString(u"hh:mm:ss"_s).toLatin1();
+        else  // a display value must not fail a row that is already written
+            cell = tis620::encode(v.toString()).value_or(QByteArray());
+    }
+}
+
 void Dataset::post() {
     if (state_ == State::Browse) return;
     requireRow();
-    emit aboutToPost();
-    const QString table = writeTable();
-    if (table.isEmpty()) throw DbError(u"ไม่ทราบตารางที่จะบันทึก"_s);
-    const int keyCol = keyColumn();
+    if (beforePost_) beforePost_();
+    const QList<int> keys = keyColumns();
     if (state_ == State::Insert)
         for (auto it = newRowValues_.cbegin(); it != newRowValues_.cend(); ++it)
             if (!pending_.contains(it.key())) pending_.insert(it.key(), it.value());
@@ -195,8 +338,11 @@ void Dataset::post() {
     std::sort(columns.begin(), columns.end());
     columns.erase(std::remove_if(columns.begin(), columns.end(), [this](int c) { return !isWritable(c); }),
                   columns.end());
+    // Every value is converted and checked before anything is sent.
+    QHash<int, QByteArray> literals;
+    for (int c : std::as_const(columns)) literals.insert(c, valueLiteral(c, pending_.value(c)));
 
-    QByteArray keyLiteral;
+    QVector<QByteArray> newKey;
     if (state_ == State::Insert) {
         QByteArray names, values;
         for (int c : std::as_const(columns)) {
@@ -205,41 +351,51 @@ void Dataset::post() {
                 values += ", ";
             }
             names += ident(fields_.at(c).orgName);
-            values += valueLiteral(c, pending_.value(c));
+            values += literals.value(c);
         }
-        connection_->execute("INSERT INTO " + ident(table) + " (" + names + ") VALUES (" + values + ")");
+        connection_->execute("INSERT INTO " + ident(table_) + " (" + names + ") VALUES (" + values + ")");
         const quint64 id = connection_->lastInsertId();
-        keyLiteral = id ? QByteArray::number(id) : valueLiteral(keyCol, pending_.value(keyCol));
+        // The row exists from here on: whatever fails below, saving again must not insert it twice.
+        for (int c : keys) {
+            if (literals.contains(c) && literals.value(c) != "NULL")
+                newKey << literals.value(c);
+            else if (id)
+                newKey << QByteArray::number(id);
+            else
+                newKey << QByteArray();
+        }
+        keepPendingInRow();
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            if (!newKey.at(i).isEmpty() && newKey.at(i).at(0) != '\'') rows_[current_][keys.at(i)] = newKey.at(i);
     } else {
-        const Value &oldKey = rows_.at(current_).at(keyCol);
-        if (!oldKey) throw DbError(u"รายการนี้ไม่มีค่าคีย์ จึงบันทึกไม่ได้"_s);
+        const QVector<QByteArray> oldKey = storedKeyLiterals(int(current_), keys);
+        const QByteArray where = whereKey(keys, oldKey);
         if (!columns.isEmpty()) {
             QByteArray set;
             for (int c : std::as_const(columns)) {
                 if (!set.isEmpty()) set += ", ";
-                set += ident(fields_.at(c).orgName) + " = " + valueLiteral(c, pending_.value(c));
+                set += ident(fields_.at(c).orgName) + " = " + literals.value(c);
             }
-            connection_->execute("UPDATE " + ident(table) + " SET " + set + " WHERE " +
-                                 ident(fields_.at(keyCol).orgName) + " = '" + connection_->escape(*oldKey) + "'");
+            // The key must name exactly one row; anything else is undone and the edit stays pending.
+            Transaction tx = connection_->transaction();
+            const quint64 matched = connection_->execute("UPDATE " + ident(table_) + " SET " + set + " WHERE " + where);
+            if (matched != 1) throw DbError(rowGoneMessage());
+            tx.commit();
         }
-        keyLiteral = pending_.contains(keyCol) ? valueLiteral(keyCol, pending_.value(keyCol))
-                                               : '\'' + connection_->escape(*oldKey) + '\'';
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            newKey << (literals.contains(keys.at(i)) ? literals.value(keys.at(i)) : oldKey.at(i));
+        keepPendingInRow();
     }
-    // Joined or computed columns of the row cannot be re-read from the table: keep what was typed.
-    for (auto it = pending_.cbegin(); it != pending_.cend(); ++it) {
-        if (isWritable(it.key())) continue;
-        const QVariant &v = it.value();
-        if (v.isNull())
-            rows_[current_][it.key()] = Value();
-        else if (v.typeId() == QMetaType::QByteArray)
-            rows_[current_][it.key()] = v.toByteArray();
-        else  // the row is already written: a display value must not fail it now
-            rows_[current_][it.key()] = tis620::encode(v.toString()).value_or(QByteArray());
-    }
-    rereadRow(int(current_), keyLiteral);
     pending_.clear();
     newRowValues_.clear();
     setState(State::Browse);
+    emit rowChanged(int(current_));
+    if (std::any_of(newKey.cbegin(), newKey.cend(), [](const QByteArray &k) { return k.isEmpty(); })) return;
+    try {
+        rereadRow(int(current_), whereKey(keys, newKey));
+    } catch (const DbError &e) {
+        throw DbError(u"บันทึกแล้ว แต่อ่านรายการที่บันทึกกลับมาไม่ได้: %1"_s.arg(e.message()), e.code());
+    }
     emit rowChanged(int(current_));
 }
 
@@ -266,10 +422,14 @@ void Dataset::remove() {
         return;
     }
     requireRow();
-    const Value &key = rows_.at(current_).at(keyColumn());
-    if (!key) throw DbError(u"รายการนี้ไม่มีค่าคีย์ จึงลบไม่ได้"_s);
-    connection_->execute("DELETE FROM " + ident(writeTable()) + " WHERE " + ident(fields_.at(keyColumn()).orgName) +
-                         " = '" + connection_->escape(*key) + "'");
+    const QList<int> keys = keyColumns();
+    const QByteArray where = whereKey(keys, storedKeyLiterals(int(current_), keys));
+    {
+        Transaction tx = connection_->transaction();
+        const quint64 removed = connection_->execute("DELETE FROM " + ident(table_) + " WHERE " + where);
+        if (removed != 1) throw DbError(rowGoneMessage());
+        tx.commit();
+    }
     const int row = int(current_);
     rows_.removeAt(row);
     pending_.clear();
@@ -299,6 +459,8 @@ void Dataset::setCurrent(int row) {
 
 void Dataset::setField(int column, const QVariant &value) {
     if (column < 0 || column >= fields_.size()) throw DbError(u"ไม่พบฟิลด์ลำดับที่ %1"_s.arg(column));
+    // Typing into an empty list starts a new row rather than being lost.
+    if (current() < 0 && isActive()) append();
     requireRow();
     if (state_ == State::Browse) edit();
     pending_.insert(column, value);
@@ -308,12 +470,20 @@ void Dataset::setField(int column, const QVariant &value) {
 void Dataset::setField(const QString &name, const QVariant &value) { setField(requireField(name), value); }
 
 QVariant Dataset::fieldValue(int row, int column) const {
-    if (row == current() && pending_.contains(column)) return pending_.value(column);
-    if (row == current() && newRowValues_.contains(column)) return newRowValues_.value(column);
-    const Value &v = rows_.at(row).at(column);
-    if (!v) return {};
-    if (fields_.at(column).binary) return *v;
-    return tis620::decode(*v);
+    if (row == current() && (pending_.contains(column) || newRowValues_.contains(column))) {
+        const QVariant v = pending_.contains(column) ? pending_.value(column) : newRowValues_.value(column);
+        const Field &f = fields_.at(column);
+        if (v.typeId() != QMetaType::QString || f.binary) return v;
+        // Typed text goes through the same conversion as a stored value, so forms see one type.
+        const QString s = v.toString();
+        if (!hasTypedValues(f.type)) return v;
+        if (s.trimmed().isEmpty()) return {};
+        const std::optional<QByteArray> bytes = tis620::encode(s.trimmed());
+        const QVariant t = bytes ? typed(f, *bytes) : QVariant();
+        // What does not convert stays as typed, so saving can name the field.
+        return t.isNull() || t.typeId() == QMetaType::QString ? v : t;
+    }
+    return typed(fields_.at(column), rows_.at(row).at(column));
 }
 
 QVariant Dataset::fieldValue(const QString &name) const {
@@ -323,8 +493,12 @@ QVariant Dataset::fieldValue(const QString &name) const {
 
 QString Dataset::fieldText(int row, int column) const {
     if (row == current() && (pending_.contains(column) || newRowValues_.contains(column))) {
-        const QVariant v = fieldValue(row, column);
-        return v.typeId() == QMetaType::QByteArray ? QString() : v.toString();
+        const QVariant v = pending_.contains(column) ? pending_.value(column) : newRowValues_.value(column);
+        if (v.typeId() == QMetaType::QByteArray) return {};
+        if (v.typeId() == QMetaType::QDate) return v.toDate().toString(u"yyyy-MM-dd"_s);
+        if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s);
+        if (v.typeId() == QMetaType::QTime) return v.toTime().toString(u"hh:mm:ss"_s);
+        return v.toString();
     }
     return text(row, column);
 }
@@ -336,17 +510,21 @@ QString Dataset::fieldText(const QString &name) const {
 
 void Dataset::linkTo(Dataset *master, const QString &masterField, const QString &detailField) {
     if (master_) master_->details_.removeAll(this);
+    disconnect(masterLink_);
     master_ = master;
     masterField_ = masterField;
     detailField_ = detailField;
     if (master_) {
         master_->details_.append(this);
-        connect(master_, &Dataset::currentChanged, this, [this] { followMaster(); });
+        masterLink_ = connect(master_, &Dataset::currentChanged, this, [this] { followMaster(); });
     }
 }
 
 void Dataset::followMaster() {
-    if (isActive()) open();
+    // Called from the master's signal: nothing may be thrown back through it.
+    core::reportingErrors([this] {
+        if (isActive()) open();
+    });
 }
 
 }  // namespace db

@@ -1,12 +1,15 @@
 #pragma once
 // A query whose current row can be edited and written back: browse, edit and insert states.
-// It writes to one table (the first of its FROM clause unless told otherwise) by that table's key;
-// joined and computed columns are read-only.
+// It writes to the one table that its form declares, by that table's whole key; joined and computed
+// columns, and columns of another alias of the same table, are read-only. Without a declared
+// table it is read-only.
 #include "platform/db/Query.h"
 
 #include <QHash>
 #include <QList>
 #include <QStringList>
+
+#include <functional>
 
 namespace db {
 
@@ -18,13 +21,21 @@ public:
     explicit Dataset(Connection &connection, QObject *parent = nullptr);
     ~Dataset() override;
 
-    void setWriteTable(const QString &table, const QString &keyField = {});
-    QString writeTable() const;
-    QString keyField() const;
+    // The table written, its key columns (empty: the table's primary key as the server reports it)
+    // and its alias in the statement (empty: the one alias under which the table's columns appear).
+    void setWriteTable(const QString &table, const QStringList &keyColumns = {}, const QString &alias = {});
+    void setWriteTable(const QString &table, const QString &keyColumn) {
+        setWriteTable(table, QStringList{keyColumn});
+    }
+    QString writeTable() const { return table_; }
+    // The result fields that hold the key, in key order; throws when one is missing.
+    QStringList keyFields() const;
+    QString keyField() const { return keyFields().join(u','); }
 
     void open();
     void close();
-    // Reopens keeping the same key current where it still exists.
+    // Reopens keeping the same key current where it still exists. A changed pending row is
+    // posted first (an error leaves it pending and nothing reopened); an unchanged one is dropped.
     void refresh();
 
     State state() const { return state_; }
@@ -52,7 +63,10 @@ public:
     void setField(const QString &name, const QVariant &value);
     void setField(int column, const QVariant &value);
 
-    // What the current row (or any row) holds now, the pending change included.
+    // What the current row (or any row) holds now, the pending change included, typed by the
+    // column: integers as qlonglong, decimals as double, dates as QDate, date-times as QDateTime,
+    // times as QTime, text as QString, binary data as QByteArray; NULL and zero or invalid dates
+    // as a null QVariant.
     QVariant fieldValue(const QString &name) const;
     QVariant fieldValue(int row, int column) const;
     QString fieldText(int row, int column) const;
@@ -60,12 +74,17 @@ public:
 
     // The rows of this dataset follow `master`: the master's current `masterField` fills the
     // parameter named `detailField`, this dataset reopens whenever that row changes, and a new
-    // row starts with it in `detailField`.
+    // row starts with it in `detailField`. A second call replaces the first link.
     void linkTo(Dataset *master, const QString &masterField, const QString &detailField);
 
+    // Runs just before a pending row is written: the last chance to fill in fields. What it throws
+    // stops the post and leaves the row pending.
+    void setBeforePost(std::function<void()> hook) { beforePost_ = std::move(hook); }
+
+    // A column value converted by the column's type (see fieldValue).
+    static QVariant typed(const Field &field, const Value &value);
+
 signals:
-    // Just before a pending row is written: the last chance to fill in fields.
-    void aboutToPost();
     void currentChanged(int row);
     void rowChanged(int row);
     void rowInserted(int row);
@@ -76,20 +95,27 @@ signals:
 private:
     void setState(State s);
     void requireRow() const;
-    int keyColumn() const;
+    QString writeAlias() const;
+    QList<int> keyColumns() const;
     QByteArray valueLiteral(int column, const QVariant &value) const;
-    void rereadRow(int row, const QByteArray &keyLiteral);
+    QByteArray whereKey(const QList<int> &keys, const QVector<QByteArray> &literals) const;
+    QVector<QByteArray> storedKeyLiterals(int row, const QList<int> &keys) const;
+    void rereadRow(int row, const QByteArray &where);
+    void keepPendingInRow();
     void followMaster();
     void dropPending();
 
     QString table_;
-    QString key_;
+    QStringList keys_;
+    QString alias_;
+    std::function<void()> beforePost_;
+    QMetaObject::Connection masterLink_;
     State state_ = State::Browse;
     QHash<int, QVariant> pending_;
     QHash<int, QVariant> newRowValues_;
     Dataset *master_ = nullptr;
     QString masterField_, detailField_;
-    mutable QString primaryKey_;  // looked up once when the result does not flag it
+    mutable QStringList primaryKey_;  // looked up once when the form does not declare it
     QList<Dataset *> details_;
 };
 

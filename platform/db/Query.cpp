@@ -42,11 +42,15 @@ QByteArray Query::literal(const QVariant &value) const {
             return QByteArray::number(value.toDouble(), 'g', 17);
         case QMetaType::Bool:
             return value.toBool() ? "1" : "0";
+        // An invalid date or time is no value: NULL, never '' or a zero date.
         case QMetaType::QDate:
+            if (!value.toDate().isValid()) return QByteArrayLiteral("NULL");
             return '\'' + value.toDate().toString(u"yyyy-MM-dd"_s).toLatin1() + '\'';
         case QMetaType::QTime:
+            if (!value.toTime().isValid()) return QByteArrayLiteral("NULL");
             return '\'' + value.toTime().toString(u"hh:mm:ss"_s).toLatin1() + '\'';
         case QMetaType::QDateTime:
+            if (!value.toDateTime().isValid()) return QByteArrayLiteral("NULL");
             return '\'' + value.toDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s).toLatin1() + '\'';
         case QMetaType::QByteArray:
             return '\'' + connection_->escape(value.toByteArray()) + '\'';
@@ -104,18 +108,19 @@ QByteArray Query::boundSql() const {
     return out;
 }
 
-QVector<Row> Query::fetch(const QByteArray &sql, QVector<Field> *fields) {
-    MYSQL *m = connection_->handle();
-    if (mysql_real_query(m, sql.constData(), static_cast<unsigned long>(sql.size())) != 0)
-        connection_->raise();
-    MYSQL_RES *res = mysql_store_result(m);
-    if (!res) {
-        if (mysql_field_count(m) != 0) connection_->raise();
-        throw DbError(u"คำสั่งนี้ไม่ได้คืนรายการข้อมูล"_s);
-    }
+namespace {
+struct FetchTarget {
+    QVector<Field> *fields;
+    QVector<Row> rows;
+    bool failed = false;
+};
+
+void takeRows(void *context, MYSQL_RES *res, MYSQL *m) {
+    auto *t = static_cast<FetchTarget *>(context);
+    if (!res) throw DbError(u"คำสั่งนี้ไม่ได้คืนรายการข้อมูล"_s);
     const unsigned int n = mysql_num_fields(res);
-    if (fields) {
-        fields->clear();
+    if (t->fields) {
+        t->fields->clear();
         const MYSQL_FIELD *fs = mysql_fetch_fields(res);
         for (unsigned int i = 0; i < n; ++i) {
             Field f;
@@ -125,26 +130,32 @@ QVector<Row> Query::fetch(const QByteArray &sql, QVector<Field> *fields) {
             f.orgTable = tis620::decode(QByteArray(fs[i].org_table, fs[i].org_table_length));
             f.type = fs[i].type;
             f.flags = fs[i].flags;
+            f.length = fs[i].length;
+            f.decimals = fs[i].decimals;
             f.binary = fs[i].charsetnr == 63 && !IS_NUM(fs[i].type) && fs[i].type != MYSQL_TYPE_DATE &&
                        fs[i].type != MYSQL_TYPE_DATETIME && fs[i].type != MYSQL_TYPE_TIME &&
                        fs[i].type != MYSQL_TYPE_TIMESTAMP && fs[i].type != MYSQL_TYPE_NEWDATE;
             f.numeric = IS_NUM(fs[i].type);
-            fields->append(f);
+            t->fields->append(f);
         }
     }
-    QVector<Row> rows;
-    rows.reserve(static_cast<qsizetype>(mysql_num_rows(res)));
+    t->rows.reserve(static_cast<qsizetype>(mysql_num_rows(res)));
     while (MYSQL_ROW r = mysql_fetch_row(res)) {
         const unsigned long *lengths = mysql_fetch_lengths(res);
         Row row(n);
         for (unsigned int i = 0; i < n; ++i)
             if (r[i]) row[i] = QByteArray(r[i], static_cast<qsizetype>(lengths[i]));
-        rows.append(std::move(row));
+        t->rows.append(std::move(row));
     }
-    const bool failed = mysql_errno(m) != 0;
-    mysql_free_result(res);
-    if (failed) connection_->raise();
-    return rows;
+    t->failed = mysql_errno(m) != 0;
+}
+}  // namespace
+
+QVector<Row> Query::fetch(const QByteArray &sql, QVector<Field> *fields) {
+    FetchTarget target{fields, {}};
+    connection_->run(sql, true, &takeRows, &target);
+    if (target.failed) connection_->raise();
+    return std::move(target.rows);
 }
 
 void Query::open() {

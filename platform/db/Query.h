@@ -22,6 +22,8 @@ struct Field {
     QString orgTable;  // the table itself; empty for computed columns
     int type = 0;      // enum_field_types
     unsigned int flags = 0;
+    unsigned long length = 0;  // the column's width in bytes (characters for tis620)
+    unsigned int decimals = 0;
     bool binary = false;  // BLOB/BINARY data: handed over as bytes, never decoded
     bool numeric = false;
     bool primaryKey() const;

@@ -1,5 +1,6 @@
 #include "platform/ui/Bindings.h"
 
+#include "platform/core/Tis620.h"
 #include "platform/ui/Handler.h"
 #include "platform/ui/Messages.h"
 
@@ -13,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSpinBox>
+#include <QTextCursor>
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -26,11 +28,14 @@ namespace ui {
 namespace {
 
 // Keeps one editor in step with one field. `show` puts a value into the editor; the editor's
-// change signal calls write(). A change the editor itself made is not shown back to it.
+// change signal calls write(). A change the editor itself made is not shown back to it. Text
+// editors see the field's text as stored; spin, date and time editors its typed value.
 class Binding : public QObject {
 public:
-    Binding(QWidget *editor, db::Dataset &dataset, const QString &field, std::function<void(const QVariant &)> show)
-        : QObject(editor), dataset_(&dataset), field_(field), show_(std::move(show)) {
+    enum class As { Text, Typed };
+    Binding(QWidget *editor, db::Dataset &dataset, const QString &field, As as,
+            std::function<void(const QVariant &)> show)
+        : QObject(editor), dataset_(&dataset), field_(field), as_(as), show_(std::move(show)) {
         connect(&dataset, &db::Dataset::currentChanged, this, &Binding::refresh);
         connect(&dataset, &db::Dataset::reset, this, &Binding::refresh);
         connect(&dataset, &db::Dataset::rowChanged, this, [this](int row) {
@@ -41,10 +46,11 @@ public:
     void write(const QVariant &value) {
         // A form's datasets go before its widgets: an editor that changes while it is being
         // destroyed has nothing to write to.
-        if (updating_ || !dataset_) return;
+        if (updating_ || !dataset_ || !dataset_->isActive()) return;
         updating_ = true;
         guarded([&] {
-            if (dataset_->current() >= 0 && dataset_->fieldValue(field_) != value) dataset_->setField(field_, value);
+            // With no row, what is typed starts a new one (the dataset appends it).
+            if (dataset_->current() < 0 || current() != value) dataset_->setField(field_, value);
         });
         updating_ = false;
     }
@@ -52,72 +58,105 @@ public:
         if (updating_ || !dataset_) return;
         updating_ = true;
         const bool has = dataset_->isActive() && dataset_->current() >= 0 && dataset_->hasField(field_);
-        show_(has ? dataset_->fieldValue(field_) : QVariant());
+        show_(has ? current() : QVariant());
         updating_ = false;
+    }
+    // The field's text as it stands now, for putting an editor back after a refused character.
+    QString text() const {
+        return dataset_ && dataset_->isActive() && dataset_->current() >= 0 && dataset_->hasField(field_)
+                   ? dataset_->fieldText(field_)
+                   : QString();
     }
 
 private:
+    QVariant current() const {
+        return as_ == As::Text ? QVariant(dataset_->fieldText(field_)) : dataset_->fieldValue(field_);
+    }
     QPointer<db::Dataset> dataset_;
     QString field_;
+    As as_;
     std::function<void(const QVariant &)> show_;
     bool updating_ = false;
 };
 
 const QDate kNullDate(1900, 1, 1);
 
+// A character the database cannot hold is refused as it is typed, not only when saving.
+bool refuseUnstorable(const QString &text) {
+    const QString bad = tis620::firstUnencodable(text);
+    if (bad.isEmpty()) return false;
+    info(u"อักขระ \"%1\" เก็บในฐานข้อมูล (TIS-620) ไม่ได้ จึงไม่ได้รับไว้"_s.arg(bad));
+    return true;
+}
+
 }  // namespace
 
 void bindText(QLineEdit *edit, db::Dataset &dataset, const QString &field) {
-    auto *b = new Binding(edit, dataset, field, [edit](const QVariant &v) {
+    auto *b = new Binding(edit, dataset, field, Binding::As::Text, [edit](const QVariant &v) {
         if (edit->text() != v.toString()) edit->setText(v.toString());
     });
-    QObject::connect(edit, &QLineEdit::textEdited, b, [b](const QString &t) { b->write(t); });
+    QObject::connect(edit, &QLineEdit::textEdited, b, [b, edit](const QString &t) {
+        if (refuseUnstorable(t)) {
+            const int cursor = edit->cursorPosition() - int(t.size() - b->text().size());
+            edit->setText(b->text());
+            edit->setCursorPosition(std::max(0, cursor));
+            return;
+        }
+        b->write(t);
+    });
 }
 
 void bindMemo(QPlainTextEdit *edit, db::Dataset &dataset, const QString &field) {
-    auto *b = new Binding(edit, dataset, field, [edit](const QVariant &v) {
+    auto *b = new Binding(edit, dataset, field, Binding::As::Text, [edit](const QVariant &v) {
         if (edit->toPlainText() != v.toString()) edit->setPlainText(v.toString());
     });
-    QObject::connect(edit, &QPlainTextEdit::textChanged, b, [b, edit] { b->write(edit->toPlainText()); });
+    QObject::connect(edit, &QPlainTextEdit::textChanged, b, [b, edit] {
+        const QString t = edit->toPlainText();
+        if (t != b->text() && refuseUnstorable(t)) {
+            const QSignalBlocker block(edit);
+            edit->setPlainText(b->text());
+            edit->moveCursor(QTextCursor::End);
+            return;
+        }
+        b->write(t);
+    });
 }
 
 void bindSpin(QSpinBox *edit, db::Dataset &dataset, const QString &field) {
-    auto *b = new Binding(edit, dataset, field, [edit](const QVariant &v) { edit->setValue(v.toString().toInt()); });
-    QObject::connect(edit, &QSpinBox::valueChanged, b, [b](int v) { b->write(QString::number(v)); });
+    auto *b = new Binding(edit, dataset, field, Binding::As::Typed,
+                          [edit](const QVariant &v) { edit->setValue(int(v.toLongLong())); });
+    QObject::connect(edit, &QSpinBox::valueChanged, b, [b](int v) { b->write(qlonglong(v)); });
 }
 
 void bindSpin(QDoubleSpinBox *edit, db::Dataset &dataset, const QString &field) {
-    auto *b =
-        new Binding(edit, dataset, field, [edit](const QVariant &v) { edit->setValue(v.toString().toDouble()); });
-    QObject::connect(edit, &QDoubleSpinBox::valueChanged, b,
-                     [b, edit](double v) { b->write(QString::number(v, 'f', edit->decimals())); });
+    auto *b = new Binding(edit, dataset, field, Binding::As::Typed,
+                          [edit](const QVariant &v) { edit->setValue(v.toDouble()); });
+    QObject::connect(edit, &QDoubleSpinBox::valueChanged, b, [b](double v) { b->write(v); });
 }
 
 void bindDate(QDateEdit *edit, db::Dataset &dataset, const QString &field) {
     edit->setMinimumDate(kNullDate);
     edit->setSpecialValueText(u" "_s);
-    auto *b = new Binding(edit, dataset, field, [edit](const QVariant &v) {
-        const QDate d = QDate::fromString(v.toString().left(10), u"yyyy-MM-dd"_s);
+    auto *b = new Binding(edit, dataset, field, Binding::As::Typed, [edit](const QVariant &v) {
+        const QDate d = v.toDate();
         edit->setDate(d.isValid() ? d : kNullDate);
     });
-    QObject::connect(edit, &QDateEdit::dateChanged, b, [b](const QDate &d) {
-        b->write(d == kNullDate ? QVariant() : QVariant(d.toString(u"yyyy-MM-dd"_s)));
-    });
+    QObject::connect(edit, &QDateEdit::dateChanged, b,
+                     [b](const QDate &d) { b->write(d == kNullDate ? QVariant() : QVariant(d)); });
 }
 
 void bindTime(QTimeEdit *edit, db::Dataset &dataset, const QString &field) {
-    auto *b = new Binding(edit, dataset, field, [edit](const QVariant &v) {
-        QTime t = QTime::fromString(v.toString(), u"hh:mm:ss"_s);
+    auto *b = new Binding(edit, dataset, field, Binding::As::Typed, [edit](const QVariant &v) {
+        const QTime t = v.toTime();
         edit->setTime(t.isValid() ? t : QTime(0, 0));
     });
-    QObject::connect(edit, &QTimeEdit::timeChanged, b,
-                     [b](const QTime &t) { b->write(t.toString(u"hh:mm:ss"_s)); });
+    QObject::connect(edit, &QTimeEdit::timeChanged, b, [b](const QTime &t) { b->write(t); });
 }
 
 void bindCombo(QComboBox *combo, db::Dataset &dataset, const QString &field, const QStringList &items) {
     combo->setEditable(true);
     combo->addItems(items);
-    auto *b = new Binding(combo, dataset, field, [combo](const QVariant &v) {
+    auto *b = new Binding(combo, dataset, field, Binding::As::Text, [combo](const QVariant &v) {
         if (combo->currentText() != v.toString()) combo->setCurrentText(v.toString());
     });
     QObject::connect(combo, &QComboBox::currentTextChanged, b, [b](const QString &t) { b->write(t); });
@@ -158,7 +197,7 @@ void LookupCombo::showKey(const QString &key) {
 }
 
 void LookupCombo::bind(db::Dataset &dataset, const QString &field) {
-    auto *b = new Binding(this, dataset, field, [this](const QVariant &v) { showKey(v.toString()); });
+    auto *b = new Binding(this, dataset, field, Binding::As::Text, [this](const QVariant &v) { showKey(v.toString()); });
     connect(this, &QComboBox::activated, b, [this, b](int) { b->write(keyValue()); });
 }
 
@@ -234,7 +273,8 @@ void PictureBox::clear() {
 }
 
 void bindPicture(PictureBox *box, db::Dataset &dataset, const QString &field) {
-    auto *b = new Binding(box, dataset, field, [box](const QVariant &v) { box->setBytes(v.toByteArray()); });
+    auto *b = new Binding(box, dataset, field, Binding::As::Typed,
+                          [box](const QVariant &v) { box->setBytes(v.toByteArray()); });
     QObject::connect(box, &PictureBox::changed, b,
                      [b](const QByteArray &png) { b->write(png.isEmpty() ? QVariant() : QVariant(png)); });
 }

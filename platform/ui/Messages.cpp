@@ -1,10 +1,17 @@
 #include "platform/ui/Messages.h"
 
+#include "platform/core/ErrorReport.h"
+#include "platform/db/Connection.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QUrl>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
 
 namespace ui {
 
@@ -44,17 +51,39 @@ MessageSink &sink() {
     return installed ? *installed : qtSink;
 }
 
+// A box that waits for the user must not keep other workstations waiting on our row locks: asking
+// while a transaction is open is a fault of the handler, which this stops (its transaction rolls
+// back as the error leaves it, and the error report then shows).
+void requireNoLocks() {
+    if (db::Connection::openTransactions() > 0)
+        throw std::logic_error(
+            u"ข้อผิดพลาดของโปรแกรม: แสดงข้อความขณะที่ยังล็อกรายการในฐานข้อมูลอยู่ไม่ได้ งานนี้ถูกยกเลิก"_s.toStdString());
+}
+
 }  // namespace
 
-void info(const QString &text) { sink().info(text); }
-bool confirm(const QString &text) { return sink().confirm(text); }
+void info(const QString &text) {
+    requireNoLocks();
+    sink().info(text);
+}
+bool confirm(const QString &text) {
+    requireNoLocks();
+    return sink().confirm(text);
+}
 void errorReport(const QString &text) { sink().errorReport(text); }
 QString openFileName(const QString &caption, const QString &dir, const QString &filter) {
+    requireNoLocks();
     return sink().openFileName(caption, dir, filter);
 }
 QString saveFileName(const QString &caption, const QString &path, const QString &filter) {
+    requireNoLocks();
     return sink().saveFileName(caption, path, filter);
 }
+
+namespace {
+// Errors raised away from any handler (a detail list following its master) reach the same report.
+const bool errorSinkInstalled = (core::setErrorSink(&errorReport), true);
+}  // namespace
 void openWithDesktop(const QString &path) { sink().openWithDesktop(path); }
 
 void setMessageSink(MessageSink *sink) { installed = sink; }

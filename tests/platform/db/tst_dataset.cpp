@@ -1,4 +1,5 @@
 // Editing rows through a dataset: what post writes, what cancel restores, how a detail follows its master.
+#include "platform/core/ErrorReport.h"
 #include "platform/db/Dataset.h"
 #include "tests/support/TestDb.h"
 
@@ -39,6 +40,7 @@ private slots:
         db::Dataset ds(conn);
         ds.setSql(u"SELECT a.*, b.label, CONCAT(a.name, '!') AS shout FROM a LEFT JOIN b ON b.a_id = a.id "
                   "ORDER BY a.id"_s);
+        ds.setWriteTable(u"a"_s);
         ds.open();
         QCOMPARE(ds.writeTable(), u"a"_s);
         QCOMPARE(ds.keyField(), u"id"_s);
@@ -62,6 +64,7 @@ private slots:
     void insertNamesOnlySetColumnsAndReadsBackTheKey() {
         db::Dataset ds(conn);
         ds.setSql(u"select * from a"_s);
+        ds.setWriteTable(u"a"_s);
         ds.open();
         ds.append();
         QCOMPARE(ds.state(), db::Dataset::State::Insert);
@@ -84,6 +87,7 @@ private slots:
     void failedPostKeepsTheRowPending() {
         db::Dataset ds(conn);
         ds.setSql(u"select * from a"_s);
+        ds.setWriteTable(u"a"_s);
         ds.open();
         ds.append();
         ds.setField(u"name"_s, u"ยาวเกินกว่าสิบตัวอักษร"_s);
@@ -98,6 +102,7 @@ private slots:
     void numberColumnRefusesText() {
         db::Dataset ds(conn);
         ds.setSql(u"select * from a"_s);
+        ds.setWriteTable(u"a"_s);
         ds.open();
         ds.setField(u"n"_s, u"1; DROP TABLE a"_s);
         QVERIFY_THROWS_EXCEPTION(db::DbError, ds.post());
@@ -125,6 +130,7 @@ private slots:
         QFETCH(QString, stored);
         db::Dataset ds(conn);
         ds.setSql(u"select * from a order by id"_s);
+        ds.setWriteTable(u"a"_s);
         ds.open();
         if (insert)
             ds.append();
@@ -149,6 +155,7 @@ private slots:
     void removeDeletesTheCurrentRow() {
         db::Dataset ds(conn);
         ds.setSql(u"select * from a order by id"_s);
+        ds.setWriteTable(u"a"_s);
         ds.open();
         ds.setCurrent(1);
         ds.remove();
@@ -160,6 +167,7 @@ private slots:
         db::Dataset master(conn), detail(conn);
         master.setSql(u"select * from a order by id"_s);
         detail.setSql(u"select * from b where a_id = :a_id"_s);
+        detail.setWriteTable(u"b"_s);
         detail.linkTo(&master, u"id"_s, u"a_id"_s);
         master.open();
         detail.open();
@@ -179,6 +187,261 @@ private slots:
         detail.append();
         master.setCurrent(1);
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM b"_s), u"3"_s);
+    }
+    // A write by key names the whole key and must touch exactly one row; otherwise nothing changes
+    // and the edit stays pending.
+    void writeByKeyTouchesExactlyOneRow_data() {
+        QTest::addColumn<QString>("keys");      // declared key columns; empty: the table's own
+        QTest::addColumn<QString>("elsewhere");  // what another workstation does first
+        QTest::addColumn<QString>("action");     // "edit" or "remove"
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("after");      // the table afterwards
+        const QString untouched = u"1/1=a,1/2=b,2/1=c"_s;
+        QTest::newRow("edit by two-column key") << QString() << QString() << u"edit"_s << false << u"1/1=x,1/2=b,2/1=c"_s;
+        QTest::newRow("remove by two-column key") << QString() << QString() << u"remove"_s << false << u"1/2=b,2/1=c"_s;
+        QTest::newRow("edit, row deleted elsewhere") << QString() << u"DELETE FROM c WHERE k1 = 1 AND k2 = 1"_s
+                                                     << u"edit"_s << true << u"1/2=b,2/1=c"_s;
+        QTest::newRow("remove, row deleted elsewhere") << QString() << u"DELETE FROM c WHERE k1 = 1 AND k2 = 1"_s
+                                                       << u"remove"_s << true << u"1/2=b,2/1=c"_s;
+        QTest::newRow("edit, key changed elsewhere") << QString() << u"UPDATE c SET k2 = 9 WHERE k1 = 1 AND k2 = 1"_s
+                                                     << u"edit"_s << true << u"1/2=b,1/9=a,2/1=c"_s;
+        QTest::newRow("edit, declared key not unique") << u"k1"_s << QString() << u"edit"_s << true << untouched;
+        QTest::newRow("remove, declared key not unique") << u"k1"_s << QString() << u"remove"_s << true << untouched;
+        QTest::newRow("edit, same value") << QString() << QString() << u"same"_s << false << untouched;
+    }
+    void writeByKeyTouchesExactlyOneRow() {
+        QFETCH(QString, keys);
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, action);
+        QFETCH(bool, fails);
+        QFETCH(QString, after);
+        testdb::run(dbName, uR"(DROP TABLE IF EXISTS c;
+            CREATE TABLE c (k1 INT, k2 INT, name VARCHAR(10), PRIMARY KEY (k1, k2)) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+            INSERT INTO c VALUES (1, 1, 'a'), (1, 2, 'b'), (2, 1, 'c');)"_s);
+        db::Dataset ds(conn);
+        ds.setSql(u"select * from c order by k1, k2"_s);
+        ds.setWriteTable(u"c"_s, keys.isEmpty() ? QStringList() : keys.split(u','));
+        ds.open();
+        if (!elsewhere.isEmpty()) other.execute(elsewhere);
+        bool threw = false;
+        QString message;
+        try {
+            if (action == u"remove"_s) {
+                ds.remove();
+            } else {
+                ds.setField(u"name"_s, action == u"same"_s ? u"a"_s : u"x"_s);
+                ds.post();
+            }
+        } catch (const db::DbError &e) {
+            threw = true;
+            message = e.message();
+        }
+        QCOMPARE(threw, fails);
+        if (fails) {
+            QVERIFY2(message.contains(u"เครื่องอื่น"_s), qPrintable(message));
+            if (action == u"edit"_s) {
+                // The edit is kept for the user, not dropped with the old value shown.
+                QCOMPARE(ds.state(), db::Dataset::State::Edit);
+                QCOMPARE(ds.fieldText(u"name"_s), u"x"_s);
+            } else {
+                QCOMPARE(ds.recordCount(), 3);
+            }
+        }
+        QCOMPARE(scalar(u"SELECT GROUP_CONCAT(k1, '/', k2, '=', name ORDER BY k1, k2) FROM c"_s), after);
+    }
+
+    // Only the declared table under its own alias is written: not a self-joined copy of it, and
+    // nothing at all when no table is declared.
+    void onlyTheDeclaredTableAndAliasAreWritten() {
+        testdb::run(dbName, uR"(DROP TABLE IF EXISTS tree;
+            CREATE TABLE tree (id INT PRIMARY KEY, parent INT, name VARCHAR(10)) DEFAULT CHARSET=tis620;
+            INSERT INTO tree VALUES (1, NULL, 'root'), (2, 1, 'leaf');)"_s);
+        db::Dataset ds(conn);
+        ds.setSql(u"select t.*, p.name AS parent_name from tree t LEFT JOIN tree p ON p.id = t.parent "
+                  "WHERE t.id = 2"_s);
+        ds.setWriteTable(u"tree"_s, u"id"_s);  // two aliases: the undeclared one is ambiguous
+        ds.open();
+        QVERIFY(!ds.isWritable(u"name"_s));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, ds.keyFields());
+
+        ds.setWriteTable(u"tree"_s, {u"id"_s}, u"t"_s);
+        QVERIFY(ds.isWritable(u"name"_s));
+        QVERIFY(!ds.isWritable(u"parent_name"_s));
+        ds.setField(u"parent_name"_s, u"ถูกแก้"_s);
+        ds.setField(u"name"_s, u"ใบ"_s);
+        ds.post();
+        QCOMPARE(scalar(u"SELECT GROUP_CONCAT(name ORDER BY id) FROM tree"_s), u"root,ใบ"_s);
+
+        db::Dataset guessed(conn);
+        guessed.setSql(u"select * from tree"_s);
+        guessed.open();
+        QVERIFY(!guessed.isWritable(u"name"_s));
+        guessed.setField(u"name"_s, u"x"_s);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, guessed.post());
+        QCOMPARE(scalar(u"SELECT GROUP_CONCAT(name ORDER BY id) FROM tree"_s), u"root,ใบ"_s);
+    }
+
+    // Once the INSERT has run, the row is saved: a failure to read it back is reported, but saving
+    // again must not insert it a second time.
+    void failedReadBackDoesNotInsertTwice() {
+        testdb::run(dbName, uR"(DROP TABLE IF EXISTS d;
+            CREATE TABLE d (code VARCHAR(10), name VARCHAR(10)) DEFAULT CHARSET=tis620;
+            INSERT INTO d VALUES ('a', '1'), ('b', '2'), ('c', '3');)"_s);
+        db::Connection own;
+        testdb::connect(own, dbName);
+        db::Dataset ds(own);
+        ds.setSql(u"select * from d"_s);
+        ds.setWriteTable(u"d"_s, u"code"_s);
+        ds.open();
+        // The read-back scans the unindexed table, which this limit refuses; the INSERT is unaffected.
+        own.execute(u"SET SESSION max_join_size = 1"_s);
+        ds.append();
+        ds.setField(u"code"_s, u"n"_s);
+        ds.setField(u"name"_s, u"ใหม่"_s);
+        try {
+            ds.post();
+            QFAIL("the read-back did not fail");
+        } catch (const db::DbError &e) {
+            QVERIFY2(e.message().startsWith(u"บันทึกแล้ว"_s), qPrintable(e.message()));
+        }
+        QCOMPARE(ds.state(), db::Dataset::State::Browse);
+        QCOMPARE(ds.fieldText(u"code"_s), u"n"_s);
+        ds.post();
+        own.execute(u"SET SESSION max_join_size = DEFAULT"_s);
+        ds.requestEdit();
+        ds.post();
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM d WHERE code = 'n'"_s), u"1"_s);
+    }
+
+    // Values come out typed by their column, and go in checked: an empty or invalid date is never
+    // stored as '' or a zero date.
+    void valuesAreTypedByColumn_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("input");
+        QTest::addColumn<QString>("stored");  // "<error>": refused, nothing written
+        QTest::addColumn<int>("readType");
+        QTest::newRow("date typed") << u"dt"_s << QVariant(QDate(2026, 12, 13)) << u"2026-12-13"_s << int(QMetaType::QDate);
+        QTest::newRow("date text") << u"dt"_s << QVariant(u"2024-02-29"_s) << u"2024-02-29"_s << int(QMetaType::QDate);
+        QTest::newRow("date empty text") << u"dt"_s << QVariant(u""_s) << u"NULL"_s << int(QMetaType::UnknownType);
+        QTest::newRow("date invalid QDate") << u"dt"_s << QVariant(QDate()) << u"NULL"_s << int(QMetaType::UnknownType);
+        QTest::newRow("date impossible") << u"dt"_s << QVariant(u"2023-02-29"_s) << u"<error>"_s << 0;
+        QTest::newRow("date zero") << u"dt"_s << QVariant(u"0000-00-00"_s) << u"<error>"_s << 0;
+        QTest::newRow("date words") << u"dt"_s << QVariant(u"พรุ่งนี้"_s) << u"<error>"_s << 0;
+        QTest::newRow("datetime") << u"ts"_s << QVariant(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)))
+                                  << u"2026-01-02 03:04:05"_s << int(QMetaType::QDateTime);
+        QTest::newRow("time text") << u"tm"_s << QVariant(u"09:30"_s) << u"09:30:00"_s << int(QMetaType::QTime);
+        QTest::newRow("time impossible") << u"tm"_s << QVariant(u"25:00"_s) << u"<error>"_s << 0;
+        QTest::newRow("decimal") << u"amount"_s << QVariant(u"1234.5"_s) << u"1234.50"_s << int(QMetaType::Double);
+        QTest::newRow("decimal double") << u"amount"_s << QVariant(12.25) << u"12.25"_s << int(QMetaType::Double);
+        QTest::newRow("decimal empty") << u"amount"_s << QVariant(u" "_s) << u"NULL"_s << int(QMetaType::UnknownType);
+        QTest::newRow("integer") << u"n"_s << QVariant(qlonglong(7)) << u"7"_s << int(QMetaType::LongLong);
+        QTest::newRow("integer text") << u"n"_s << QVariant(u"1e"_s) << u"<error>"_s << 0;
+    }
+    void valuesAreTypedByColumn() {
+        QFETCH(QString, column);
+        QFETCH(QVariant, input);
+        QFETCH(QString, stored);
+        QFETCH(int, readType);
+        testdb::run(dbName, uR"(DROP TABLE IF EXISTS typed;
+            CREATE TABLE typed (id INT AUTO_INCREMENT PRIMARY KEY, dt DATE, ts DATETIME, tm TIME,
+                                amount DECIMAL(10,2), n INT) DEFAULT CHARSET=tis620;)"_s);
+        db::Dataset ds(conn);
+        ds.setSql(u"select * from typed"_s);
+        ds.setWriteTable(u"typed"_s);
+        ds.open();
+        ds.append();
+        ds.setField(column, input);
+        if (stored == u"<error>"_s) {
+            QVERIFY_THROWS_EXCEPTION(db::DbError, ds.post());
+            QCOMPARE(ds.state(), db::Dataset::State::Insert);
+            QCOMPARE(scalar(u"SELECT COUNT(*) FROM typed"_s), u"0"_s);
+            return;
+        }
+        ds.post();
+        QCOMPARE(scalar(u"SELECT IFNULL(CAST(%1 AS CHAR), 'NULL') FROM typed"_s.arg(column)), stored);
+        QCOMPARE(ds.fieldValue(column).typeId(), readType);
+        if (readType == int(QMetaType::UnknownType)) QVERIFY(ds.fieldValue(column).isNull());
+    }
+
+    void zeroDateReadsAsNull() {
+        testdb::run(dbName, uR"(DROP TABLE IF EXISTS z;
+            CREATE TABLE z (id INT PRIMARY KEY, dt DATE) DEFAULT CHARSET=tis620;
+            SET SESSION sql_mode = ''; INSERT INTO z VALUES (1, '0000-00-00');)"_s);
+        db::Dataset ds(conn);
+        ds.setSql(u"select * from z"_s);
+        ds.open();
+        QVERIFY(ds.fieldValue(u"dt"_s).isNull());
+    }
+
+    // Signals never carry an exception: a detail that cannot reopen reports its error instead.
+    void detailErrorIsReportedNotThrown() {
+        static QStringList reported;
+        reported.clear();
+        core::setErrorSink([](const QString &text) { reported << text; });
+        db::Dataset master(conn), detail(conn);
+        master.setSql(u"select * from a order by id"_s);
+        detail.setSql(u"select * from b where a_id = :a_id"_s);
+        detail.linkTo(&master, u"id"_s, u"a_id"_s);
+        master.open();
+        detail.open();
+        other.execute(u"RENAME TABLE b TO b_gone"_s);
+        master.setCurrent(1);  // would throw through the master's signal
+        other.execute(u"RENAME TABLE b_gone TO b"_s);
+        core::setErrorSink(nullptr);
+        QCOMPARE(master.current(), 1);
+        QCOMPARE(reported.size(), 1);
+        QVERIFY2(reported.first().contains(u"b"_s), qPrintable(reported.first()));
+    }
+
+    // Refresh writes a pending change rather than throwing it away; a second link replaces the first.
+    void refreshAndRelinkKeepChanges() {
+        db::Dataset ds(conn);
+        ds.setSql(u"select * from a order by id"_s);
+        ds.setWriteTable(u"a"_s);
+        ds.open();
+        ds.setCurrent(1);
+        ds.setField(u"note"_s, u"ก่อนรีเฟรช"_s);
+        ds.refresh();
+        QCOMPARE(ds.state(), db::Dataset::State::Browse);
+        QCOMPARE(ds.current(), 1);
+        QCOMPARE(scalar(u"SELECT note FROM a WHERE id = 2"_s), u"ก่อนรีเฟรช"_s);
+        // A change that cannot be written stays pending and the list is not reopened under it.
+        ds.setField(u"name"_s, u"ยาวเกินกว่าสิบตัวอักษร"_s);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, ds.refresh());
+        QCOMPARE(ds.state(), db::Dataset::State::Edit);
+        QCOMPARE(ds.fieldText(u"name"_s), u"ยาวเกินกว่าสิบตัวอักษร"_s);
+        ds.cancel();
+
+        db::Dataset first(conn), second(conn), detail(conn);
+        for (db::Dataset *m : {&first, &second}) {
+            m->setSql(u"select * from a order by id"_s);
+            m->open();
+        }
+        detail.setSql(u"select * from b where a_id = :a_id"_s);
+        detail.linkTo(&first, u"id"_s, u"a_id"_s);
+        detail.linkTo(&second, u"id"_s, u"a_id"_s);
+        detail.open();
+        QCOMPARE(detail.fieldText(u"label"_s), u"ป้าย1"_s);
+        first.setCurrent(1);  // no longer the master: the detail stays
+        QCOMPARE(detail.fieldText(u"label"_s), u"ป้าย1"_s);
+        second.setCurrent(1);
+        QCOMPARE(detail.fieldText(u"label"_s), u"ป้าย2"_s);
+    }
+
+    // Typing into an empty list starts a new row; what was typed is what is saved.
+    void typingIntoAnEmptyListStartsARow() {
+        other.execute(u"DELETE FROM b"_s);
+        other.execute(u"DELETE FROM a"_s);
+        db::Dataset ds(conn);
+        ds.setSql(u"select * from a"_s);
+        ds.setWriteTable(u"a"_s);
+        ds.open();
+        ds.edit();  // nothing to edit yet
+        ds.setField(u"name"_s, u"แรก"_s);
+        QCOMPARE(ds.state(), db::Dataset::State::Insert);
+        ds.requestEdit();
+        ds.post();
+        QCOMPARE(scalar(u"SELECT GROUP_CONCAT(name) FROM a"_s), u"แรก"_s);
     }
 };
 

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <crypt.h>
+#include <mysql.h>
 
 using namespace Qt::StringLiterals;
 
@@ -95,7 +96,7 @@ private slots:
     void characterOutsideTis620IsRefused_data() {
         QTest::addColumn<QString>("value");
         QTest::newRow("emoji") << u"สวัสดี 😀"_s;
-        QTest::newRow("euro") << u"ราคา €5"_s;
+        QTest::newRow("ohm") << u"ความต้านทาน 5Ω"_s;
         QTest::newRow("chinese") << u"中文"_s;
     }
     void characterOutsideTis620IsRefused() {
@@ -192,18 +193,132 @@ private slots:
         QCOMPARE(count(u"t"_s), 1);
     }
 
-    void lostConnectionIsAnErrorNotASilentReconnect() {
+    // Typographic marks that Windows (code page 874) keeps in 0x80..0x9F are stored and read back.
+    void windowsThaiMarksRoundTrip() {
+        const QString text = u"“คำพูด” ‘ก’ – — … €"_s;
+        db::Query ins(conn);
+        ins.setSql(u"INSERT INTO t (txt) VALUES (:v)"_s);
+        ins.setParam(u"v"_s, text);
+        ins.exec();
+        db::Query q(conn);
+        q.setSql(u"SELECT txt, HEX(txt) AS h FROM t"_s);
+        q.open();
+        QCOMPARE(q.asString(u"txt"_s), text);
+        QCOMPARE(q.asString(u"h"_s), u"93A4D3BED9B4942091A1922096209720852080"_s);
+        // Bytes an older client wrote read as that client meant them.
+        QCOMPARE(tis620::decode(QByteArray("\x93\x94\x96")), u"“”–"_s);
+    }
+
+    // Typed text is matched literally by a LIKE pattern, in either backslash mode of the server.
+    void likeMatchesTextLiterally_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("found");
+        for (const QString &mode : {u"DEFAULT"_s, u"CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')"_s}) {
+            const QString m = mode.left(7) + u' ';
+            QTest::newRow(qPrintable(m + u"percent"_s)) << mode << u"%"_s << u"a%b,ไทย%"_s;
+            QTest::newRow(qPrintable(m + u"underscore"_s)) << mode << u"_"_s << u"a_b"_s;
+            QTest::newRow(qPrintable(m + u"backslash"_s)) << mode << u"\\"_s << u"a\\b"_s;
+            QTest::newRow(qPrintable(m + u"escape char"_s)) << mode << u"!"_s << u"a!b"_s;
+            QTest::newRow(qPrintable(m + u"quote"_s)) << mode << u"'"_s << u"a'b"_s;
+            QTest::newRow(qPrintable(m + u"thai"_s)) << mode << u"ไทย"_s << u"ไทย%"_s;
+        }
+    }
+    void likeMatchesTextLiterally() {
+        QFETCH(QString, mode);
+        QFETCH(QString, typed);
+        QFETCH(QString, found);
+        conn.execute(u"SET SESSION sql_mode = "_s + mode);
+        for (const QString &v : {u"a%b"_s, u"a_b"_s, u"a\\b"_s, u"a!b"_s, u"a'b"_s, u"axb"_s, u"ไทย%"_s}) {
+            db::SqlText ins(conn);
+            ins.lit(u"INSERT INTO t (txt) VALUES ("_s).str(v).lit(u")"_s);
+            conn.execute(ins.text());
+        }
+        db::SqlText sql(conn);
+        sql.lit(u"SELECT GROUP_CONCAT(txt) AS f FROM t WHERE txt LIKE "_s).like(typed);
+        db::Query q(conn);
+        q.setSql(sql);
+        q.open();
+        QCOMPARE(q.asString(u"f"_s), found);
+    }
+
+    // A session the server closed is opened again at the next statement outside a transaction; a
+    // write is sent once. Inside a transaction the error stands and nothing of it is kept.
+    void lostSessionComesBackOutsideTransactions_data() {
+        QTest::addColumn<bool>("pingFirst");  // idle long enough to be checked before the statement
+        QTest::addColumn<bool>("write");
+        QTest::newRow("read, found by the statement") << false << false;
+        QTest::newRow("read after idle check") << true << false;
+        QTest::newRow("write after idle check") << true << true;
+    }
+    void lostSessionComesBackOutsideTransactions() {
+        QFETCH(bool, pingFirst);
+        QFETCH(bool, write);
         db::Connection other;
         testdb::connect(other, dbName);
-        db::Query id(other);
-        id.setSql(u"SELECT CONNECTION_ID() AS id"_s);
-        id.open();
-        conn.execute(u"KILL "_s + id.asString(u"id"_s));
-        QVERIFY_THROWS_EXCEPTION(db::DbError, other.execute(u"SELECT 1"_s));
-        QVERIFY(!other.isOpen());
-        other.open();  // the next open starts a new session
-        QVERIFY(other.isOpen());
-        other.execute(u"SELECT 1"_s);
+        other.setIdleCheck(pingFirst ? 0 : 3600 * 1000);
+        const auto killOther = [&] {
+            conn.execute(u"KILL "_s + testdb::scalar(other, u"SELECT CONNECTION_ID()"_s));
+        };
+        killOther();
+        if (write)
+            QCOMPARE(other.execute(u"INSERT INTO t (txt) VALUES ('once')"_s), 1u);
+        else
+            QCOMPARE(testdb::scalar(other, u"SELECT 41 + 1"_s), u"42"_s);
+        QCOMPARE(other.reconnects(), 1);
+        QCOMPARE(count(u"t"_s), write ? 1 : 0);
+
+        // Inside a transaction: the error stands, the work is gone, and afterwards the session returns.
+        {
+            auto tx = other.transaction();
+            other.execute(u"INSERT INTO t (txt) VALUES ('in tx')"_s);
+            killOther();
+            other.setIdleCheck(3600 * 1000);
+            QVERIFY_THROWS_EXCEPTION(db::DbError, other.execute(u"INSERT INTO t (txt) VALUES ('after')"_s));
+            QVERIFY_THROWS_EXCEPTION(db::DbError, tx.commit());
+        }
+        QCOMPARE(count(u"t"_s), write ? 1 : 0);
+        QCOMPARE(testdb::scalar(other, u"SELECT 1"_s), u"1"_s);
+        QCOMPARE(other.reconnects(), 2);
+    }
+
+    void sessionOptions() {
+        // Rows matched count, not rows changed: a write by key can tell "found" from "gone".
+        conn.execute(u"INSERT INTO t (txt) VALUES ('same')"_s);
+        QCOMPARE(conn.execute(u"UPDATE t SET txt = 'same'"_s), 1u);
+        // A dead network ends a statement with an error rather than freezing the window.
+        unsigned int readTimeout = 0, writeTimeout = 0;
+        mysql_get_option(conn.handle(), MYSQL_OPT_READ_TIMEOUT, &readTimeout);
+        mysql_get_option(conn.handle(), MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
+        QVERIFY(readTimeout > 0);
+        QVERIFY(writeTimeout > 0);
+        // A failed open leaves nothing behind (the sanitizer build checks for the handle) and is an error.
+        db::Connection bad;
+        bad.setServer(u"127.0.0.1"_s);
+        bad.setDatabase(u"ฐาน😀"_s);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, bad.open());
+        QVERIFY(!bad.isOpen());
+    }
+
+    // A transaction inside another is a savepoint: its rollback undoes only its own work.
+    void nestedTransactionIsASavepoint() {
+        {
+            auto outer = conn.transaction();
+            conn.execute(u"INSERT INTO t (txt) VALUES ('outer')"_s);
+            {
+                auto inner = conn.transaction();
+                conn.execute(u"INSERT INTO t (txt) VALUES ('inner dropped')"_s);
+            }
+            {
+                auto inner = conn.transaction();
+                conn.execute(u"INSERT INTO t (txt) VALUES ('inner kept')"_s);
+                inner.commit();
+            }
+            QCOMPARE(db::Connection::openTransactions(), 1);
+            outer.commit();
+        }
+        QCOMPARE(db::Connection::openTransactions(), 0);
+        QCOMPARE(testdb::scalar(conn, u"SELECT GROUP_CONCAT(txt ORDER BY id) FROM t"_s), u"outer,inner kept"_s);
     }
 
     void passwordHashes_data() {
