@@ -107,6 +107,7 @@ const QRegularExpression kRow(u"^\\s*(\\d+)\\s+(\\d{1,2}/\\d{1,2}/\\d{4})(?!\\d)
 struct Printed {
     std::vector<report::PreviewRecorder::Shown> shown;
     QStringList pages;  // the PDF's pages as text
+    QList<testpdf::Word> words;
 };
 
 // Presses a print button; whatever the preview would show is also written to a PDF and read back.
@@ -118,7 +119,10 @@ Printed print(QPushButton *button) {
     QTest::mouseClick(button, Qt::LeftButton);
     Printed out;
     out.shown = recorder.shown;
-    if (!out.shown.empty()) out.pages = testpdf::pdfPages(pdf);
+    if (!out.shown.empty()) {
+        out.pages = testpdf::pdfPages(pdf);
+        out.words = testpdf::pdfWords(pdf);
+    }
     return out;
 }
 
@@ -215,6 +219,43 @@ private slots:
         QCOMPARE(column(f.ListOrderQr, u"qty"_s), QStringList{u"4"_s});
         QCOMPARE(column(f.ListOrderQr, u"user_fullname"_s), QStringList{u"นางสาวผู้เบิก ใจดี"_s});
         QCOMPARE(rec.infos().size(), 2);
+    }
+
+    // A date with a two-digit day and month stays inside its column, clear of the next one.
+    void dateColumnFits_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<double>("left");  // the date column's edges on the page, mm
+        QTest::addColumn<double>("right");
+        QTest::addColumn<int>("count");  // dated lines printed
+        QTest::newRow("work-group report") << u"cxButton4"_s << 6.35 + 15.346 << 6.35 + 15.346 + 17.198 << 3;
+        QTest::newRow("organization report")
+            << u"cxButton2"_s << 6.35 + 30.956 << 6.35 + 30.956 + 17.198 << 4;
+    }
+    void dateColumnFits() {
+        QFETCH(QString, button);
+        QFETCH(double, left);
+        QFETCH(double, right);
+        QFETCH(int, count);
+        lines(kRangeLines);
+        ui::MessageRecorder rec;
+        TDocReportFrm f;
+        f.show();
+        setRange(f, QDate(2026, 11, 1), QDate(2026, 11, 30));
+        QTest::mouseClick(f.cxButton1, Qt::LeftButton);
+        const Printed printed = print(f.findChild<QPushButton *>(button));
+        const auto mm = [](double points) { return points * 25.4 / 72.0; };
+        static const QRegularExpression date(u"^\\d{1,2}/\\d{1,2}/\\d{4}"_s);
+        QStringList dates;
+        for (const testpdf::Word &w : printed.words) {
+            if (qAbs(mm(w.box.left()) - left) > 2.0 || !date.match(w.text).hasMatch()) continue;
+            dates << w.text;  // a date that runs into the next column reads as one word with its text
+            QVERIFY2(mm(w.box.right()) <= right,
+                     qPrintable(u"%1 ends at %2 mm, its column at %3 mm"_s.arg(w.text)
+                                    .arg(mm(w.box.right()))
+                                    .arg(right)));
+        }
+        QCOMPARE(dates.size(), count);
+        QVERIFY(dates.contains(u"15/11/2026"_s));
     }
 
     // Both ends are included, only dispensed lines count, and only by their requisition date.

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +32,27 @@ QStringList pdfPages(const QString &pdf) {
     QStringList pages = normalizeThai(QString::fromUtf8(p.readAllStandardOutput())).split(u'\f');
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
     return pages;
+}
+
+QList<Word> pdfWords(const QString &pdf) {
+    QProcess p;
+    p.start(u"pdftotext"_s, {u"-bbox"_s, pdf, u"-"_s});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
+    QList<Word> words;
+    int page = -1;
+    QXmlStreamReader xml(p.readAllStandardOutput());
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (xml.name() == u"page"_s) {
+            ++page;
+        } else if (xml.name() == u"word"_s) {
+            const QXmlStreamAttributes a = xml.attributes();
+            const QPointF topLeft(a.value(u"xMin"_s).toDouble(), a.value(u"yMin"_s).toDouble());
+            const QPointF bottomRight(a.value(u"xMax"_s).toDouble(), a.value(u"yMax"_s).toDouble());
+            words.append({page, QRectF(topLeft, bottomRight), normalizeThai(xml.readElementText())});
+        }
+    }
+    return words;
 }
 
 }  // namespace testpdf

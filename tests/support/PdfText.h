@@ -1,5 +1,7 @@
 #pragma once
 // Reading a printed PDF back as text, one string a page (pdftotext from poppler-utils).
+#include <QList>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -10,5 +12,14 @@ namespace testpdf {
 QString normalizeThai(QString text);
 // The pages' texts, laid out as printed; empty when pdftotext fails.
 QStringList pdfPages(const QString &pdf);
+
+// A printed word with its box on the page, in points from the page's top left corner.
+struct Word {
+    int page = 0;  // from 0
+    QRectF box;
+    QString text;
+};
+// Every word of the PDF, page by page in reading order; empty when pdftotext fails.
+QList<Word> pdfWords(const QString &pdf);
 
 }  // namespace testpdf
