@@ -84,6 +84,9 @@ private slots:
         QTest::newRow("save on an empty list") << u"empty-save"_s << 1 << 0 << false
                                                << u"SELECT COUNT(*) FROM organize_list WHERE org_full_name IS NULL"_s
                                                << u"1"_s;
+        QTest::newRow("edit and type on an empty list")
+            << u"empty-edit-type"_s << 1 << 0 << false
+            << u"SELECT GROUP_CONCAT(org_full_name) FROM organize_list"_s << u"องค์กรแรก"_s;
         QTest::newRow("save on an unchanged row")
             << u"save"_s << 3 << 0 << false
             << u"SELECT GROUP_CONCAT(org_sort_name ORDER BY org_id) FROM organize_list"_s
@@ -103,7 +106,7 @@ private slots:
         QFETCH(bool, boxEnabled);
         QFETCH(QString, check);
         QFETCH(QString, expected);
-        if (scenario == u"empty-save"_s) testdb::run(dbName, u"DELETE FROM organize_list"_s);
+        if (scenario.startsWith(u"empty-"_s)) testdb::run(dbName, u"DELETE FROM organize_list"_s);
         ui::MessageRecorder rec;
         TOrganizeFrm f;
         f.show();
@@ -114,6 +117,12 @@ private slots:
             QCOMPARE(f.DataQr.state(), db::Dataset::State::Insert);
             QTest::mouseClick(f.btnSave, Qt::LeftButton);
         } else if (scenario == u"empty-save"_s || scenario == u"save"_s) {
+            QTest::mouseClick(f.btnSave, Qt::LeftButton);
+        } else if (scenario == u"empty-edit-type"_s) {
+            // Typing into the box of an empty list starts the new row; Save stores what was typed.
+            QTest::mouseClick(f.btnEdit, Qt::LeftButton);
+            testui::type(f.cxDBTextEdit1, u"องค์กรแรก"_s);
+            QCOMPARE(f.DataQr.state(), db::Dataset::State::Insert);
             QTest::mouseClick(f.btnSave, Qt::LeftButton);
         } else if (scenario == u"edit-click"_s) {
             QTest::mouseClick(f.btnEdit, Qt::LeftButton);
@@ -141,6 +150,26 @@ private slots:
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM organize_list"_s).toInt(), rowsAfter);
         QCOMPARE(scalar(check), expected);
         if (errors == 0) QCOMPARE(f.DataQr.state(), db::Dataset::State::Browse);
+    }
+
+    // A character the database cannot hold is refused as it is typed; the marks that Windows Thai
+    // text carries (“ ” – …) are taken.
+    void unstorableCharacterIsRefusedAsTyped() {
+        ui::MessageRecorder rec;
+        TOrganizeFrm f;
+        f.show();
+        QTest::mouseClick(f.btnEdit, Qt::LeftButton);
+        f.cxDBTextEdit1->end(false);
+        testui::type(f.cxDBTextEdit1, u"Ω"_s);
+        QCOMPARE(f.cxDBTextEdit1->text(), u"สำนักงานจังหวัดแพร่"_s);
+        QCOMPARE(rec.infos().size(), 1);
+        QVERIFY2(rec.infos().first().contains(u"TIS-620"_s), qPrintable(rec.infos().first()));
+        QCOMPARE(f.DataQr.state(), db::Dataset::State::Browse);
+        testui::type(f.cxDBTextEdit1, u" “ก–ข”"_s);
+        QTest::mouseClick(f.btnSave, Qt::LeftButton);
+        QCOMPARE(rec.infos().size(), 1);
+        QCOMPARE(scalar(u"SELECT org_full_name FROM organize_list WHERE org_id = 1"_s),
+                 u"สำนักงานจังหวัดแพร่ “ก–ข”"_s);
     }
 
     void pendingRowIsDroppedWhenTheFormCloses() {
