@@ -1,16 +1,5 @@
 #include "supplies/ProductDetialU.h"
 
-#include "platform/db/MyMDU.h"
-#include "supplies/SuppliesSql.h"
-#include "platform/db/SqlText.h"
-#include "platform/ui/Bars.h"
-#include "platform/ui/Bindings.h"
-#include "platform/ui/CurrentUser.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/Handler.h"
-#include "platform/ui/Widgets.h"
-#include "platform/ui/Messages.h"
-
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
@@ -20,12 +9,29 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include "platform/db/MyMDU.h"
+#include "platform/db/SqlText.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/Bindings.h"
+#include "platform/ui/CurrentUser.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Handler.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Widgets.h"
+#include "supplies/SuppliesSql.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
+const QString kQtyAtLeastOne = u"จำนวนต้องไม่น้อยกว่า 1"_s;
+const QString kSaveFirst =
+    u"รายการรับเข้าที่แก้ไขยังไม่ได้บันทึก กรุณากด บันทึก ก่อน "
+    u"(หรือคลิกรายการวัสดุด้านซ้ายเพื่อยกเลิกการแก้ไข)"_s;
+
 QLabel *caption(const QString &text, QWidget *parent) {
     return new QLabel(text, parent);
 }
@@ -186,6 +192,11 @@ TProductDetialFrm::TProductDetialFrm(QWidget *owner)
     layout->addWidget(bar);
 
     setList(&OpitemQr, cxGroupBox1, txtQTY);
+    // A lot is written only by " บันทึก", which checks it first; moving to another row of the
+    // history or pressing " เพิ่ม" must not store it unchecked.
+    OpitemQr.setBeforePost([this] {
+        if (!saving_) throw db::DbError(kSaveFirst);
+    });
     ui::onClick(cxButton1, this, &TProductDetialFrm::cxButton1Click);
     ui::handle(txtSearch, &QLineEdit::textChanged, this, &TProductDetialFrm::txtSearchPropertiesChange);
     connect(cxGrid1, &ui::DataGrid::cellClicked, this,
@@ -314,9 +325,52 @@ void TProductDetialFrm::btnEditClick() {
     txtQTY->setFocus();
 }
 
+// Why the pending lot may not be stored, or empty when it may. For a stored lot the row is locked
+// until the caller's transaction ends, so no requisition can draw on it between check and write.
+QString TProductDetialFrm::lotRefusal() {
+    bool isNumber = false;
+    const qlonglong qty = OpitemQr.fieldText(u"qty"_s).toLongLong(&isNumber);
+    if (OpitemQr.state() == db::Dataset::State::Insert) {
+        db::Query item(slip());
+        item.setSql(u"SELECT product_id FROM product_main_list WHERE product_id = :id"_s);
+        item.setParam(u"id"_s, OpitemQr.fieldText(u"product_id"_s));
+        if (!OpitemQr.fieldText(u"product_id"_s).isEmpty()) item.open();
+        if (!item.isActive() || item.isEmpty())
+            return u"ยังไม่ได้เลือกรายการวัสดุ กรุณาคลิกเลือกรายการวัสดุในรายการด้านซ้าย แล้วกด เพิ่ม ใหม่"_s;
+        if (!isNumber || qty < 1) return kQtyAtLeastOne;
+        return {};
+    }
+    const QString id = OpitemQr.fieldText(u"id"_s);
+    db::Query lot(slip());
+    lot.setSql(u"SELECT qty FROM opitems WHERE id = :id FOR UPDATE"_s);
+    lot.setParam(u"id"_s, id);
+    lot.open();
+    if (lot.isEmpty()) return u"ไม่พบรายการรับเข้านี้ในฐานข้อมูลแล้ว"_s;
+    if (!isNumber || qty < 1) return kQtyAtLeastOne;
+    const qlonglong used = supplies::requisitionedFromLot(slip(), id.toLongLong());
+    if (qty < used) return u"จำนวนต้องไม่น้อยกว่าที่เบิกไปแล้วจากรายการนี้ (%1)"_s.arg(used);
+    return {};
+}
+
 void TProductDetialFrm::btnSaveClick() {
-    OpitemQr.requestEdit();
-    OpitemQr.post();
+    QString refusal;
+    {
+        auto tx = slip().transaction();
+        OpitemQr.requestEdit();
+        refusal = lotRefusal();
+        if (refusal.isEmpty()) {
+            saving_ = true;
+            const auto reset = qScopeGuard([this] { saving_ = false; });
+            OpitemQr.post();
+            tx.commit();
+        }
+    }
+    // Told only now: no message waits while the lot's row is locked.
+    if (!refusal.isEmpty()) {
+        ui::info(refusal);
+        txtQTY->setFocus();
+        return;
+    }
     cxGroupBox1->setEnabled(false);
     ui::info(u"บันทึกสำเร็จ"_s);
     OpitemQr.close();

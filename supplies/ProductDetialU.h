@@ -64,4 +64,6 @@ private:
     void openItems(const QString &search, bool searching);
     void openHistory();
     void openTotal();
+    QString lotRefusal();
+    bool saving_ = false;  // " บันทึก" is posting the checked lot
 };

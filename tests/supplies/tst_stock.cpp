@@ -166,6 +166,7 @@ private slots:
         QCOMPARE(f.txtAddCid->text(), kCid);
         QCOMPARE(f.txtProductID2->text(), u"1"_s);
         f.cxDBComboBox1->setCurrentText(u"งบกลุ่มจังหวัดฯ"_s);
+        f.txtQTY->setValue(2);
         QTest::mouseClick(f.btnSave, Qt::LeftButton);
         QVERIFY(rec.errors().isEmpty());
         QCOMPARE(scalar(u"SELECT CONCAT_WS('/', sn_year, vstdate, at_monney) FROM opitems WHERE id > 5"_s),
@@ -212,6 +213,71 @@ private slots:
         QCOMPARE(scalar(u"SELECT product_id FROM opitems WHERE id > 5"_s), u"2"_s);
         QCOMPARE(f.txtTotal->text(), u"25"_s);
         QVERIFY(rec.errors().isEmpty());
+    }
+
+    // A lot is stored only for an item of the catalogue, with at least one unit and never fewer than
+    // were requisitioned from it, whichever way it would be written; a refused lot writes nothing.
+    void lotChecks_data() {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<int>("qty");
+        QTest::addColumn<QString>("message");  // empty: stored
+        const QString atLeastOne = u"จำนวนต้องไม่น้อยกว่า 1"_s;
+        const QString saveFirst =
+            u"รายการรับเข้าที่แก้ไขยังไม่ได้บันทึก กรุณากด บันทึก ก่อน "
+            u"(หรือคลิกรายการวัสดุด้านซ้ายเพื่อยกเลิกการแก้ไข)"_s;
+        QTest::newRow("new lot after a search that found nothing")
+            << u"search-add"_s << 5
+            << u"ยังไม่ได้เลือกรายการวัสดุ กรุณาคลิกเลือกรายการวัสดุในรายการด้านซ้าย แล้วกด เพิ่ม ใหม่"_s;
+        QTest::newRow("new lot of none") << u"add"_s << 0 << atLeastOne;
+        QTest::newRow("new lot, then Add again") << u"add-add"_s << 0 << saveFirst;
+        // Lot 1 holds 6, of which 3 were requisitioned.
+        QTest::newRow("lot lowered below its requisitions")
+            << u"edit"_s << 2 << u"จำนวนต้องไม่น้อยกว่าที่เบิกไปแล้วจากรายการนี้ (3)"_s;
+        QTest::newRow("lot lowered to none") << u"edit"_s << 0 << atLeastOne;
+        QTest::newRow("lot lowered below zero") << u"edit"_s << -4 << atLeastOne;
+        QTest::newRow("lot lowered, then another lot clicked") << u"edit-click"_s << 2 << saveFirst;
+        QTest::newRow("lot lowered to its requisitions") << u"edit"_s << 3 << QString();
+    }
+    void lotChecks() {
+        QFETCH(QString, scenario);
+        QFETCH(int, qty);
+        QFETCH(QString, message);
+        const QString lots =
+            u"SELECT GROUP_CONCAT(CONCAT_WS(':', id, product_id, qty) ORDER BY id) FROM opitems"_s;
+        const QString before = scalar(lots);
+        ui::MessageRecorder rec;
+        TProductDetialFrm f;
+        f.show();
+        clickRow(f.cxGrid1, 0);
+        if (scenario.startsWith(u"edit"_s)) {
+            QTest::mouseClick(f.btnEdit, Qt::LeftButton);
+            clickRow(f.cxGrid2, 1);
+            QCOMPARE(f.OpitemQr.fieldText(u"id"_s), u"1"_s);
+            f.txtQTY->setValue(qty);
+            if (scenario == u"edit-click"_s)
+                clickRow(f.cxGrid2, 0);
+            else
+                QTest::mouseClick(f.btnSave, Qt::LeftButton);
+        } else {
+            if (scenario == u"search-add"_s) f.txtSearch->setText(u"ไม้บรรทัด"_s);
+            QTest::mouseClick(f.btnAdd, Qt::LeftButton);
+            f.txtQTY->setValue(qty);
+            f.txtQTY->setValue(qty == 0 ? 1 : 0);  // a change that the row counts
+            f.txtQTY->setValue(qty);
+            if (scenario == u"add-add"_s)
+                QTest::mouseClick(f.btnAdd, Qt::LeftButton);
+            else
+                QTest::mouseClick(f.btnSave, Qt::LeftButton);
+        }
+        if (message.isEmpty()) {
+            QVERIFY(rec.errors().isEmpty());
+            QCOMPARE(scalar(u"SELECT qty FROM opitems WHERE id = 1"_s), QString::number(qty));
+            return;
+        }
+        QCOMPARE(rec.infos() + rec.errors(), QStringList{message});
+        QCOMPARE(scalar(lots), before);
+        QVERIFY(f.cxGroupBox1->isEnabled());
+        QVERIFY(f.OpitemQr.isPending());
     }
 
     void storeList_data() {
