@@ -4,6 +4,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlText.h"
+#include "platform/ui/Handler.h"
+#include "platform/ui/Messages.h"
 #include "tests/support/TestDb.h"
 
 #include <QtTest>
@@ -319,6 +321,24 @@ private slots:
         }
         QCOMPARE(db::Connection::openTransactions(), 0);
         QCOMPARE(testdb::scalar(conn, u"SELECT GROUP_CONCAT(txt ORDER BY id) FROM t"_s), u"outer,inner kept"_s);
+    }
+
+    // No box waits for the user while a transaction holds row locks: asking is refused, the
+    // transaction rolls back as the error leaves the handler, and the report comes after it.
+    void noMessageBoxWhileLocksAreHeld() {
+        ui::MessageRecorder rec;
+        const bool ok = ui::guarded([&] {
+            auto tx = conn.transaction();
+            conn.execute(u"INSERT INTO t (txt) VALUES ('locked')"_s);
+            ui::info(u"บันทึกสำเร็จ"_s);
+            tx.commit();
+        });
+        QVERIFY(!ok);
+        QVERIFY(rec.infos().isEmpty());
+        QCOMPARE(rec.errors().size(), 1);
+        QCOMPARE(count(u"t"_s), 0);
+        ui::info(u"หลังจากนั้น"_s);  // without a transaction the box shows
+        QCOMPARE(rec.infos(), QStringList{u"หลังจากนั้น"_s});
     }
 
     void passwordHashes_data() {
