@@ -1,16 +1,5 @@
 #include "supplies/PaidU.h"
 
-#include "platform/db/MyMDU.h"
-#include "supplies/SuppliesSql.h"
-#include "platform/ui/Bars.h"
-#include "platform/ui/Bindings.h"
-#include "platform/ui/CurrentUser.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/Handler.h"
-#include "platform/ui/Icons.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/Widgets.h"
-
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,8 +8,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include "platform/db/MyMDU.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/Bindings.h"
+#include "platform/ui/CurrentUser.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Handler.h"
+#include "platform/ui/Icons.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Widgets.h"
+#include "supplies/SuppliesSql.h"
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +36,8 @@ const QString kSearchSelect =
     u"is null,'N','Y') chk      from opitems_order o      LEFT JOIN opitems i ON i.id=o.p_id       LEFT JOIN "
     u"product_main_list l ON l.product_id=i.product_id     LEFT JOIN organize_sub_list s ON s.org_sub_id=o.org_sub_id  "
     u"    LEFT JOIN user_regist u ON u.user_cid=o.cid     "_s;
+const QString kNotEnough = u"ยอดคงคลังเหลือน้อยกว่าจำนวนที่ต้องการเบิก!!!"_s;
+const QString kSaveFirst = u"จำนวนที่แก้ไขยังไม่ได้บันทึก กรุณากด บันทึก หรือ ยกเลิก ก่อน"_s;
 }  // namespace
 
 TPaidFrm::TPaidFrm(QWidget *owner)
@@ -150,6 +153,11 @@ TPaidFrm::TPaidFrm(QWidget *owner)
     connect(&GroupQr, &db::Dataset::currentChanged, this, [this] { showRequisition(); });
     connect(&GroupQr, &db::Dataset::reset, this, [this] { showRequisition(); });
 
+    // A changed quantity is written only by "บันทึก", which checks the lot's balance under its lock;
+    // moving to another line or requisition must not write it unchecked.
+    ListOrderQr.setBeforePost([this] {
+        if (!saving_ && quantityChanged()) throw db::DbError(kSaveFirst);
+    });
     ui::onClick(cxButton1, this, &TPaidFrm::cxButton1Click);
     ui::onClick(cxButton2, this, &TPaidFrm::cxButton2Click);
     ui::onClick(cxButton3, this, &TPaidFrm::cxButton3Click);
@@ -227,29 +235,51 @@ void TPaidFrm::cxGrid1DBTableView1CellClick() { ListOrderQr.refresh(); }
 
 void TPaidFrm::cxButton2Click() { ListOrderQr.cancel(); }
 
+bool TPaidFrm::quantityChanged() const {
+    const int row = ListOrderQr.current();
+    if (row < 0) return false;
+    return ListOrderQr.fieldText(u"qty"_s) != ListOrderQr.text(row, ListOrderQr.fieldIndex(u"qty"_s));
+}
+
+// Whether the selected line may hold the quantity now shown. The lot's row, then the line's, stay
+// locked until the caller's transaction ends, so no other requisition or correction can take the
+// same units in between.
+bool TPaidFrm::lotHoldsQuantity() {
+    const qlonglong wanted = ListOrderQr.fieldText(u"qty"_s).toLongLong();
+    const qlonglong lotId = ListOrderQr.fieldText(u"p_id"_s).toLongLong();
+    db::Query lock(slip());
+    lock.setSql(u"select id from opitems where id=:id FOR UPDATE"_s);
+    lock.setParam(u"id"_s, lotId);
+    lock.open();
+    db::Query line(slip());
+    line.setSql(u"select qty from opitems_order where id=:id FOR UPDATE"_s);
+    line.setParam(u"id"_s, ListOrderQr.fieldText(u"id"_s));
+    line.open();
+    if (lock.isEmpty() || line.isEmpty()) return false;
+    const qlonglong stored = line.asInt(u"qty"_s);
+    return wanted <= stored || wanted - stored <= supplies::lotBalance(slip(), lotId);
+}
+
 void TPaidFrm::cxButton3Click() {
     // With no line there is nothing to correct: an empty new line must not be created.
     if (ListOrderQr.current() < 0) return;
-    const int row = ListOrderQr.current();
-    const qlonglong stored = ListOrderQr.text(row, ListOrderQr.fieldIndex(u"qty"_s)).toLongLong();
-    const qlonglong wanted = ListOrderQr.fieldText(u"qty"_s).toLongLong();
-    auto tx = slip().transaction();
-    if (wanted > stored) {
-        // A raised quantity takes more from the lot: it must still be there (the lot stays locked
-        // until the correction is written).
-        const QString lot = ListOrderQr.fieldText(u"p_id"_s);
-        db::Query lock(slip());
-        lock.setSql(u"select id from opitems where id=:id FOR UPDATE"_s);
-        lock.setParam(u"id"_s, lot);
-        lock.open();
-        if (wanted - stored > supplies::lotBalance(slip(), lot.toLongLong())) {
-            ui::info(u"ยอดคงคลังเหลือน้อยกว่าจำนวนที่ต้องการเบิก!!!"_s);
-            return;
+    bool enough = true;
+    {
+        auto tx = slip().transaction();
+        if (quantityChanged()) enough = lotHoldsQuantity();
+        if (enough) {
+            saving_ = true;
+            const auto reset = qScopeGuard([this] { saving_ = false; });
+            ListOrderQr.requestEdit();
+            ListOrderQr.post();
+            tx.commit();
         }
     }
-    ListOrderQr.requestEdit();
-    ListOrderQr.post();
-    tx.commit();
+    // Told only now: no message waits while the lot's row is locked.
+    if (!enough) {
+        ui::info(kNotEnough);
+        return;
+    }
     ui::info(u"บันทึกข้อมูลสำเร็จ"_s);
 }
 

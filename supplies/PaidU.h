@@ -57,5 +57,8 @@ protected:
 private:
     void openRequisitions(bool byDate);
     void showRequisition();
+    bool quantityChanged() const;
+    bool lotHoldsQuantity();
     bool shown_ = false;
+    bool saving_ = false;  // "บันทึก" is posting the checked line
 };

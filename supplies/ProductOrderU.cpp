@@ -271,7 +271,18 @@ void TProductOrderFrm::btnSaveClick() {
 void TProductOrderFrm::cxButton1Click() {
     if (!ui::confirm(u"ต้องการลบข้อมูลใช่หรือไม่?"_s)) return;
     if (ListOrderQr.current() < 0) throw std::runtime_error(u"ไม่มีรายการที่จะลบ"_s.toStdString());
-    ListOrderQr.remove();
+    // The batch key may also list lines of another work group, and a line once dispensed stays as
+    // the record of what was handed out: only the user's group's undispensed line goes.
+    db::SqlText sql(slip());
+    sql.lit(u"DELETE FROM opitems_order WHERE id="_s)
+        .num(ListOrderQr.fieldText(u"id"_s))
+        .lit(u" AND org_sub_id="_s)
+        .str(txtSub_id->text())
+        .lit(u" AND paid_pid IS NULL"_s);
+    if (slip().execute(sql.text()) != 1) {
+        ui::info(u"ลบได้เฉพาะรายการของกลุ่มงานตนเองที่ยังไม่ได้จ่าย"_s);
+        return;
+    }
     openLines();
     if (txtID->text().toLongLong() > 0) {
         showBalance();

@@ -24,6 +24,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+using testui::clickRow;
 const QString kRequester = u"1111111111111"_s, kStaff = u"2222222222222"_s, kOther = u"3333333333333"_s;
 const QString kNotEnough = u"ยอดคงคลังเหลือน้อยกว่าจำนวนที่ต้องการเบิก!!!"_s;
 
@@ -57,6 +58,33 @@ void chooseLot(TProductOrderFrm &f, const QString &id) {
     f.txtProductList->setCurrentIndex(i);
     emit f.txtProductList->activated(i);
 }
+// Records messages like the recorder and counts those shown while lot `lot` was locked by the
+// form's connection (probed from a second connection that does not wait).
+class LockProbe : public ui::MessageRecorder {
+public:
+    LockProbe(const QString &database, qlonglong lot) : lot_(lot) { testdb::connect(probe_, database); }
+    int lockedWhileShown = 0;
+    void info(const QString &text) override {
+        probe();
+        MessageRecorder::info(text);
+    }
+    void errorReport(const QString &text) override {
+        probe();
+        MessageRecorder::errorReport(text);
+    }
+
+private:
+    void probe() {
+        auto tx = probe_.transaction();
+        try {
+            probe_.execute(u"SELECT id FROM opitems WHERE id = %1 FOR UPDATE NOWAIT"_s.arg(lot_));
+        } catch (const db::DbError &) {
+            ++lockedWhileShown;
+        }
+    }
+    db::Connection probe_;
+    qlonglong lot_;
+};
 }  // namespace
 
 class TestRequisition : public QObject {
@@ -252,22 +280,85 @@ private slots:
         QCOMPARE(f.cxGrid1->model()->rowCount(), 0);
     }
 
-    void dispensingCorrectionKeepsTheBalance() {
+    // The delete takes only an undispensed line of the user's own work group, though the batch key
+    // also lists other lines.
+    void deleteTakesOnlyOwnUndispensedLines_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("message");
+        const QString refused = u"ลบได้เฉพาะรายการของกลุ่มงานตนเองที่ยังไม่ได้จ่าย"_s;
+        QTest::newRow("own, not dispensed") << u"1"_s << u"ลบข้อมูลสำเร็จ"_s;
+        QTest::newRow("own, dispensed") << u"2"_s << refused;
+        QTest::newRow("another work group's") << u"3"_s << refused;
+    }
+    void deleteTakesOnlyOwnUndispensedLines() {
+        QFETCH(QString, line);
+        QFETCH(QString, message);
+        slip().execute(u"SET timestamp = UNIX_TIMESTAMP('2026-12-01 11:00:00')"_s);
+        const auto serverClock = qScopeGuard([] { slip().execute(u"SET timestamp = DEFAULT"_s); });
+        testdb::run(dbName,
+                    u"INSERT INTO opitems_order (id, vn, vstdate, org_sub_id, cid, p_id, qty, paid_pid, "
+                    "paid_vstdate) VALUES "
+                    "(1, '20261201-110000', '2026-12-01', 1, '1111111111111', 1, 1, NULL, NULL),"
+                    "(2, '20261201-110000', '2026-12-01', 1, '1111111111111', 2, 1, '2222222222222', "
+                    "'2026-12-01'),"
+                    "(3, '20261201-110000', '2026-12-01', 2, '3333333333333', 3, 1, NULL, NULL);"_s);
         ui::MessageRecorder rec;
-        testdb::run(dbName, u"INSERT INTO opitems_order (vn, vstdate, org_sub_id, cid, p_id, qty) VALUES "
-                            "('20261201-110000', '2026-12-01', 1, '1111111111111', 4, 2);"_s);
+        loginAs(kRequester, u"user"_s, u"1"_s);
+        TProductOrderFrm f;
+        f.show();
+        QCOMPARE(f.batchKey(), u"20261201-110000"_s);
+        const int row = testui::column(f.cxGrid1, 0).size() == 3 ? int(line.toInt() - 1) : -1;
+        QVERIFY(row >= 0);
+        clickRow(f.cxGrid1, row);
+        QCOMPARE(f.ListOrderQr.fieldText(u"id"_s), line);
+        QTest::mouseClick(f.cxButton1, Qt::LeftButton);
+        QCOMPARE(rec.infos(), QStringList{message});
+        QCOMPARE(scalar(u"SELECT GROUP_CONCAT(id ORDER BY id) FROM opitems_order"_s),
+                 line == u"1"_s ? u"2,3"_s : u"1,2,3"_s);
+    }
+
+    // A corrected quantity reaches the database only through the balance check, whichever way the
+    // line is left, and the lot is no longer locked when the form speaks.
+    void dispensingCorrectionKeepsTheBalance_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("qty");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("stored");
+        const QString saveFirst = u"จำนวนที่แก้ไขยังไม่ได้บันทึก กรุณากด บันทึก หรือ ยกเลิก ก่อน"_s;
+        // The line takes 2 of lot 4, which holds 3.
+        QTest::newRow("raised past the lot, saved") << u"save"_s << 4 << kNotEnough << u"2"_s;
+        QTest::newRow("raised to the lot, saved") << u"save"_s << 3 << u"บันทึกข้อมูลสำเร็จ"_s << u"3"_s;
+        QTest::newRow("lowered, saved") << u"save"_s << 1 << u"บันทึกข้อมูลสำเร็จ"_s << u"1"_s;
+        QTest::newRow("raised, another line clicked") << u"line"_s << 4 << saveFirst << u"2"_s;
+        QTest::newRow("raised, another requisition clicked") << u"batch"_s << 4 << saveFirst << u"2"_s;
+    }
+    void dispensingCorrectionKeepsTheBalance() {
+        QFETCH(QString, how);
+        QFETCH(int, qty);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        testdb::run(dbName,
+                    u"INSERT INTO opitems_order (id, vn, vstdate, org_sub_id, cid, p_id, qty) VALUES "
+                    "(1, '20261201-110000', '2026-12-01', 1, '1111111111111', 4, 2),"
+                    "(2, '20261201-110000', '2026-12-01', 1, '1111111111111', 2, 1),"
+                    "(3, '20261202-110000', '2026-12-02', 1, '1111111111111', 1, 1);"_s);
+        LockProbe rec(dbName, 4);
         loginAs(kStaff, u"staff"_s, u"1"_s);
         TPaidFrm p;
         p.show();
-        QCOMPARE(p.cxGrid2->model()->rowCount(), 1);
-        p.cxDBSpinEdit1->setValue(4);  // the lot holds 3
-        QTest::mouseClick(p.cxButton3, Qt::LeftButton);
-        QCOMPARE(rec.infos(), QStringList{kNotEnough});
-        QCOMPARE(scalar(u"SELECT qty FROM opitems_order WHERE p_id = 4"_s), u"2"_s);
-        p.cxDBSpinEdit1->setValue(1);
-        QTest::mouseClick(p.cxButton3, Qt::LeftButton);
-        QCOMPARE(rec.infos().last(), u"บันทึกข้อมูลสำเร็จ"_s);
-        QCOMPARE(scalar(u"SELECT qty FROM opitems_order WHERE p_id = 4"_s), u"1"_s);
+        QCOMPARE(p.cxGrid2->model()->rowCount(), 2);
+        QCOMPARE(p.ListOrderQr.fieldText(u"id"_s), u"1"_s);
+        p.cxDBSpinEdit1->setValue(qty);
+        if (how == u"save"_s)
+            QTest::mouseClick(p.cxButton3, Qt::LeftButton);
+        else if (how == u"line"_s)
+            clickRow(p.cxGrid2, 1);
+        else
+            clickRow(p.cxGrid1, 1);
+        QCOMPARE(rec.infos() + rec.errors(), QStringList{message});
+        QCOMPARE(rec.lockedWhileShown, 0);
+        QCOMPARE(scalar(u"SELECT qty FROM opitems_order WHERE id = 1"_s), stored);
+        QCOMPARE(scalar(u"SELECT SUM(qty) FROM opitems_order WHERE id > 1"_s), u"2"_s);
     }
 };
 
