@@ -32,10 +32,11 @@ namespace {
 // editors see the field's text as stored; spin, date and time editors its typed value.
 class Binding : public QObject {
 public:
-    enum class As { Text, Typed };
+    // Box: a spin, date or time box, typed, which also changes when a form sets its range.
+    enum class As { Text, Typed, Box };
     Binding(QWidget *editor, db::Dataset &dataset, const QString &field, As as,
             std::function<void(const QVariant &)> show)
-        : QObject(editor), dataset_(&dataset), field_(field), as_(as), show_(std::move(show)) {
+        : QObject(editor), editor_(editor), dataset_(&dataset), field_(field), as_(as), show_(std::move(show)) {
         connect(&dataset, &db::Dataset::currentChanged, this, &Binding::refresh);
         connect(&dataset, &db::Dataset::reset, this, &Binding::refresh);
         connect(&dataset, &db::Dataset::rowChanged, this, [this](int row) {
@@ -47,10 +48,13 @@ public:
         // A form's datasets go before its widgets: an editor that changes while it is being
         // destroyed has nothing to write to.
         if (updating_ || !dataset_ || !dataset_->isActive()) return;
+        // With no row, what the user types starts a new one (the dataset appends it); of a box,
+        // only a change made while the user is in it counts.
+        const bool noRow = dataset_->current() < 0;
+        if (noRow && as_ == As::Box && !editor_->hasFocus()) return;
         updating_ = true;
         guarded([&] {
-            // With no row, what is typed starts a new one (the dataset appends it).
-            if (dataset_->current() < 0 || current() != value) dataset_->setField(field_, value);
+            if (noRow || current() != value) dataset_->setField(field_, value);
         });
         updating_ = false;
     }
@@ -72,6 +76,7 @@ private:
     QVariant current() const {
         return as_ == As::Text ? QVariant(dataset_->fieldText(field_)) : dataset_->fieldValue(field_);
     }
+    QWidget *editor_;  // the binding's parent: lives as long as the binding
     QPointer<db::Dataset> dataset_;
     QString field_;
     As as_;
@@ -123,13 +128,13 @@ void bindMemo(QPlainTextEdit *edit, db::Dataset &dataset, const QString &field) 
 }
 
 void bindSpin(QSpinBox *edit, db::Dataset &dataset, const QString &field) {
-    auto *b = new Binding(edit, dataset, field, Binding::As::Typed,
+    auto *b = new Binding(edit, dataset, field, Binding::As::Box,
                           [edit](const QVariant &v) { edit->setValue(int(v.toLongLong())); });
     QObject::connect(edit, &QSpinBox::valueChanged, b, [b](int v) { b->write(qlonglong(v)); });
 }
 
 void bindSpin(QDoubleSpinBox *edit, db::Dataset &dataset, const QString &field) {
-    auto *b = new Binding(edit, dataset, field, Binding::As::Typed,
+    auto *b = new Binding(edit, dataset, field, Binding::As::Box,
                           [edit](const QVariant &v) { edit->setValue(v.toDouble()); });
     QObject::connect(edit, &QDoubleSpinBox::valueChanged, b, [b](double v) { b->write(v); });
 }
@@ -137,7 +142,7 @@ void bindSpin(QDoubleSpinBox *edit, db::Dataset &dataset, const QString &field) 
 void bindDate(QDateEdit *edit, db::Dataset &dataset, const QString &field) {
     edit->setMinimumDate(kNullDate);
     edit->setSpecialValueText(u" "_s);
-    auto *b = new Binding(edit, dataset, field, Binding::As::Typed, [edit](const QVariant &v) {
+    auto *b = new Binding(edit, dataset, field, Binding::As::Box, [edit](const QVariant &v) {
         const QDate d = v.toDate();
         edit->setDate(d.isValid() ? d : kNullDate);
     });
@@ -146,7 +151,7 @@ void bindDate(QDateEdit *edit, db::Dataset &dataset, const QString &field) {
 }
 
 void bindTime(QTimeEdit *edit, db::Dataset &dataset, const QString &field) {
-    auto *b = new Binding(edit, dataset, field, Binding::As::Typed, [edit](const QVariant &v) {
+    auto *b = new Binding(edit, dataset, field, Binding::As::Box, [edit](const QVariant &v) {
         const QTime t = v.toTime();
         edit->setTime(t.isValid() ? t : QTime(0, 0));
     });
