@@ -59,6 +59,27 @@ QStringList names(const QAbstractItemView *grid, int column) {
         out << grid->model()->index(r, column).data().toString();
     return out;
 }
+
+// A form with its search box, search button, and the grid column that shows the names.
+struct SearchForm {
+    std::unique_ptr<QDialog> form;
+    QLineEdit *box;
+    QPushButton *button;
+    const ui::DataGrid *grid;
+    int nameColumn;
+};
+template <typename Form>
+SearchForm make(int nameColumn) {
+    auto *f = new Form;
+    return {std::unique_ptr<QDialog>(f), f->txtSearch, f->cxButton1, f->cxGrid1, nameColumn};
+}
+SearchForm make(const QString &name) {
+    if (name == u"RegistFrm"_s) return make<TRegistFrm>(0);
+    if (name == u"DataFrm"_s) return make<TDataFrm>(1);
+    if (name == u"StoreFrm"_s) return make<TStoreFrm>(1);
+    if (name == u"ProductDetialFrm"_s) return make<TProductDetialFrm>(1);
+    return make<TPaidFrm>(1);
+}
 }  // namespace
 
 class TestSearch : public QObject {
@@ -94,33 +115,13 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, found);
         ui::MessageRecorder rec;
-        std::unique_ptr<QDialog> f;
-        QLineEdit *search = nullptr;
-        QPushButton *button = nullptr;
-        const ui::DataGrid *grid = nullptr;
-        int column = 0;
-        if (form == u"RegistFrm"_s) {
-            auto *r = new TRegistFrm;
-            f.reset(r), search = r->txtSearch, button = r->cxButton1, grid = r->cxGrid1, column = 0;
-        } else if (form == u"DataFrm"_s) {
-            auto *d = new TDataFrm;
-            f.reset(d), search = d->txtSearch, button = d->cxButton1, grid = d->cxGrid1, column = 1;
-        } else if (form == u"StoreFrm"_s) {
-            auto *s = new TStoreFrm;
-            f.reset(s), search = s->txtSearch, button = s->cxButton1, grid = s->cxGrid1, column = 1;
-        } else if (form == u"ProductDetialFrm"_s) {
-            auto *p = new TProductDetialFrm;
-            f.reset(p), search = p->txtSearch, button = p->cxButton1, grid = p->cxGrid1, column = 1;
-        } else {
-            auto *p = new TPaidFrm;
-            f.reset(p), search = p->txtSearch, button = p->cxButton1, grid = p->cxGrid1, column = 1;
-        }
-        f->show();
-        QCOMPARE(names(grid, column).size(), kNames.size());
-        search->setText(typed);
-        QTest::mouseClick(button, Qt::LeftButton);
+        const SearchForm f = make(form);
+        f.form->show();
+        QCOMPARE(names(f.grid, f.nameColumn).size(), kNames.size());
+        f.box->setText(typed);
+        QTest::mouseClick(f.button, Qt::LeftButton);
         QVERIFY2(rec.errors().isEmpty(), qPrintable(rec.errors().join(u'\n')));
-        QCOMPARE(names(grid, column), QStringList{found});
+        QCOMPARE(names(f.grid, f.nameColumn), QStringList{found});
     }
 };
 
