@@ -1,6 +1,7 @@
 #include "platform/db/Connection.h"
 
 #include "platform/core/Tis620.h"
+#include "platform/db/ServerMessages.h"
 
 #include <errmsg.h>
 #include <atomic>
@@ -174,6 +175,9 @@ void Connection::raise(const char *context) {
     // Server messages come in the connection's character set.
     QString text = tis620::decode(QByteArray(mysql_error(m)));
     if (text.isEmpty() && context) text = QString::fromUtf8(context);
+    ServerRefusal refusal;
+    if (readRefusal(code, text, &refusal))
+        throw DbError(refusalMessage(code, refusal, {}), code, refusal.column, refusal.value);
     if (sessionLost(code)) {
         const bool inside = depth_ > 0;
         lose(code);

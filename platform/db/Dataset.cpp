@@ -2,6 +2,7 @@
 
 #include "platform/core/ErrorReport.h"
 #include "platform/core/Tis620.h"
+#include "platform/db/ServerMessages.h"
 
 #include <mysql.h>
 
@@ -353,7 +354,11 @@ void Dataset::post() {
             names += ident(fields_.at(c).orgName);
             values += literals.value(c);
         }
-        connection_->execute("INSERT INTO " + ident(table_) + " (" + names + ") VALUES (" + values + ")");
+        try {
+            connection_->execute("INSERT INTO " + ident(table_) + " (" + names + ") VALUES (" + values + ")");
+        } catch (const DbError &e) {
+            rethrowNamingField(e);
+        }
         const quint64 id = connection_->lastInsertId();
         // The row exists from here on: whatever fails below, saving again must not insert it twice.
         for (int c : keys) {
@@ -378,7 +383,12 @@ void Dataset::post() {
             }
             // The key must name exactly one row; anything else is undone and the edit stays pending.
             Transaction tx = connection_->transaction();
-            const quint64 matched = connection_->execute("UPDATE " + ident(table_) + " SET " + set + " WHERE " + where);
+            quint64 matched = 0;
+            try {
+                matched = connection_->execute("UPDATE " + ident(table_) + " SET " + set + " WHERE " + where);
+            } catch (const DbError &e) {
+                rethrowNamingField(e);
+            }
             if (matched != 1) throw DbError(rowGoneMessage());
             tx.commit();
         }
@@ -397,6 +407,21 @@ void Dataset::post() {
         throw DbError(u"บันทึกแล้ว แต่อ่านรายการที่บันทึกกลับมาไม่ได้: %1"_s.arg(e.message()), e.code());
     }
     emit rowChanged(int(current_));
+}
+
+void Dataset::setFieldCaption(const QString &name, const QString &caption) {
+    captions_.insert(name.toLower(), caption);
+}
+
+void Dataset::rethrowNamingField(const DbError &error) const {
+    if (error.column().isEmpty()) throw error;
+    QString caption;
+    for (const Field &f : fields_)
+        if (f.orgName.compare(error.column(), Qt::CaseInsensitive) == 0 && isWritable(fieldIndex(f.name)))
+            caption = captions_.value(f.name.toLower());
+    if (caption.isEmpty()) throw error;
+    throw DbError(refusalMessage(error.code(), {error.column(), error.value()}, caption), error.code(), error.column(),
+                  error.value());
 }
 
 void Dataset::cancel() {

@@ -81,6 +81,9 @@ public:
     // stops the post and leaves the row pending.
     void setBeforePost(std::function<void()> hook) { beforePost_ = std::move(hook); }
 
+    // How the user knows a field (a grid's caption): a refusal of the server names it so.
+    void setFieldCaption(const QString &name, const QString &caption);
+
     // A column value converted by the column's type (see fieldValue).
     static QVariant typed(const Field &field, const Value &value);
 
@@ -102,6 +105,7 @@ private:
     QVector<QByteArray> storedKeyLiterals(int row, const QList<int> &keys) const;
     void rereadRow(int row, const QByteArray &where);
     void keepPendingInRow();
+    [[noreturn]] void rethrowNamingField(const DbError &error) const;
     void followMaster();
     void dropPending();
 
@@ -110,6 +114,7 @@ private:
     QString alias_;
     std::function<void()> beforePost_;
     QMetaObject::Connection masterLink_;
+    QHash<QString, QString> captions_;  // by lower-case field name
     State state_ = State::Browse;
     QHash<int, QVariant> pending_;
     QHash<int, QVariant> newRowValues_;

@@ -62,8 +62,15 @@ public:
         if (updating_ || !dataset_) return;
         updating_ = true;
         const bool has = dataset_->isActive() && dataset_->current() >= 0 && dataset_->hasField(field_);
+        if (adapt_ && dataset_->isActive() && dataset_->hasField(field_))
+            adapt_(dataset_->fields().at(dataset_->fieldIndex(field_)));
         show_(has ? current() : QVariant());
         updating_ = false;
+    }
+    // Fits the editor to the column once the result tells what the column is.
+    void setAdapt(std::function<void(const db::Field &)> adapt) {
+        adapt_ = std::move(adapt);
+        refresh();
     }
     // The field's text as it stands now, for putting an editor back after a refused character.
     QString text() const {
@@ -81,6 +88,7 @@ private:
     QString field_;
     As as_;
     std::function<void(const QVariant &)> show_;
+    std::function<void(const db::Field &)> adapt_;
     bool updating_ = false;
 };
 
@@ -99,6 +107,11 @@ bool refuseUnstorable(const QString &text) {
 void bindText(QLineEdit *edit, db::Dataset &dataset, const QString &field) {
     auto *b = new Binding(edit, dataset, field, Binding::As::Text, [edit](const QVariant &v) {
         if (edit->text() != v.toString()) edit->setText(v.toString());
+    });
+    // A text longer than the column holds cannot be typed (TIS-620: a byte is a character).
+    b->setAdapt([edit](const db::Field &f) {
+        const bool text = !f.numeric && !f.binary && f.length > 0 && f.length < 32768;
+        edit->setMaxLength(text ? int(f.length) : 32767);
     });
     QObject::connect(edit, &QLineEdit::textEdited, b, [b, edit](const QString &t) {
         if (refuseUnstorable(t)) {

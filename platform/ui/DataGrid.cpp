@@ -8,6 +8,9 @@ namespace ui {
 
 DatasetModel::DatasetModel(db::Dataset &dataset, QList<GridColumn> columns, QObject *parent)
     : QAbstractTableModel(parent), dataset_(&dataset), columns_(std::move(columns)) {
+    // A refusal of the server names a field as the grid's header does.
+    for (const GridColumn &c : std::as_const(columns_))
+        if (!c.field.isEmpty() && !c.caption.trimmed().isEmpty()) dataset.setFieldCaption(c.field, c.caption.trimmed());
     connect(&dataset, &db::Dataset::reset, this, [this] {
         beginResetModel();
         endResetModel();

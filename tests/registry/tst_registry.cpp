@@ -140,10 +140,17 @@ private slots:
             QTest::mouseClick(f.btnSave, Qt::LeftButton);
         } else if (scenario == u"too-long"_s) {
             QTest::mouseClick(f.btnAdd, Qt::LeftButton);
+            // The editor takes no more than the column holds (100)...
             f.cxDBTextEdit2->setText(QString(150, u'ก'));
             emit f.cxDBTextEdit2->textEdited(f.cxDBTextEdit2->text());
+            QCOMPARE(f.cxDBTextEdit2->text().size(), 100);
+            // ... and a refusal that still comes (the column narrowed meanwhile) is told in Thai,
+            // naming the field as the grid does.
+            testdb::run(dbName, u"ALTER TABLE organize_list MODIFY org_sort_name VARCHAR(8)"_s);
             QTest::mouseClick(f.btnSave, Qt::LeftButton);
+            testdb::run(dbName, u"ALTER TABLE organize_list MODIFY org_sort_name VARCHAR(100)"_s);
             QCOMPARE(f.DataQr.state(), db::Dataset::State::Insert);
+            QCOMPARE(rec.errors().value(0), u"ข้อความในช่อง \"ชื่อย่อ\" ยาวเกินกว่าที่เก็บได้ จึงบันทึกไม่ได้"_s);
         }
         QCOMPARE(rec.errors().size(), errors);
         QCOMPARE(f.cxGroupBox1->isEnabled(), boxEnabled);

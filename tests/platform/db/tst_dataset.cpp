@@ -428,6 +428,46 @@ private slots:
         QCOMPARE(detail.fieldText(u"label"_s), u"ป้าย2"_s);
     }
 
+    // A refusal of the server reaches the user in Thai, naming the field as the form shows it.
+    void serverRefusalNamesTheField_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("too long") << u"name"_s << u"ยาวเกินกว่าสิบตัวอักษร"_s
+                                  << u"ข้อความในช่อง \"ชื่อเรื่อง\" ยาวเกินกว่าที่เก็บได้ จึงบันทึกไม่ได้"_s;
+        QTest::newRow("missing") << u"code"_s << QString() << u"กรุณากรอกช่อง \"รหัส\" ก่อนบันทึก"_s;
+        QTest::newRow("duplicate") << u"code"_s << u"A1"_s << u"ข้อมูล \"A1\" ซ้ำกับรายการที่มีอยู่แล้ว จึงบันทึกไม่ได้"_s;
+        QTest::newRow("out of range") << u"n"_s << u"99999999999"_s
+                                      << u"ค่าในช่อง \"จำนวน\" เกินช่วงที่เก็บได้ จึงบันทึกไม่ได้"_s;
+    }
+    void serverRefusalNamesTheField() {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        testdb::run(dbName, uR"(DROP TABLE IF EXISTS r;
+            CREATE TABLE r (id INT AUTO_INCREMENT PRIMARY KEY, code VARCHAR(5) NOT NULL UNIQUE, name VARCHAR(10),
+                            n INT) DEFAULT CHARSET=tis620;
+            INSERT INTO r (code, name) VALUES ('A1', 'มีแล้ว');)"_s);
+        db::Dataset ds(conn);
+        ds.setSql(u"select * from r"_s);
+        ds.setWriteTable(u"r"_s);
+        ds.setFieldCaption(u"code"_s, u"รหัส"_s);
+        ds.setFieldCaption(u"name"_s, u"ชื่อเรื่อง"_s);
+        ds.setFieldCaption(u"n"_s, u"จำนวน"_s);
+        ds.open();
+        ds.append();
+        if (field != u"code"_s) ds.setField(u"code"_s, u"B2"_s);
+        if (!value.isNull()) ds.setField(field, value);
+        try {
+            ds.post();
+            QFAIL("no refusal");
+        } catch (const db::DbError &e) {
+            QCOMPARE(e.message(), message);
+        }
+        QCOMPARE(ds.state(), db::Dataset::State::Insert);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM r"_s), u"1"_s);
+    }
+
     // Typing into an empty list starts a new row; what was typed is what is saved.
     void typingIntoAnEmptyListStartsARow() {
         other.execute(u"DELETE FROM b"_s);

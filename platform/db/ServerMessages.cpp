@@ -1,0 +1,90 @@
+#include "platform/db/ServerMessages.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace db {
+
+namespace {
+enum : unsigned int {
+    kDupEntry = 1062,
+    kBadNull = 1048,
+    kNoDefault = 1364,
+    kDataTooLong = 1406,
+    kOutOfRange = 1264,
+    kTruncatedWrongValue = 1292,
+    kIncorrectValue = 1366,
+    kRowIsReferenced = 1451,
+    kNoReferencedRow = 1452,
+    kLockWaitTimeout = 1205,
+    kDeadlock = 1213,
+};
+
+QString quoted(const QString &text, const QString &before) {
+    // The server quotes names and values with ' after a fixed word: "column 'x'", "entry 'v'".
+    const QRegularExpression re(QRegularExpression::escape(before) + u"\\s*'((?:[^']|'')*)'"_s,
+                                QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(text);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+}  // namespace
+
+bool readRefusal(unsigned int code, const QString &serverText, ServerRefusal *refusal) {
+    ServerRefusal r;
+    switch (code) {
+        case kDupEntry:
+            r.value = quoted(serverText, u"entry"_s);
+            break;
+        case kBadNull:
+            r.column = quoted(serverText, u"Column"_s);
+            break;
+        case kNoDefault:
+            r.column = quoted(serverText, u"Field"_s);
+            break;
+        case kDataTooLong:
+        case kOutOfRange:
+        case kTruncatedWrongValue:
+        case kIncorrectValue:
+            r.column = quoted(serverText, u"column"_s);
+            break;
+        case kRowIsReferenced:
+        case kNoReferencedRow:
+        case kLockWaitTimeout:
+        case kDeadlock:
+            break;
+        default:
+            return false;
+    }
+    if (refusal) *refusal = r;
+    return true;
+}
+
+QString refusalMessage(unsigned int code, const ServerRefusal &refusal, const QString &field) {
+    const QString f = field.isEmpty() ? refusal.column : field;
+    switch (code) {
+        case kDupEntry:
+            return u"ข้อมูล \"%1\" ซ้ำกับรายการที่มีอยู่แล้ว จึงบันทึกไม่ได้"_s.arg(refusal.value);
+        case kBadNull:
+        case kNoDefault:
+            return u"กรุณากรอกช่อง \"%1\" ก่อนบันทึก"_s.arg(f);
+        case kDataTooLong:
+            return u"ข้อความในช่อง \"%1\" ยาวเกินกว่าที่เก็บได้ จึงบันทึกไม่ได้"_s.arg(f);
+        case kOutOfRange:
+            return u"ค่าในช่อง \"%1\" เกินช่วงที่เก็บได้ จึงบันทึกไม่ได้"_s.arg(f);
+        case kTruncatedWrongValue:
+        case kIncorrectValue:
+            return u"ค่าในช่อง \"%1\" ไม่ถูกต้อง จึงบันทึกไม่ได้"_s.arg(f);
+        case kRowIsReferenced:
+            return u"รายการนี้ยังถูกใช้อยู่ในข้อมูลอื่น จึงลบหรือแก้ไขไม่ได้"_s;
+        case kNoReferencedRow:
+            return u"ค่าที่เลือกไม่มีอยู่ในข้อมูลหลักแล้ว จึงบันทึกไม่ได้"_s;
+        case kLockWaitTimeout:
+        case kDeadlock:
+            return u"รายการนี้กำลังถูกใช้งานที่เครื่องอื่น กรุณาลองใหม่อีกครั้ง"_s;
+        default:
+            return {};
+    }
+}
+
+}  // namespace db

@@ -1,0 +1,21 @@
+#pragma once
+// The server's refusals that a user can cause and mend, said in Thai and naming the field,
+// instead of the server's English text.
+#include <QString>
+
+namespace db {
+
+struct ServerRefusal {
+    QString column;  // the column the server named, empty when it named none
+    QString value;   // the value it named (a duplicate), empty when none
+};
+
+// Reads the column and value that `serverText` names; false when `code` is not a refusal the
+// user can mend (the server's text then stands).
+bool readRefusal(unsigned int code, const QString &serverText, ServerRefusal *refusal);
+
+// The Thai message of a refusal; `field` is how the user knows the column (its caption, or the
+// column's name when there is none).
+QString refusalMessage(unsigned int code, const ServerRefusal &refusal, const QString &field);
+
+}  // namespace db
