@@ -1,6 +1,7 @@
 #include "platform/ui/Bindings.h"
 
 #include "platform/core/Tis620.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/Handler.h"
 #include "platform/ui/Messages.h"
 
@@ -161,6 +162,13 @@ void bindDate(QDateEdit *edit, db::Dataset &dataset, const QString &field) {
     });
     QObject::connect(edit, &QDateEdit::dateChanged, b,
                      [b](const QDate &d) { b->write(d == kNullDate ? QVariant() : QVariant(d)); });
+}
+
+void bindDate(DateBox *edit, db::Dataset &dataset, const QString &field) {
+    edit->setAllowEmpty(true);
+    auto *b = new Binding(edit, dataset, field, Binding::As::Box, [edit](const QVariant &v) { edit->setDate(v.toDate()); });
+    QObject::connect(edit, &DateBox::dateChanged, b,
+                     [b](const QDate &d) { b->write(d.isValid() ? QVariant(d) : QVariant()); });
 }
 
 void bindTime(QTimeEdit *edit, db::Dataset &dataset, const QString &field) {

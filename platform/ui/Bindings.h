@@ -22,6 +22,9 @@ void bindSpin(QSpinBox *edit, db::Dataset &dataset, const QString &field);
 void bindSpin(QDoubleSpinBox *edit, db::Dataset &dataset, const QString &field);
 // A NULL date shows as an empty box (the box's minimum date stands for it).
 void bindDate(QDateEdit *edit, db::Dataset &dataset, const QString &field);
+// A date box that may be emptied: an empty box is a NULL date.
+class DateBox;
+void bindDate(DateBox *edit, db::Dataset &dataset, const QString &field);
 void bindTime(QTimeEdit *edit, db::Dataset &dataset, const QString &field);
 // A drop-down with fixed items that also accepts typing.
 void bindCombo(QComboBox *combo, db::Dataset &dataset, const QString &field, const QStringList &items);

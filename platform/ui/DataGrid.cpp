@@ -1,8 +1,12 @@
 #include "platform/ui/DataGrid.h"
 
+#include "platform/core/Dates.h"
+#include "platform/report/core/Format.h"
 #include "platform/ui/Handler.h"
 
 #include <QHeaderView>
+
+using namespace Qt::StringLiterals;
 
 namespace ui {
 
@@ -54,7 +58,7 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const {
     const QString text = dataset_->fieldText(index.row(), field);
     switch (role) {
         case Qt::DisplayRole:
-            return c.kind == GridColumn::Kind::Icon ? QVariant() : QVariant(text);
+            return c.kind == GridColumn::Kind::Icon ? QVariant() : QVariant(shown(field, index.row(), text));
         case Qt::EditRole:
             return text;
         case Qt::DecorationRole:
@@ -62,9 +66,33 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const {
         case Qt::ToolTipRole:
             return c.kind == GridColumn::Kind::Icon ? QVariant(text) : QVariant();
         case Qt::TextAlignmentRole:
+            // Numbers line up on the right unless the form says otherwise.
+            if (c.alignment == GridColumn().alignment && dataset_->fields().at(field).numeric)
+                return int(Qt::AlignRight | Qt::AlignVCenter);
             return int(c.alignment);
         default:
             return {};
+    }
+}
+
+// Dates as the office reads them, amounts with thousands separators; other values as stored.
+QString DatasetModel::shown(int field, int row, const QString &text) const {
+    const db::Field &f = dataset_->fields().at(field);
+    const QVariant v = dataset_->fieldValue(row, field);
+    switch (v.typeId()) {
+        case QMetaType::QDate:
+            return dates::numeric(v.toDate());
+        case QMetaType::QDateTime: {
+            const QDateTime dt = v.toDateTime();
+            return dates::numeric(dt.date()) + u' ' + dt.time().toString(u"HH:mm"_s);
+        }
+        case QMetaType::Double: {
+            // From the stored decimal text, so an amount never picks up a binary rounding error.
+            const int decimals = f.decimals > 0 && f.decimals < 31 ? int(f.decimals) : 2;
+            return report::formatNumber(text, u"#,0."_s + QString(decimals, u'0'));
+        }
+        default:
+            return text;
     }
 }
 
@@ -111,10 +139,30 @@ DataGrid::DataGrid(db::Dataset &dataset, QList<GridColumn> columns, QWidget *par
         if (!guarded([&] { model_->dataset().setCurrent(now.row()); })) syncFromDataset();
     });
     connect(&dataset, &db::Dataset::currentChanged, this, [this] { syncFromDataset(); });
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] { syncFromDataset(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        fitColumns();
+        syncFromDataset();
+    });
     connect(this, &QTableView::clicked, this, [this](const QModelIndex &index) {
         if (index.isValid() && model_->dataset().current() == index.row()) emit cellClicked(index.row(), index.column());
     });
+}
+
+void DataGrid::fitColumns() {
+    // Each column as wide as its header and content as drawn (Thai shaped), within a maximum so
+    // one long text does not push the rest out of sight; long texts wrap within it.
+    // A width the form set stays as the column's least width.
+    if (formWidths_.isEmpty()) {
+        const int byDefault = horizontalHeader()->defaultSectionSize();
+        for (int c = 0; c < model_->columnCount(); ++c)
+            formWidths_ << (columnWidth(c) != byDefault ? columnWidth(c) : 0);
+    }
+    const int maxWidth = std::max(160, fontMetrics().averageCharWidth() * 48);
+    horizontalHeader()->setStretchLastSection(false);
+    resizeColumnsToContents();
+    for (int c = 0; c < model_->columnCount(); ++c)
+        setColumnWidth(c, std::max(formWidths_.value(c), std::min(columnWidth(c), maxWidth)));
+    horizontalHeader()->setStretchLastSection(true);
 }
 
 void DataGrid::setCellEditing(bool on) {

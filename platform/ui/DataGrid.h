@@ -58,6 +58,7 @@ public:
 
 private:
     int fieldColumn(int column) const;
+    QString shown(int field, int row, const QString &text) const;
     QPointer<db::Dataset> dataset_;  // a form's datasets go before its grids
     QList<GridColumn> columns_;
     bool editable_ = false;
@@ -70,6 +71,8 @@ public:
     DatasetModel *gridModel() const { return model_; }
     // Cells become editable in place for columns marked editable (inserting and deleting stay off).
     void setCellEditing(bool on);
+    // Sizes the columns to their header and content; done whenever the grid is filled.
+    void fitColumns();
 
 signals:
     // A click on a cell, after the clicked row became current.
@@ -78,6 +81,7 @@ signals:
 private:
     void syncFromDataset();
     DatasetModel *model_;
+    QList<int> formWidths_;
     bool syncing_ = false;
 };
 

@@ -1,0 +1,65 @@
+// Grids over datasets: columns fit what they show, dates and amounts read as the office reads them.
+#include "platform/core/Dates.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/DataGrid.h"
+#include "tests/support/TestDb.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class TestGrid : public QObject {
+    Q_OBJECT
+    db::Connection conn;
+    QString dbName;
+
+private slots:
+    void initTestCase() {
+        dbName = testdb::create(u"grid"_s, false, uR"(
+            CREATE TABLE g (id INT PRIMARY KEY, unit VARCHAR(20), name VARCHAR(255), amount DECIMAL(12,2), d DATE)
+                DEFAULT CHARSET=tis620;
+            INSERT INTO g VALUES
+              (1, 'รีม', 'กระดาษถ่ายเอกสาร A4 80 แกรม สำหรับงานสารบรรณของสำนักงานจังหวัด', 1234567.5, '2026-12-13'),
+              (2, 'ด้าม', 'ปากกา', 12, '2024-02-29'),
+              (3, NULL, NULL, NULL, NULL);)"_s);
+        testdb::connect(conn, dbName);
+    }
+    void cleanup() { dates::setEra(dates::Era::Buddhist); }
+
+    void columnsFitAndValuesReadAsTheOfficeReads_data() {
+        QTest::addColumn<bool>("gregorian");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("buddhist era") << false << u"13/12/2569"_s;
+        QTest::newRow("gregorian setting") << true << u"13/12/2026"_s;
+    }
+    void columnsFitAndValuesReadAsTheOfficeReads() {
+        QFETCH(bool, gregorian);
+        QFETCH(QString, date);
+        dates::setEra(gregorian ? dates::Era::Gregorian : dates::Era::Buddhist);
+        db::Dataset ds(conn);
+        ds.setSql(u"select * from g order by id"_s);
+        ui::DataGrid grid(ds, {ui::GridColumn::text(u"หน่วยนับ"_s, u"unit"_s), ui::GridColumn::text(u"จำนวนเงิน"_s, u"amount"_s),
+                               ui::GridColumn::text(u"รายการ"_s, u"name"_s), ui::GridColumn::text(u"วันที่รับ"_s, u"d"_s)});
+        QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        grid.resize(900, 300);
+        grid.show();
+        ds.open();
+        QCOMPARE(testui::column(&grid, 1), (QStringList{u"1,234,567.50"_s, u"12.00"_s, QString()}));
+        QCOMPARE(testui::column(&grid, 3), (QStringList{date, date == u"13/12/2569"_s ? u"29/2/2567"_s : u"29/2/2024"_s,
+                                                         QString()}));
+        QCOMPARE(grid.model()->index(0, 1).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+        // Short texts and headers are not cut; a long one is held to the maximum and wraps.
+        const QFontMetrics fm = grid.fontMetrics();
+        for (int c : {0, 1, 3}) {
+            const QString widest = c == 0 ? u"หน่วยนับ"_s : c == 1 ? u"1,234,567.50"_s : u"13/12/2569"_s;
+            QVERIFY2(grid.columnWidth(c) > fm.horizontalAdvance(widest), qPrintable(QString::number(c)));
+        }
+        QVERIFY(grid.columnWidth(2) <= std::max(160, fm.averageCharWidth() * 48));
+        QVERIFY(grid.columnWidth(2) > fm.horizontalAdvance(u"รายการ"_s));
+    }
+};
+
+QTEST_MAIN(TestGrid)
+#include "tst_grid.moc"
