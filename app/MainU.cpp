@@ -3,6 +3,9 @@
 #include "agenda/DataU.h"
 #include "agenda/MNRegisU.h"
 #include "app/LoginU.h"
+#include "documents/DocExpireU.h"
+#include "documents/DocRegistU.h"
+#include "documents/DocTypeU.h"
 #include "platform/ui/CurrentUser.h"
 #include "platform/ui/Handler.h"
 #include "platform/ui/Ribbon.h"
@@ -124,9 +127,9 @@ std::vector<TabDef> ribbonLayout() {
           {u"", {{u"dxBarLargeButton18", u"วาระงาน ผู้บริหาร", S::SP_FileDialogDetailedView, {}}}}}},
         {u"document_menu", u"ระบบจัดการเอกสาร",
          {{u"", {}},
-          {u"", {{u"dxBarLargeButton19", u"ทะเบียน การจัดเก็บ", S::SP_DirOpenIcon, {}}}},
-          {u"", {{u"dxBarLargeButton20", u"ประเภท การจัดเก็บ", S::SP_DirIcon, {}}}},
-          {u"", {{u"dxBarLargeButton24", u"การจัดเก็บ รายงาน", S::SP_FileDialogDetailedView, {}}}}}},
+          {u"", {{u"dxBarLargeButton19", u"ทะเบียน การจัดเก็บ", S::SP_DirOpenIcon, form<TDocRegistFrm>()}}},
+          {u"", {{u"dxBarLargeButton20", u"ประเภท การจัดเก็บ", S::SP_DirIcon, form<TDocTypeFrm>()}}},
+          {u"", {{u"dxBarLargeButton24", u"การจัดเก็บ รายงาน", S::SP_FileDialogDetailedView, form<TDocExpireFrm>()}}}}},
         {u"manager_menu", u"ทำเนียบหัวหน้าส่วน",
          {{u"", {{u"dxBarLargeButton21", u"ข้อมูล ผู้บริหาร", S::SP_FileDialogInfoView, form<TDataFrm>()}}}}},
         {u"regist_menu", u"ระบบงานทะเบียน",

@@ -38,3 +38,38 @@ INSERT INTO mn_group_province (m_office, m_fullname, m_position, m_tel1, m_tel2,
   ('ที่ทำการปกครองจังหวัดแพร่', 'นายวีระพงษ์ มณีรัตน์', 'ปลัดจังหวัดแพร่', '054-511005', '', 'Yes'),
   ('สำนักงานสาธารณสุขจังหวัดแพร่', 'นายแพทย์ธีรวัฒน์ ใจเย็น', 'นายแพทย์สาธารณสุขจังหวัดแพร่', '054-511145', '', 'Yes'),
   ('สำนักงานเกษตรจังหวัดแพร่', 'นางสาวพิมพ์ชนก สายทอง', 'เกษตรจังหวัดแพร่', '054-511089', '', 'No');
+
+-- Document storage: rooms, types with the retention periods the office uses ("permanent" kept as
+-- 999 years) and registrations of the demo users; some are already due for disposal.
+INSERT INTO doc_room (doc_room_id, doc_room_name, doc_room_status) VALUES
+  (1, 'ห้องเก็บเอกสาร ชั้น 1 ศาลากลางจังหวัด', 'Yes'),
+  (2, 'ห้องเก็บเอกสาร ชั้น 3 กลุ่มงานยุทธศาสตร์', 'Yes'),
+  (3, 'ห้องเก็บเอกสารเก่า อาคาร 2 (ปิดปรับปรุง)', 'No');
+
+INSERT INTO doc_type (doc_type_id, doc_type_name, doc_type_limit) VALUES
+  (1, 'สำเนาและหนังสือเวียนที่มีต้นเรื่องค้นได้จากที่อื่น', 1),
+  (2, 'เอกสารงานประจำวันที่ไม่สำคัญ', 5),
+  (3, 'หนังสือโต้ตอบทั่วไป', 10),
+  (4, 'เอกสารการเงิน บัญชี และพัสดุ', 10),
+  (5, 'คำสั่ง ประกาศ และระเบียบของจังหวัด (เก็บตลอดไป)', 999);
+
+INSERT INTO doc_regist (doc_regist_date, doc_regist_name, doc_regist_member, doc_type_id, doc_room_id,
+                        org_sub_id, cid, year_exp) VALUES
+  (DATE_SUB(CURDATE(), INTERVAL 2 YEAR), 'สำเนาหนังสือเวียนกระทรวงมหาดไทย ปีก่อน', 'แฟ้มที่ 1-3 ชั้นวาง A', 1, 1,
+   1, '3540100234561', DATE_SUB(CURDATE(), INTERVAL 1 YEAR)),
+  (DATE_SUB(CURDATE(), INTERVAL 400 DAY), 'สำเนาคำสั่งแต่งตั้งคณะทำงานประจำปี', 'กล่องที่ 12', 1, 1,
+   1, '3540100234561', DATE_ADD(DATE_SUB(CURDATE(), INTERVAL 400 DAY), INTERVAL 1 YEAR)),
+  (DATE_SUB(CURDATE(), INTERVAL 6 YEAR), 'บันทึกการประชุมประจำเดือน กบท.', 'แฟ้มประชุม 12 เล่ม', 2, 1,
+   1, '3540100234561', DATE_ADD(DATE_SUB(CURDATE(), INTERVAL 6 YEAR), INTERVAL 5 YEAR)),
+  (DATE_SUB(CURDATE(), INTERVAL 3 MONTH), 'หนังสือรับ-ส่ง ไตรมาสที่ผ่านมา', 'แฟ้มทะเบียนรับ-ส่ง', 3, 1,
+   1, '3540100234561', DATE_ADD(DATE_SUB(CURDATE(), INTERVAL 3 MONTH), INTERVAL 10 YEAR)),
+  (DATE_SUB(CURDATE(), INTERVAL 11 YEAR), 'ฎีกาเบิกจ่ายเงินงบดำเนินงาน', 'กล่องที่ 1-8', 4, 1,
+   1, '3540100345672', DATE_ADD(DATE_SUB(CURDATE(), INTERVAL 11 YEAR), INTERVAL 10 YEAR)),
+  (DATE_SUB(CURDATE(), INTERVAL 1 MONTH), 'ใบเบิกวัสดุสำนักงาน', 'แฟ้มใบเบิก', 4, 1,
+   1, '3540100345672', DATE_ADD(DATE_SUB(CURDATE(), INTERVAL 1 MONTH), INTERVAL 10 YEAR)),
+  (DATE_SUB(CURDATE(), INTERVAL 2 YEAR), 'คำสั่งจังหวัดแพร่ เรื่องมอบอำนาจ', 'ต้นฉบับ', 5, 1,
+   1, '3540100567894', DATE_ADD(DATE_SUB(CURDATE(), INTERVAL 2 YEAR), INTERVAL 999 YEAR)),
+  (DATE_SUB(CURDATE(), INTERVAL 7 YEAR), 'ข้อมูลประกอบแผนพัฒนาจังหวัด ฉบับเก่า', 'ซีดีและเอกสาร 4 กล่อง', 2, 2,
+   2, '3540100456783', DATE_ADD(DATE_SUB(CURDATE(), INTERVAL 7 YEAR), INTERVAL 5 YEAR)),
+  (DATE_SUB(CURDATE(), INTERVAL 20 DAY), 'แผนพัฒนาจังหวัดแพร่ (ฉบับทบทวน)', 'ต้นฉบับและสำเนา', 3, 2,
+   2, '3540100456783', DATE_ADD(DATE_SUB(CURDATE(), INTERVAL 20 DAY), INTERVAL 10 YEAR));

@@ -155,3 +155,55 @@ SELECT r.org_sub_id,
               GROUP BY i.org_sub_id, i.product_id) q
          ON q.org_sub_id = r.org_sub_id AND q.product_id = r.product_id
   LEFT JOIN product_main_list m ON m.product_id = r.product_id;
+
+-- Appointments ------------------------------------------------------------------------------
+
+-- One appointment of an executive (mn_items.m_id) on one day.
+CREATE TABLE mn_activity_detail (
+  id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  m_id INT,
+  vstdate DATE,
+  vsttime TIME,
+  activity_list TEXT,
+  place_name TEXT,
+  units TEXT,
+  bodyset_id TEXT,
+  join_man VARCHAR(100),
+  sub_phone VARCHAR(10),
+  join_phone VARCHAR(10),
+  admin_key VARCHAR(100),
+  KEY mn_activity_detail_day (m_id, vstdate),
+  KEY mn_activity_detail_date (vstdate)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- Document storage --------------------------------------------------------------------------
+
+-- Kinds of document with their retention period in whole years.
+CREATE TABLE doc_type (
+  doc_type_id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  doc_type_name VARCHAR(255),
+  doc_type_limit INT
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- Storage rooms; only rooms with doc_room_status 'Yes' are offered. Kept directly in the database.
+CREATE TABLE doc_room (
+  doc_room_id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  doc_room_name VARCHAR(255),
+  doc_room_status VARCHAR(10)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- A stored document, registered by a user (cid) of a work group. year_exp, the disposal date, is
+-- the registration date plus the type's retention period, set once when the registration is saved.
+CREATE TABLE doc_regist (
+  doc_regist_id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  doc_regist_date DATE,
+  doc_regist_name VARCHAR(255),
+  doc_regist_member TEXT,
+  doc_type_id INT,
+  doc_room_id INT,
+  org_sub_id INT,
+  cid VARCHAR(13),
+  year_exp DATE,
+  KEY doc_regist_owner (org_sub_id, cid),
+  KEY doc_regist_disposal (org_sub_id, year_exp)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;

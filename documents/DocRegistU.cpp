@@ -1,0 +1,219 @@
+#include "documents/DocRegistU.h"
+
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "documents/DocumentsSql.h"
+#include "platform/db/MyMDU.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/Bindings.h"
+#include "platform/ui/CurrentUser.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Handler.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Widgets.h"
+
+using namespace Qt::StringLiterals;
+
+TDocRegistFrm::TDocRegistFrm(QWidget *owner)
+    : QDialog(owner),
+      TypeQr(slip(), this),
+      RoomQr(slip(), this),
+      RegistQr(slip(), this),
+      UpdateQr(slip(), this) {
+    setObjectName(u"DocRegistFrm"_s);
+    setWindowTitle(u"DocRegistFrm"_s);
+    resize(980, 680);
+    TypeQr.setObjectName(u"TypeQr"_s);
+    TypeQr.setSql(
+        u"SELECT *,concat(doc_type_name, '  (จัดเก็บ ' ,doc_type_limit ,' ปี) ') as type_fullname \n"
+        u"FROM doc_type"_s);
+    RoomQr.setObjectName(u"RoomQr"_s);
+    RoomQr.setSql(u"SELECT *\nFROM doc_room\nWHERE doc_room_status='Yes'"_s);
+    RegistQr.setObjectName(u"RegistQr"_s);
+    RegistQr.setWriteTable(u"doc_regist"_s, {u"doc_regist_id"_s}, u"d"_s);
+    // Every write of a registration carries its disposal date while it has none.
+    RegistQr.setBeforePost([this] { fillDisposalDate(); });
+    UpdateQr.setObjectName(u"UpdateQr"_s);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new ui::HeaderBar(u"ลงทะเบียนเอกสาร"_s, this));
+
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(8, 8, 8, 8);
+    cxGroupBox1 = new QGroupBox(u"ข้อมูล"_s, this);
+    cxGroupBox1->setObjectName(u"cxGroupBox1"_s);
+    auto *form = new QFormLayout(cxGroupBox1);
+    cxDBDateEdit1 = new QDateEdit(cxGroupBox1);
+    cxDBDateEdit1->setObjectName(u"cxDBDateEdit1"_s);
+    cxDBDateEdit1->setDisplayFormat(u"dd/MM/yyyy"_s);
+    cxDBDateEdit1->setCalendarPopup(true);
+    cxDBDateEdit1->setMaximumWidth(160);
+    ui::bindDate(cxDBDateEdit1, RegistQr, u"doc_regist_date"_s);
+    cxDBLookupComboBox1 = new ui::LookupCombo(cxGroupBox1);
+    cxDBLookupComboBox1->setObjectName(u"cxDBLookupComboBox1"_s);
+    cxDBLookupComboBox1->setSource(TypeQr, u"doc_type_id"_s, u"type_fullname"_s);
+    cxDBLookupComboBox1->bind(RegistQr, u"doc_type_id"_s);
+    cxDBLookupComboBox2 = new ui::LookupCombo(cxGroupBox1);
+    cxDBLookupComboBox2->setObjectName(u"cxDBLookupComboBox2"_s);
+    cxDBLookupComboBox2->setSource(RoomQr, u"doc_room_id"_s, u"doc_room_name"_s);
+    cxDBLookupComboBox2->bind(RegistQr, u"doc_room_id"_s);
+    cxDBTextEdit1 = new QLineEdit(cxGroupBox1);
+    cxDBTextEdit1->setObjectName(u"cxDBTextEdit1"_s);
+    ui::bindText(cxDBTextEdit1, RegistQr, u"doc_regist_name"_s);
+    cxDBMemo1 = new QPlainTextEdit(cxGroupBox1);
+    cxDBMemo1->setObjectName(u"cxDBMemo1"_s);
+    cxDBMemo1->setFixedHeight(70);
+    ui::bindMemo(cxDBMemo1, RegistQr, u"doc_regist_member"_s);
+    txtSubID = new QLineEdit(cxGroupBox1);
+    txtSubID->setObjectName(u"txtSubID"_s);
+    txtSubID->setVisible(false);
+    ui::bindText(txtSubID, RegistQr, u"org_sub_id"_s);
+    txtCIDadd = new QLineEdit(cxGroupBox1);
+    txtCIDadd->setObjectName(u"txtCIDadd"_s);
+    txtCIDadd->setVisible(false);
+    ui::bindText(txtCIDadd, RegistQr, u"cid"_s);
+    form->addRow(u"วันที่ลงทะเบียน"_s, cxDBDateEdit1);
+    form->addRow(u"ประเภทเอกสาร"_s, cxDBLookupComboBox1);
+    form->addRow(u"สถานที่เก็บ"_s, cxDBLookupComboBox2);
+    form->addRow(u"ชื่อรายการ"_s, cxDBTextEdit1);
+    form->addRow(u"รายละเอียด"_s, cxDBMemo1);
+    body->addWidget(cxGroupBox1);
+
+    auto *buttons = new QHBoxLayout;
+    btn_del = ui::button(this, u"btn_del"_s, u"ลบข้อมูล"_s);
+    btn_add = ui::button(this, u"btn_add"_s, u"เพิ่ม"_s);
+    btn_edit = ui::button(this, u"btn_edit"_s, u"แก้ไข"_s);
+    btn_cancel = ui::button(this, u"btn_cancel"_s, u"ยกเลิก"_s);
+    btn_save = ui::button(this, u"btn_save"_s, u"บันทึก"_s);
+    buttons->addWidget(btn_del);
+    buttons->addStretch();
+    for (QPushButton *b : {btn_add, btn_edit, btn_cancel, btn_save}) buttons->addWidget(b);
+    body->addLayout(buttons);
+
+    cxGroupBox2 = new QGroupBox(u"รายละเอียด"_s, this);
+    cxGroupBox2->setObjectName(u"cxGroupBox2"_s);
+    cxGrid1 = new ui::DataGrid(RegistQr,
+                               {ui::GridColumn::text(u"วันที่ลงทะเบียน"_s, u"doc_regist_date"_s),
+                                ui::GridColumn::text(u"ชื่อรายการ"_s, u"doc_regist_name"_s),
+                                ui::GridColumn::text(u"ประเภท"_s, u"type_fullname"_s),
+                                ui::GridColumn::text(u"วันจำหน่าย"_s, u"year_exp"_s),
+                                ui::GridColumn::text(u"เจ้าของเอกสาร"_s, u"user_fullname"_s)},
+                               cxGroupBox2);
+    cxGrid1->setObjectName(u"cxGrid1"_s);
+    cxGrid1->setColumnWidth(0, 110);
+    cxGrid1->setColumnWidth(1, 300);
+    cxGrid1->setColumnWidth(2, 230);
+    cxGrid1->setColumnWidth(3, 100);
+    (new QVBoxLayout(cxGroupBox2))->addWidget(cxGrid1);
+    body->addWidget(cxGroupBox2, 1);
+    layout->addLayout(body, 1);
+
+    auto *bar = new ui::FooterBar(this);
+    txtSub_id = bar->add(new QLabel(bar));
+    txtSub_id->setObjectName(u"txtSub_id"_s);
+    txtSub_id->setVisible(false);
+    txtCID = bar->add(new QLabel(bar));
+    txtCID->setObjectName(u"txtCID"_s);
+    txtCID->setVisible(false);
+    bar->row()->addStretch();
+    cxButton1 = bar->add(ui::button(bar, u"cxButton1"_s, u"ปิดฟอร์ม"_s));
+    layout->addWidget(bar);
+
+    cxGroupBox1->setEnabled(false);
+    ui::onClick(btn_add, this, &TDocRegistFrm::btn_addClick);
+    ui::onClick(btn_edit, this, &TDocRegistFrm::btn_editClick);
+    ui::onClick(btn_cancel, this, &TDocRegistFrm::btn_cancelClick);
+    ui::onClick(btn_save, this, &TDocRegistFrm::btn_saveClick);
+    ui::onClick(btn_del, this, &TDocRegistFrm::btn_delClick);
+    connect(cxButton1, &QPushButton::clicked, this, &QDialog::close);
+    connect(cxGrid1, &ui::DataGrid::cellClicked, this,
+            [this] { ui::guarded([this] { btn_cancelClick(); }); });
+}
+
+void TDocRegistFrm::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    ui::guarded([this] { FormShow(); });
+}
+
+void TDocRegistFrm::FormShow() {
+    txtSub_id->setText(ui::CurrentUser::orgSubId());
+    txtCID->setText(ui::CurrentUser::cid());
+    RegistQr.close();
+    RegistQr.setSql(documents::registListSql(slip(), txtSub_id->text(), txtCID->text()));
+    RegistQr.open();
+    TypeQr.close();
+    TypeQr.open();
+    RoomQr.close();
+    RoomQr.open();
+}
+
+void TDocRegistFrm::btn_addClick() {
+    cxGroupBox1->setEnabled(true);
+    RegistQr.append();
+    // The owner is known, not typed: an untouched new row is still dropped when the user moves on.
+    RegistQr.setNewRowValue(u"org_sub_id"_s, txtSub_id->text());
+    RegistQr.setNewRowValue(u"cid"_s, txtCID->text());
+}
+
+void TDocRegistFrm::btn_editClick() {
+    cxGroupBox1->setEnabled(true);
+}
+
+void TDocRegistFrm::btn_cancelClick() {
+    RegistQr.cancel();
+}
+
+void TDocRegistFrm::fillDisposalDate() {
+    // Set once: a later change of the date, the type or the type's period keeps it.
+    if (!RegistQr.fieldValue(u"year_exp"_s).isNull()) return;
+    const QDate date = RegistQr.fieldValue(u"doc_regist_date"_s).toDate();
+    const QVariant type = RegistQr.fieldValue(u"doc_type_id"_s);
+    if (!date.isValid() || type.isNull()) return;
+    UpdateQr.close();
+    UpdateQr.setSql(documents::disposalDateSql(slip(), date, type.toLongLong()));
+    UpdateQr.open();
+    if (!UpdateQr.isEmpty() && !UpdateQr.isNull(u"year_exp"_s))
+        RegistQr.setField(u"year_exp"_s, UpdateQr.asDate(u"year_exp"_s));
+}
+
+void TDocRegistFrm::btn_saveClick() {
+    RegistQr.requestEdit();
+    if (RegistQr.state() == db::Dataset::State::Insert) {
+        // With an empty list Save starts the row itself; it belongs to the user like any other.
+        RegistQr.setNewRowValue(u"org_sub_id"_s, txtSub_id->text());
+        RegistQr.setNewRowValue(u"cid"_s, txtCID->text());
+    }
+    // The row and its disposal date go in one statement, so neither is written without the other.
+    RegistQr.post();
+    RegistQr.refresh();
+    cxGroupBox1->setEnabled(false);
+    ui::info(u"บันทึกสำเร็จ"_s);
+}
+
+void TDocRegistFrm::btn_delClick() {
+    if (RegistQr.current() < 0) {
+        ui::info(u"ไม่มีรายการให้ลบ"_s);
+        return;
+    }
+    if (RegistQr.state() == db::Dataset::State::Insert) {
+        // Nothing is stored yet: the new row is only dropped, and no deletion is reported.
+        RegistQr.cancel();
+        cxGroupBox1->setEnabled(false);
+        ui::info(u"ยกเลิกรายการใหม่ที่ยังไม่ได้บันทึก ไม่มีข้อมูลถูกลบ"_s);
+        return;
+    }
+    if (!ui::confirm(u"ต้องการลบข้อมูลใช่หรือไม่?"_s)) return;
+    RegistQr.cancel();
+    RegistQr.remove();
+    ui::info(u"ลบข้อมูลสำเร็จ"_s);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// Registration of stored documents with the date from which each may be disposed of.
+#include <QDialog>
+
+#include "platform/db/Dataset.h"
+
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+namespace ui {
+class DataGrid;
+class LookupCombo;
+}  // namespace ui
+
+class TDocRegistFrm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TDocRegistFrm(QWidget *owner = nullptr);
+
+    db::Dataset TypeQr;
+    db::Dataset RoomQr;
+    db::Dataset RegistQr;
+    db::Query UpdateQr;  // computes the disposal date of the row being saved
+
+    QGroupBox *cxGroupBox1;                // ข้อมูล
+    QDateEdit *cxDBDateEdit1;              // doc_regist_date
+    ui::LookupCombo *cxDBLookupComboBox1;  // doc_type_id
+    ui::LookupCombo *cxDBLookupComboBox2;  // doc_room_id
+    QLineEdit *cxDBTextEdit1;              // doc_regist_name
+    QPlainTextEdit *cxDBMemo1;             // doc_regist_member
+    QLineEdit *txtSubID;                   // org_sub_id (hidden)
+    QLineEdit *txtCIDadd;                  // cid (hidden)
+    QPushButton *btn_del;
+    QPushButton *btn_add;
+    QPushButton *btn_edit;
+    QPushButton *btn_cancel;
+    QPushButton *btn_save;
+    QGroupBox *cxGroupBox2;  // รายละเอียด
+    ui::DataGrid *cxGrid1;
+    QPushButton *cxButton1;  // ปิดฟอร์ม
+    QLabel *txtSub_id;
+    QLabel *txtCID;
+
+    void FormShow();
+    void btn_addClick();
+    void btn_editClick();
+    void btn_cancelClick();
+    void btn_saveClick();
+    void btn_delClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void fillDisposalDate();
+    bool shown_ = false;
+};
