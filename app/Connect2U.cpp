@@ -1,19 +1,18 @@
 #include "app/Connect2U.h"
 
-#include "platform/db/MyMDU.h"
-#include "platform/core/Settings.h"
-#include "platform/ui/Bars.h"
-#include "platform/ui/Handler.h"
-#include "platform/ui/Messages.h"
-
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
 #include <stdexcept>
+
+#include "platform/core/Settings.h"
+#include "platform/db/MyMDU.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/Handler.h"
+#include "platform/ui/Messages.h"
 
 using namespace Qt::StringLiterals;
 
@@ -69,13 +68,13 @@ TConnect2Frm::TConnect2Frm(QWidget *owner)
 }
 
 void TConnect2Frm::FormCreate() {
-    const settings::Deployment d = settings::deployment();
-    host1->setText(ControlStore1.readString(kSection, u"Server"_s, d.defaultServer));
-    user1->setText(ControlStore1.readString(kSection, u"Username"_s, u"desk_it"_s));
-    pass1->setText(ControlStore1.readString(kSection, u"Password"_s, d.defaultPassword));
-    db1->setText(ControlStore1.readString(kSection, u"Database"_s, u"person"_s));
-    port1->setText(ControlStore1.readString(kSection, u"Port"_s, d.defaultPort));
-    txtHIS->setCurrentText(ControlStore1.readString(kSection, u"HIS"_s, u"VPN"_s));
+    const settings::ConnectSettings s = settings::connectSettings(ControlStore1);
+    host1->setText(s.server);
+    user1->setText(s.user);
+    pass1->setText(s.password);
+    db1->setText(s.database);
+    port1->setText(s.port);
+    txtHIS->setCurrentText(s.his);
 }
 
 void TConnect2Frm::cxButton1Click() {

@@ -151,9 +151,8 @@ void TLoginFrm::setConnectCaption(const QString &caption) { cxButton1->setText(c
 void TLoginFrm::cxButton4Click() {
     TConnect2Frm settings(this);
     connect(&settings, &TConnect2Frm::connectCaption, this, &TLoginFrm::setConnectCaption);
-    settings.show();
+    // Run without showing the window: it would only flash on the screen.
     settings.cxButton1Click();
-    settings.close();
 }
 
 void TLoginFrm::cxButton1Click() {

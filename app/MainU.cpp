@@ -1,5 +1,16 @@
 #include "app/MainU.h"
 
+#include <QApplication>
+#include <QIconEngine>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <memory>
+
 #include "agenda/DataU.h"
 #include "agenda/MNRegisU.h"
 #include "app/LoginU.h"
@@ -15,21 +26,11 @@
 #include "registry/RegistU.h"
 #include "supplies/DocReportU.h"
 #include "supplies/PaidU.h"
-#include "supplies/ProductOrderU.h"
 #include "supplies/ProductDetialU.h"
 #include "supplies/ProductGrU.h"
+#include "supplies/ProductOrderU.h"
 #include "supplies/ProductU.h"
 #include "supplies/StoreU.h"
-
-#include <QApplication>
-#include <QKeyEvent>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QScreen>
-#include <QStyle>
-#include <QVBoxLayout>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -39,18 +40,28 @@ namespace {
 
 bool g_terminate = false;
 
-// The fixed picture behind the forms, drawn once.
-QPixmap backgroundPicture() {
-    QPixmap pix(1600, 900);
+// The fixed picture behind the forms, drawn for a widget of `size`: a 16:9 picture scaled to fit,
+// centred, on the sky's dark colour. Drawn straight at the final size rather than drawn large and
+// scaled down, which costs a second pass over every pixel.
+QPixmap backgroundPicture(const QSize &size) {
+    const QColor dark(0x1d, 0x3d, 0x6e);
+    QPixmap pix(size);
+    pix.fill(dark);
+    const QSize design(1600, 900);
+    const QSize fitted = design.scaled(size, Qt::KeepAspectRatio);
+    if (fitted.isEmpty()) return pix;
     QPainter p(&pix);
     p.setRenderHint(QPainter::Antialiasing);
+    p.translate((size.width() - fitted.width()) / 2.0, (size.height() - fitted.height()) / 2.0);
+    p.scale(qreal(fitted.width()) / design.width(), qreal(fitted.height()) / design.height());
     QLinearGradient sky(0, 0, 0, 900);
-    sky.setColorAt(0, QColor(0x1d, 0x3d, 0x6e));
+    sky.setColorAt(0, dark);
     sky.setColorAt(1, QColor(0x6f, 0xa8, 0xdc));
-    p.fillRect(pix.rect(), sky);
+    p.fillRect(QRect(QPoint(0, 0), design), sky);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 28));
-    for (int i = 0; i < 6; ++i) p.drawEllipse(QPointF(1300 - i * 170, 760 - i * 40), 320 - i * 30, 320 - i * 30);
+    for (int i = 0; i < 6; ++i)
+        p.drawEllipse(QPointF(1300 - i * 170, 760 - i * 40), 320 - i * 30, 320 - i * 30);
     p.setPen(QColor(255, 255, 255, 235));
     QFont title(u"Laksaman"_s, 64, QFont::Bold);
     p.setFont(title);
@@ -63,20 +74,46 @@ QPixmap backgroundPicture() {
 
 class Background : public QWidget {
 public:
-    explicit Background(QWidget *parent) : QWidget(parent), picture_(backgroundPicture()) {
+    explicit Background(QWidget *parent) : QWidget(parent) {
         setObjectName(u"Image1"_s);
+        setAttribute(Qt::WA_OpaquePaintEvent);  // the picture covers every pixel
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override {
+    void paintEvent(QPaintEvent *event) override {
+        // Drawn once per size: most paints (a modal form moving over the window) keep the size.
+        if (picture_.size() != size()) picture_ = backgroundPicture(size());
         QPainter p(this);
-        p.fillRect(rect(), QColor(0x1d, 0x3d, 0x6e));
-        const QPixmap scaled = picture_.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        p.drawPixmap((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled);
+        p.drawPixmap(event->rect(), picture_, event->rect());
     }
 
 private:
     QPixmap picture_;
+};
+
+// A style's standard icon, read when first painted. The style reads every size of an icon from
+// image files, which for thirty ribbon buttons, most of them on tabs not shown, was the largest
+// part of building the main window.
+class StandardIconEngine final : public QIconEngine {
+public:
+    explicit StandardIconEngine(QStyle::StandardPixmap which) : which_(which) {}
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override { return size; }
+    QIconEngine *clone() const override { return new StandardIconEngine(which_); }
+    bool isNull() override { return false; }
+
+private:
+    const QIcon &icon() {
+        if (icon_.isNull()) icon_ = QApplication::style()->standardIcon(which_);
+        return icon_;
+    }
+    QStyle::StandardPixmap which_;
+    QIcon icon_;
 };
 
 template <typename Form>
@@ -106,37 +143,50 @@ struct TabDef {
 std::vector<TabDef> ribbonLayout() {
     using S = QStyle;
     return {
-        {u"product_menu", u"ระบบวัสดุสำนักงาน",
-         {{u"", {{u"dxBarLargeButton10", u"บันทึกเบิก วัสดุสำนักงาน", S::SP_FileDialogNewFolder, form<TProductOrderFrm>()}}},
-          {u"Staff Only", {{u"dxBarLargeButton11", u"บันทึกจ่าย วัสดุสำนักงาน", S::SP_DialogApplyButton, form<TPaidFrm>()}}},
+        {u"product_menu",
+         u"ระบบวัสดุสำนักงาน",
+         {{u"",
+           {{u"dxBarLargeButton10", u"บันทึกเบิก วัสดุสำนักงาน", S::SP_FileDialogNewFolder,
+             form<TProductOrderFrm>()}}},
+          {u"Staff Only",
+           {{u"dxBarLargeButton11", u"บันทึกจ่าย วัสดุสำนักงาน", S::SP_DialogApplyButton, form<TPaidFrm>()}}},
           {u"",
            {{u"dxBarLargeButton25", u"รายการวัสดุ คงคลัง", S::SP_FileDialogListView, form<TStoreFrm>()},
-            {u"dxBarLargeButton23", u"สรุปรายงาน การเบิก-จ่าย", S::SP_FileDialogDetailedView, form<TDocReportFrm>()}}},
+            {u"dxBarLargeButton23", u"สรุปรายงาน การเบิก-จ่าย", S::SP_FileDialogDetailedView,
+             form<TDocReportFrm>()}}},
           {u"", {{u"dxBarLargeButton7", u"บันทึกประเภท วัสดุสำนักงาน", S::SP_DirIcon, form<TProductGrFrm>()}}},
           {u"", {{u"dxBarLargeButton9", u"บันทึกวัสดุ สำนักงาน", S::SP_FileIcon, form<TProductFrm>()}}},
-          {u"", {{u"dxBarLargeButton14", u"บันทึก รายการวัสดุ", S::SP_FileDialogContentsView, form<TProductDetialFrm>()}}}}},
-        {u"salary_menu", u"ระบบเงินเดือน",
+          {u"",
+           {{u"dxBarLargeButton14", u"บันทึก รายการวัสดุ", S::SP_FileDialogContentsView,
+             form<TProductDetialFrm>()}}}}},
+        {u"salary_menu",
+         u"ระบบเงินเดือน",
          {{u"", {{u"dxBarLargeButton1", u"Import Excel File", S::SP_ArrowDown, {}, false}}},
           {u"", {{u"dxBarLargeButton5", u"DATA CheckSlip", S::SP_DialogYesButton, {}, false}}},
           {u"", {{u"dxBarLargeButton3", u"Print Slip File", S::SP_FileDialogListView, {}, false}}},
           {u"", {{u"dxBarLargeButton2", u"Edit Member", S::SP_FileDialogInfoView, {}, false}}},
           {u"", {{u"dxBarLargeButton6", u"Add Signature", S::SP_DialogSaveButton, {}, false}}}}},
-        {u"activity_menu", u"ระบบนัด/วาระงาน",
+        {u"activity_menu",
+         u"ระบบนัด/วาระงาน",
          {{u"", {{u"dxBarLargeButton17", u"บันทึก นัด/วาระงาน", S::SP_FileDialogNewFolder, {}}}},
           {u"", {{u"dxBarLargeButton15", u"ทะเบียน ผู้บริหาร", S::SP_FileDialogInfoView, form<TMNRegisFrm>()}}},
           {u"", {{u"dxBarLargeButton18", u"วาระงาน ผู้บริหาร", S::SP_FileDialogDetailedView, {}}}}}},
-        {u"document_menu", u"ระบบจัดการเอกสาร",
+        {u"document_menu",
+         u"ระบบจัดการเอกสาร",
          {{u"", {}},
           {u"", {{u"dxBarLargeButton19", u"ทะเบียน การจัดเก็บ", S::SP_DirOpenIcon, form<TDocRegistFrm>()}}},
           {u"", {{u"dxBarLargeButton20", u"ประเภท การจัดเก็บ", S::SP_DirIcon, form<TDocTypeFrm>()}}},
           {u"", {{u"dxBarLargeButton24", u"การจัดเก็บ รายงาน", S::SP_FileDialogDetailedView, form<TDocExpireFrm>()}}}}},
-        {u"manager_menu", u"ทำเนียบหัวหน้าส่วน",
+        {u"manager_menu",
+         u"ทำเนียบหัวหน้าส่วน",
          {{u"", {{u"dxBarLargeButton21", u"ข้อมูล ผู้บริหาร", S::SP_FileDialogInfoView, form<TDataFrm>()}}}}},
-        {u"regist_menu", u"ระบบงานทะเบียน",
+        {u"regist_menu",
+         u"ระบบงานทะเบียน",
          {{u"", {{u"dxBarLargeButton12", u"ลงทะเบียน หน่วยงาน", S::SP_ComputerIcon, form<TOrganizeFrm>()}}},
           {u"", {{u"dxBarLargeButton13", u"ลงทะเบียน กลุ่มงาน", S::SP_DirHomeIcon, form<TDepartFrm>()}}},
           {u"", {{u"dxBarLargeButton8", u"ลงทะเบียน สมาชิก", S::SP_FileDialogInfoView, form<TRegistFrm>()}}}}},
-        {u"dxRibbon1Tab1", u"ระบบงานโครงการ",
+        {u"dxRibbon1Tab1",
+         u"ระบบงานโครงการ",
          {{u"", {{u"dxBarLargeButton26", u"การลงทะเบียน โครงการฯ", S::SP_FileDialogNewFolder, {}}}},
           {u"", {{u"dxBarLargeButton28", u"ตรวจสอบข้อมูล โครงการ", S::SP_FileDialogContentsView, {}}}},
           {u"", {{u"dxBarLargeButton27", u"ระบบรายงาน ประจำปีงบฯ", S::SP_FileDialogDetailedView, {}}}},
@@ -184,8 +234,9 @@ void TMainFrm::buildRibbon() {
         for (const GroupDef &g : t.groups) {
             ui::RibbonGroup *group = tab->addGroup(QString::fromUtf16(g.caption));
             for (const ButtonDef &b : g.buttons) {
-                QToolButton *button = group->addButton(QString::fromUtf16(b.name), QString::fromUtf16(b.caption),
-                                                       style()->standardIcon(b.icon));
+                QToolButton *button =
+                    group->addButton(QString::fromUtf16(b.name), QString::fromUtf16(b.caption),
+                                     QIcon(new StandardIconEngine(b.icon)));
                 button->setEnabled(b.enabled);
                 if (b.form) {
                     const FormFactory factory = b.form;
@@ -206,8 +257,7 @@ void TMainFrm::buildStatusBar() {
     dxRibbonStatusBar1->addPanel();          // 5 org_sub_id
     dxRibbonStatusBar1->addPanel();          // 6 mm_id
     dxRibbonStatusBar1->addPanel();          // 7 clock
-    dxRibbonStatusBar1->setPanelText(
-        1, u"พัฒนาโดย : กลุ่มงานข้อมูลสารสนเทศและการสื่อสาร สำนักงานจังหวัด"_s);
+    dxRibbonStatusBar1->setPanelText(1, u"พัฒนาโดย : กลุ่มงานข้อมูลสารสนเทศและการสื่อสาร สำนักงานจังหวัด"_s);
     showKeyboardState();
     ui::CurrentUser::attach(dxRibbonStatusBar1);
 }
@@ -225,7 +275,9 @@ bool TMainFrm::eventFilter(QObject *watched, QEvent *event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-QToolButton *TMainFrm::button(const QString &name) const { return dxRibbon1->findChild<QToolButton *>(name); }
+QToolButton *TMainFrm::button(const QString &name) const {
+    return dxRibbon1->findChild<QToolButton *>(name);
+}
 
 void TMainFrm::FormCreate() {
     // Also sized to the screen by hand: without a window manager nothing honours "maximized".
@@ -261,4 +313,6 @@ void TMainFrm::terminateProgram() {
     QCoreApplication::exit(0);
 }
 
-bool TMainFrm::terminateRequested() { return g_terminate; }
+bool TMainFrm::terminateRequested() {
+    return g_terminate;
+}

@@ -1,9 +1,9 @@
 #include "platform/core/Settings.h"
 
-#include "platform/core/IniFile.h"
-
 #include <QCoreApplication>
 #include <QStandardPaths>
+
+#include "platform/core/IniFile.h"
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +34,19 @@ Deployment deployment() {
     d.defaultPort = ini.readString(u"defaults"_s, u"Port"_s, d.defaultPort);
     d.defaultPassword = ini.readString(u"defaults"_s, u"Password"_s);
     return d;
+}
+
+ConnectSettings connectSettings(const IniFile &ini) {
+    const Deployment d = deployment();
+    const QString section = u"setting2"_s;
+    ConnectSettings s;
+    s.server = ini.readString(section, u"Server"_s, d.defaultServer);
+    s.user = ini.readString(section, u"Username"_s, u"desk_it"_s);
+    s.password = ini.readString(section, u"Password"_s, d.defaultPassword);
+    s.database = ini.readString(section, u"Database"_s, u"person"_s);
+    s.port = ini.readString(section, u"Port"_s, d.defaultPort);
+    s.his = ini.readString(section, u"HIS"_s, u"VPN"_s);
+    return s;
 }
 
 }  // namespace settings

@@ -2,10 +2,24 @@
 // Where the settings files live, and the deployment values that must not be in the source.
 #include <QString>
 
+class IniFile;
+
 namespace settings {
 
 // connect_p.ini: VARNELAPP_SETTINGS, else $XDG_CONFIG_HOME/varnelapp/connect_p.ini.
 QString connectIniPath();
+
+// The six values of connect_p.ini's section "setting2", each with its default when the key or the
+// file is absent. The port stays text, as typed.
+struct ConnectSettings {
+    QString server;
+    QString user;
+    QString password;
+    QString database;
+    QString port;
+    QString his;
+};
+ConnectSettings connectSettings(const IniFile &ini);
 
 struct Deployment {
     // The start-up profile of the connection.

@@ -6,7 +6,10 @@ TDataModule1 *DataModule1 = nullptr;
 
 TDataModule1::TDataModule1(bool openAtCreation) {
     DataModule1 = this;
-    if (!openAtCreation) return;
+    if (openAtCreation) openBuiltinProfile();
+}
+
+void TDataModule1::openBuiltinProfile() {
     const settings::Deployment d = settings::deployment();
     slip.setServer(d.builtinServer);
     slip.setPort(d.builtinPort);

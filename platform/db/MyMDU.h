@@ -8,6 +8,8 @@ public:
     // deployment settings; a failure throws DbError.
     explicit TDataModule1(bool openAtCreation = true);
     ~TDataModule1();
+    // Opens `slip` with the built-in profile; throws DbError.
+    void openBuiltinProfile();
     db::Connection slip;
 };
 
