@@ -11,6 +11,7 @@ PACKAGES=(
   libmariadb-dev mariadb-server mariadb-client
   libcrypt-dev libfreexl-dev
   fonts-thai-tlwg poppler-utils xvfb xauth
+  clang-format
 )
 
 missing=()
