@@ -5,6 +5,8 @@
 #include "platform/db/SqlText.h"
 #include "platform/report/core/QueryData.h"
 #include "platform/report/ui/Preview.h"
+#include "platform/core/Dates.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/CurrentUser.h"
@@ -15,7 +17,6 @@
 #include "platform/ui/Messages.h"
 
 #include <QCalendarWidget>
-#include <QDateEdit>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -42,41 +43,18 @@ const QString kLinesSelect =
 const QString kOpenStart = u"1000-01-01"_s;
 const QString kOpenEnd = u"9999-12-31"_s;
 
-// The calendar of an empty box opens at this month rather than at the empty date's.
-class EmptyBoxCalendar : public QObject {
-public:
-    explicit EmptyBoxCalendar(QDateEdit *box) : QObject(box), box_(box) {}
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::Show && box_->date() == TDocReportFrm::emptyDate()) {
-            const QDate today = QDate::currentDate();
-            box_->calendarWidget()->setCurrentPage(today.year(), today.month());
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QDateEdit *box_;
-};
-
-QDateEdit *dateBox(const QString &name, QWidget *parent) {
-    auto *box = new QDateEdit(parent);
+ui::DateBox *dateBox(const QString &name, QWidget *parent) {
+    auto *box = new ui::DateBox(QDate(), parent);
     box->setObjectName(name);
-    box->setDisplayFormat(u"dd/MM/yyyy"_s);
-    box->setCalendarPopup(true);
-    box->setMinimumDate(TDocReportFrm::emptyDate());
-    box->setSpecialValueText(u" "_s);
-    box->setDate(TDocReportFrm::emptyDate());
+    box->setAllowEmpty(true);  // an empty box leaves its end of the range open
+    box->setDate(QDate());
     box->setMinimumWidth(120);
-    box->calendarWidget()->installEventFilter(new EmptyBoxCalendar(box));
     return box;
 }
 
-QString shown(const QDateEdit *box, const QString &format) {
-    return box->date() == TDocReportFrm::emptyDate() ? QString() : box->date().toString(format);
-}
+// As the statement needs it, or empty for an empty box.
+QString isoDate(const ui::DateBox *box) { return box->isEmpty() ? QString() : box->date().toString(u"yyyy-MM-dd"_s); }
 }  // namespace
-
-QDate TDocReportFrm::emptyDate() { return QDate(1900, 1, 1); }
 
 TDocReportFrm::TDocReportFrm(QWidget *owner)
     : QDialog(owner),
@@ -218,12 +196,12 @@ void TDocReportFrm::showEvent(QShowEvent *event) {
 }
 
 QString TDocReportFrm::d1() const {
-    const QString d = shown(txtDate1, u"yyyy-MM-dd"_s);
+    const QString d = isoDate(txtDate1);
     return d.isEmpty() ? kOpenStart : d;
 }
 
 QString TDocReportFrm::d2() const {
-    const QString d = shown(txtDate2, u"yyyy-MM-dd"_s);
+    const QString d = isoDate(txtDate2);
     return d.isEmpty() ? kOpenEnd : d;
 }
 
@@ -328,10 +306,10 @@ void TDocReportFrm::cxButton4Click() {
     db::SqlText sql(slip());
     sql.lit(u"select o.*,i.at_monney,l.product_name,l.product_units ,u.user_fullname,   DATE(NOW()) as "
             u"svt_date,if(o.paid_pid is null,'N','Y') chk,s.org_sub_full_name,s.org_sub_sort_name,   "_s)
-        .str(shown(txtDate1, u"dd-MM-yyyy"_s))
+        .str(dates::numeric(txtDate1->date()))
         .lit(u" as date1,   "_s)
         .lit(u" "_s)
-        .str(shown(txtDate2, u"dd-MM-yyyy"_s))
+        .str(dates::numeric(txtDate2->date()))
         .lit(u" as date2   "_s)
         .lit(u" from opitems_order o             "_s)
         .lit(u" LEFT JOIN opitems i ON i.id=o.p_id   "_s)
@@ -370,11 +348,11 @@ void TDocReportFrm::cxButton2Click() {
              u"chk,s.org_sub_full_name,s.org_sub_sort_name,"_s +
              crlf)
         .lit(u" "_s)
-        // The printed range shows an empty box as empty, not as the open end it stands for.
-        .str(shown(txtDate1, u"yyyy-MM-dd"_s))
+        // The printed range shows the dates as typed, and an empty box as empty, not as the open end.
+        .str(dates::numeric(txtDate1->date()))
         .lit(u" as date1,   "_s)
         .lit(u" "_s)
-        .str(shown(txtDate2, u"yyyy-MM-dd"_s))
+        .str(dates::numeric(txtDate2->date()))
         .lit(u" as date2   "_s)
         .lit(u"from opitems_order o"_s + crlf)
         .lit(u"LEFT JOIN opitems i ON i.id=o.p_id"_s + crlf)

@@ -5,7 +5,6 @@
 
 #include <QDialog>
 
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -13,6 +12,7 @@ class QPushButton;
 class QTabWidget;
 namespace ui {
 class DataGrid;
+class DateBox;
 class HeaderBar;
 }  // namespace ui
 
@@ -30,8 +30,8 @@ public:
 
     ui::HeaderBar *dxBarHeader;
     QGroupBox *cxGroupBox3;  // เงื่อนไข
-    QDateEdit *txtDate1;
-    QDateEdit *txtDate2;
+    ui::DateBox *txtDate1;
+    ui::DateBox *txtDate2;
     QPushButton *cxButton1;  // ประมวลผล
     QPushButton *cxButton4;  // พิมพ์รายงานหน่วยงาน (prints the work-group report)
     QPushButton *cxButton2;  // พิมพ์รายงานกลุ่มงาน (prints the organization report)
@@ -50,8 +50,6 @@ public:
     QLabel *txtG_id;
     QLineEdit *txtVN;
 
-    // A date box holds this when it is empty (as when the form opens).
-    static QDate emptyDate();
 
     void FormShow();
     void cxButton1Click();

@@ -11,7 +11,7 @@
 #include "supplies/DocReportU.h"
 #include "tests/support/TestDb.h"
 
-#include <QDateEdit>
+#include "platform/ui/DateBox.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -138,8 +138,8 @@ void checkPageNofM(const QStringList &pages) {
 }
 
 void setRange(TDocReportFrm &f, const QDate &from, const QDate &to) {
-    f.txtDate1->setDate(from.isValid() ? from : TDocReportFrm::emptyDate());
-    f.txtDate2->setDate(to.isValid() ? to : TDocReportFrm::emptyDate());
+    f.txtDate1->setDate(from);  // an invalid date empties the box
+    f.txtDate2->setDate(to);
 }
 
 QStringList column(const db::Dataset &q, const QString &field) {
@@ -190,7 +190,7 @@ private slots:
         QCOMPARE(f.cxGrid2->model()->headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(), u"user_fullname"_s);
         QCOMPARE((QStringList{f.txtSub_id->text(), f.txtType->text(), f.txtCID->text(), f.txtG_id->text()}),
                  (QStringList{u"1"_s, u"user"_s, u"1111111111111"_s, QString()}));
-        QCOMPARE(f.txtDate1->date(), TDocReportFrm::emptyDate());  // empty until chosen
+        QVERIFY(f.txtDate1->isEmpty());  // empty until chosen
         for (const ui::DataGrid *grid : {f.cxGrid1, f.cxGrid2, f.cxGrid3}) QCOMPARE(grid->model()->rowCount(), 0);
 
         setRange(f, QDate(2026, 11, 1), QDate(2026, 11, 30));
@@ -255,7 +255,7 @@ private slots:
                                     .arg(right)));
         }
         QCOMPARE(dates.size(), count);
-        QVERIFY(dates.contains(u"15/11/2026"_s));
+        QVERIFY(dates.contains(u"15/11/2569"_s));
     }
 
     // Both ends are included, only dispensed lines count, and only by their requisition date.
@@ -267,18 +267,18 @@ private slots:
         QTest::addColumn<QStringList>("dates");
         const QDate nov1(2026, 11, 1), nov15(2026, 11, 15), nov30(2026, 11, 30);
         QTest::newRow("November") << nov1 << nov30 << QStringList{u"2"_s, u"4"_s, u"5"_s}
-                                  << QStringList{u"1/11/2026"_s, u"15/11/2026"_s, u"30/11/2026"_s};
-        QTest::newRow("first day alone") << nov1 << nov1 << QStringList{u"2"_s} << QStringList{u"1/11/2026"_s};
+                                  << QStringList{u"1/11/2569"_s, u"15/11/2569"_s, u"30/11/2569"_s};
+        QTest::newRow("first day alone") << nov1 << nov1 << QStringList{u"2"_s} << QStringList{u"1/11/2569"_s};
         QTest::newRow("last day, dispensed later") << nov30 << nov30 << QStringList{u"5"_s}
-                                                   << QStringList{u"30/11/2026"_s};
+                                                   << QStringList{u"30/11/2569"_s};
         QTest::newRow("batch partly dispensed") << nov15 << nov15 << QStringList{u"4"_s}
-                                                << QStringList{u"15/11/2026"_s};
+                                                << QStringList{u"15/11/2569"_s};
         QTest::newRow("requisitioned before November") << QDate(2026, 10, 31) << QDate(2026, 10, 31)
-                                                       << QStringList{u"1"_s} << QStringList{u"31/10/2026"_s};
+                                                       << QStringList{u"1"_s} << QStringList{u"31/10/2569"_s};
         QTest::newRow("open start") << QDate() << nov15 << QStringList{u"1"_s, u"2"_s, u"4"_s}
-                                    << QStringList{u"31/10/2026"_s, u"1/11/2026"_s, u"15/11/2026"_s};
+                                    << QStringList{u"31/10/2569"_s, u"1/11/2569"_s, u"15/11/2569"_s};
         QTest::newRow("open end") << nov30 << QDate() << QStringList{u"5"_s, u"6"_s}
-                                  << QStringList{u"30/11/2026"_s, u"1/12/2026"_s};
+                                  << QStringList{u"30/11/2569"_s, u"1/12/2569"_s};
         QTest::newRow("start after end") << nov30 << nov1 << QStringList{} << QStringList{};
     }
     void dateRange() {
@@ -312,9 +312,35 @@ private slots:
         QCOMPARE(printedDates, dates);
         QCOMPARE(counts.size(), dates.size());
         QCOMPARE(counts.last(), QString::number(dates.size()));
-        // The printed range: dd-mm-yyyy, an open end left blank.
-        if (from.isValid()) QVERIFY(printed.pages.first().contains(from.toString(u"dd-MM-yyyy"_s)));
-        if (to.isValid()) QVERIFY(printed.pages.first().contains(to.toString(u"dd-MM-yyyy"_s)));
+        // The printed range as the office writes dates (d/m/yyyy, Buddhist era), an open end left blank.
+        const auto shown = [](const QDate &d) { return u"%1/%2/%3"_s.arg(d.day()).arg(d.month()).arg(d.year() + 543); };
+        if (from.isValid()) QVERIFY(printed.pages.first().contains(shown(from)));
+        if (to.isValid()) QVERIFY(printed.pages.first().contains(shown(to)));
+    }
+
+    // A range typed as the office writes dates, left with Tab, is what the lines and the print use.
+    void typedRangeIsKeptAndPrinted() {
+        lines(kRangeLines);
+        ui::MessageRecorder rec;
+        TDocReportFrm f;
+        f.show();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.txtDate1->setFocus();
+        QTest::keyClicks(f.txtDate1, u"1/11/69"_s);
+        QTest::keyClick(f.txtDate1, Qt::Key_Tab);
+        f.txtDate2->setFocus();
+        QTest::keyClicks(f.txtDate2, u"30-11-2569"_s);
+        QTest::keyClick(f.txtDate2, Qt::Key_Tab);
+        QCOMPARE(f.txtDate1->date(), QDate(2026, 11, 1));
+        QCOMPARE(f.txtDate2->date(), QDate(2026, 11, 30));
+        QTest::mouseClick(f.cxButton1, Qt::LeftButton);
+        QCOMPARE(column(f.ListOrderQr, u"qty"_s), (QStringList{u"2"_s, u"4"_s, u"5"_s}));
+        const Printed printed = print(f.cxButton4);
+        QVERIFY(printed.pages.first().contains(u"1/11/2569"_s));
+        QVERIFY(printed.pages.first().contains(u"30/11/2569"_s));
+        // Only Process's own messages: no date was refused.
+        QCOMPARE(rec.infos(), (QStringList{u"การประมวลผลข้อมูลต้องใช้เวลาสักครู่ !!!"_s, u"ประมวลผลข้อมูลสำเร็จ"_s}));
     }
 
     // Report 1 numbers its lines through the whole report, over page breaks; the reporter signs once.
@@ -338,7 +364,7 @@ private slots:
                 counts << it.next().captured(1);
             QVERIFY2(onPage > 0, qPrintable(u"page %1 has no rows"_s.arg(page + 1)));
             const QString &text = printed.pages.at(page);
-            QVERIFY(text.contains(u"01-11-2026"_s) && text.contains(u"30-11-2026"_s));
+            QVERIFY(text.contains(u"1/11/2569"_s) && text.contains(u"30/11/2569"_s));
         }
         for (int i = 1, n = 0; i <= kManyLines; ++i)
             if (i % 2 && dispensed(i)) expected << QString::number(++n);
@@ -408,7 +434,7 @@ private slots:
         for (const QStringList &page : shown.pageTexts) {
             QVERIFY(page.contains(u"สำนักงานจังหวัดแพร่"_s));
             QVERIFY(page.contains(u"ผู้รายงาน"_s));
-            QVERIFY(page.contains(u"2026-11-01"_s) && page.contains(u"2026-11-30"_s));
+            QVERIFY(page.contains(u"1/11/2569"_s) && page.contains(u"30/11/2569"_s));
         }
         QCOMPARE(all.count(u"ยอดรวมเบิก"_s), 3);
     }

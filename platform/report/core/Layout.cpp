@@ -1,5 +1,7 @@
 #include "platform/report/core/Layout.h"
 
+#include "platform/core/Dates.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -161,7 +163,8 @@ public:
         if (version != 1) r_.fail(u"version"_s, u"รองรับเฉพาะรุ่น 1"_s);
         layout_.documentTitle = r_.string(root, u"title"_s, u"ราก"_s);
         layout_.openPdfAfterSave = r_.boolean(root, u"openPdfAfterSave"_s, u"ราก"_s, false);
-        buddhistYear_ = r_.boolean(root, u"buddhistYear"_s, u"ราก"_s, false);
+        // Years print in the era the program shows unless the layout fixes one.
+        buddhistYear_ = r_.boolean(root, u"buddhistYear"_s, u"ราก"_s, dates::era() == dates::Era::Buddhist);
         if (root.contains(u"page"_s)) readPage(r_.object(root.value(u"page"_s), u"page"_s));
         if (root.contains(u"font"_s))
             font_ = readFont(r_, r_.object(root.value(u"font"_s), u"font"_s), u"font"_s, font_);
