@@ -11,8 +11,10 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "agenda/ActivityU.h"
 #include "agenda/DataU.h"
 #include "agenda/MNRegisU.h"
+#include "agenda/ReportActivityU.h"
 #include "app/LoginU.h"
 #include "documents/DocExpireU.h"
 #include "documents/DocRegistU.h"
@@ -168,9 +170,9 @@ std::vector<TabDef> ribbonLayout() {
           {u"", {{u"dxBarLargeButton6", u"Add Signature", S::SP_DialogSaveButton, {}, false}}}}},
         {u"activity_menu",
          u"ระบบนัด/วาระงาน",
-         {{u"", {{u"dxBarLargeButton17", u"บันทึก นัด/วาระงาน", S::SP_FileDialogNewFolder, {}}}},
+         {{u"", {{u"dxBarLargeButton17", u"บันทึก นัด/วาระงาน", S::SP_FileDialogNewFolder, form<TActivityFrm>()}}},
           {u"", {{u"dxBarLargeButton15", u"ทะเบียน ผู้บริหาร", S::SP_FileDialogInfoView, form<TMNRegisFrm>()}}},
-          {u"", {{u"dxBarLargeButton18", u"วาระงาน ผู้บริหาร", S::SP_FileDialogDetailedView, {}}}}}},
+          {u"", {{u"dxBarLargeButton18", u"วาระงาน ผู้บริหาร", S::SP_FileDialogDetailedView, form<TReportActivityFrm>()}}}}},
         {u"document_menu",
          u"ระบบจัดการเอกสาร",
          {{u"", {}},

@@ -1,0 +1,350 @@
+#include "agenda/ActivityU.h"
+
+#include <QDateEdit>
+#include <QDir>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+#include "agenda/AgendaSql.h"
+#include "agenda/Ical.h"
+#include "platform/db/MyMDU.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/Bindings.h"
+#include "platform/ui/CurrentUser.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Handler.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Widgets.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QDateEdit *dateBox(const QString &name, QWidget *parent) {
+    auto *box = new QDateEdit(QDate::currentDate(), parent);
+    box->setObjectName(name);
+    box->setDisplayFormat(u"dd/MM/yyyy"_s);
+    box->setCalendarPopup(true);
+    return box;
+}
+
+QPlainTextEdit *memo(const QString &name, QWidget *parent) {
+    auto *m = new QPlainTextEdit(parent);
+    m->setObjectName(name);
+    m->setFixedHeight(52);
+    return m;
+}
+
+// What a calendar shows under the appointment: agency, dress code and coordinator.
+QString description(const db::Query &q) {
+    QStringList parts;
+    const auto add = [&parts](const QString &label, const QString &value) {
+        if (!value.trimmed().isEmpty()) parts << label + u": "_s + value.trimmed();
+    };
+    add(u"หน่วยงาน"_s, q.asString(u"units"_s));
+    add(u"เครื่องแต่งกาย"_s, q.asString(u"bodyset_id"_s));
+    QString coordinator = q.asString(u"join_man"_s).trimmed();
+    const QString phone = q.asString(u"sub_phone"_s).trimmed();
+    if (!phone.isEmpty()) coordinator += (coordinator.isEmpty() ? u"โทร. "_s : u" โทร. "_s) + phone;
+    add(u"ผู้ประสานงาน"_s, coordinator);
+    return parts.join(u'\n');
+}
+}  // namespace
+
+TActivityFrm::TActivityFrm(QWidget *owner)
+    : QDialog(owner), MNListQr(slip(), this), ActivityQr(slip(), this), ExportQr(slip(), this) {
+    setObjectName(u"ActivityFrm"_s);
+    setWindowTitle(u"ActivityFrm"_s);
+    resize(1200, 760);
+    MNListQr.setObjectName(u"MNListQr"_s);
+    MNListQr.setSql(u"SELECT *,'' as admin_key \nFROM mn_items \nWHERE m_status='Y'"_s);
+    ActivityQr.setObjectName(u"ActivityQr"_s);
+    ActivityQr.setWriteTable(u"mn_activity_detail"_s, u"id"_s);
+    ActivityQr.setSql(agenda::appointmentSql());
+    ActivityQr.linkTo(&MNListQr, u"m_id"_s, u"m_id"_s);
+    ExportQr.setObjectName(u"ExportQr"_s);
+    ExportQr.setSql(agenda::periodSql());
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new ui::HeaderBar(u"แบบฟอร์มบันทึกวาระบริหาร"_s, this));
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(8, 8, 8, 8);
+
+    cxGroupBox1 = new QGroupBox(u"ผู้บริหาร"_s, this);
+    cxGroupBox1->setObjectName(u"cxGroupBox1"_s);
+    cxGrid1 = new ui::DataGrid(
+        MNListQr,
+        {ui::GridColumn::text(u"รหัส"_s, u"m_id"_s), ui::GridColumn::text(u"ชื่อ - สกุล"_s, u"m_fullname"_s),
+         ui::GridColumn::text(u"ตำแหน่ง"_s, u"m_position"_s)},
+        cxGroupBox1);
+    cxGrid1->setObjectName(u"cxGrid1"_s);
+    cxGrid1->setColumnWidth(0, 45);
+    cxGrid1->setColumnWidth(1, 170);
+    (new QVBoxLayout(cxGroupBox1))->addWidget(cxGrid1);
+    cxGroupBox1->setMaximumWidth(380);
+    body->addWidget(cxGroupBox1);
+
+    auto *right = new QVBoxLayout;
+    cxGroupBox2 = new QGroupBox(u"นัดวาระผู้บริหาร"_s, this);
+    cxGroupBox2->setObjectName(u"cxGroupBox2"_s);
+    auto *columns = new QHBoxLayout(cxGroupBox2);
+    auto *formLeft = new QFormLayout;
+    auto *formRight = new QFormLayout;
+    const auto shownOnly = [this](const QString &name, const QString &field) {
+        // Shows the executive; the executive list is never written from here.
+        auto *e = new QLineEdit(cxGroupBox2);
+        e->setObjectName(name);
+        e->setReadOnly(true);
+        connect(&MNListQr, &db::Dataset::currentChanged, e, [this, e, field] {
+            e->setText(MNListQr.current() < 0 ? QString() : MNListQr.fieldText(field));
+        });
+        connect(&MNListQr, &db::Dataset::reset, e, [this, e, field] {
+            e->setText(MNListQr.current() < 0 ? QString() : MNListQr.fieldText(field));
+        });
+        return e;
+    };
+    cxDBTextEdit1 = shownOnly(u"cxDBTextEdit1"_s, u"m_fullname"_s);
+    cxDBTextEdit2 = shownOnly(u"cxDBTextEdit2"_s, u"m_position"_s);
+    cxDBTextEdit3 = shownOnly(u"cxDBTextEdit3"_s, u"m_position_full"_s);
+    cxDBDateEdit1 = new QDateEdit(cxGroupBox2);
+    cxDBDateEdit1->setObjectName(u"cxDBDateEdit1"_s);
+    cxDBDateEdit1->setDisplayFormat(u"dd/MM/yyyy"_s);
+    cxDBDateEdit1->setCalendarPopup(true);
+    ui::bindDate(cxDBDateEdit1, ActivityQr, u"vstdate"_s);
+    cxDBTimeEdit1 = new QTimeEdit(cxGroupBox2);
+    cxDBTimeEdit1->setObjectName(u"cxDBTimeEdit1"_s);
+    cxDBTimeEdit1->setDisplayFormat(u"HH:mm"_s);
+    ui::bindTime(cxDBTimeEdit1, ActivityQr, u"vsttime"_s);
+    cxDBMemo1 = memo(u"cxDBMemo1"_s, cxGroupBox2);
+    ui::bindMemo(cxDBMemo1, ActivityQr, u"activity_list"_s);
+    cxDBMemo2 = memo(u"cxDBMemo2"_s, cxGroupBox2);
+    ui::bindMemo(cxDBMemo2, ActivityQr, u"place_name"_s);
+    cxDBMemo3 = memo(u"cxDBMemo3"_s, cxGroupBox2);
+    ui::bindMemo(cxDBMemo3, ActivityQr, u"units"_s);
+    cxDBMemo4 = memo(u"cxDBMemo4"_s, cxGroupBox2);
+    ui::bindMemo(cxDBMemo4, ActivityQr, u"bodyset_id"_s);
+    cxDBTextEdit4 = new QLineEdit(cxGroupBox2);
+    cxDBTextEdit4->setObjectName(u"cxDBTextEdit4"_s);
+    ui::bindText(cxDBTextEdit4, ActivityQr, u"join_man"_s);
+    cxDBTextEdit5 = new QLineEdit(cxGroupBox2);
+    cxDBTextEdit5->setObjectName(u"cxDBTextEdit5"_s);
+    ui::bindText(cxDBTextEdit5, ActivityQr, u"sub_phone"_s);
+    auto *positions = new QHBoxLayout;
+    positions->addWidget(cxDBTextEdit2, 1);
+    positions->addWidget(cxDBTextEdit3, 2);
+    formLeft->addRow(u"ผู้บริหาร"_s, cxDBTextEdit1);
+    formLeft->addRow(u"ตำแหน่ง"_s, positions);
+    formLeft->addRow(u"วันที่นัด"_s, cxDBDateEdit1);
+    formLeft->addRow(u"เวลานัด"_s, cxDBTimeEdit1);
+    formLeft->addRow(u"วาระงาน"_s, cxDBMemo1);
+    formRight->addRow(u"สถานที่"_s, cxDBMemo2);
+    formRight->addRow(u"หน่วยงาน"_s, cxDBMemo3);
+    formRight->addRow(u"เครื่องแต่งกาย"_s, cxDBMemo4);
+    formRight->addRow(u"ผู้ประสานงาน"_s, cxDBTextEdit4);
+    formRight->addRow(u"เบอร์โทรศัพท์"_s, cxDBTextEdit5);
+    columns->addLayout(formLeft, 1);
+    columns->addLayout(formRight, 1);
+    right->addWidget(cxGroupBox2);
+
+    cxGroupBox3 = new QGroupBox(u"รายละเอียด"_s, this);
+    cxGroupBox3->setObjectName(u"cxGroupBox3"_s);
+    auto *details = new QVBoxLayout(cxGroupBox3);
+    auto *dayBar = new QHBoxLayout;
+    txtDate = dateBox(u"txtDate"_s, cxGroupBox3);
+    cxButton3 = ui::button(cxGroupBox3, u"cxButton3"_s, u"ประมวลผล"_s);
+    txtIcsFrom = dateBox(u"txtIcsFrom"_s, cxGroupBox3);
+    txtIcsTo = dateBox(u"txtIcsTo"_s, cxGroupBox3);
+    txtIcsTo->setDate(QDate::currentDate().addDays(30));
+    btnIcs = ui::button(cxGroupBox3, u"btnIcs"_s, u"ส่งออกปฏิทิน (.ics)"_s);
+    dayBar->addWidget(txtDate);
+    dayBar->addWidget(cxButton3);
+    dayBar->addStretch();
+    dayBar->addWidget(new QLabel(u"ส่งออกนัดตั้งแต่"_s, cxGroupBox3));
+    dayBar->addWidget(txtIcsFrom);
+    dayBar->addWidget(new QLabel(u"ถึง"_s, cxGroupBox3));
+    dayBar->addWidget(txtIcsTo);
+    dayBar->addWidget(btnIcs);
+    details->addLayout(dayBar);
+    cxGrid2 = new ui::DataGrid(
+        ActivityQr,
+        {ui::GridColumn::text(u"id"_s, u"id"_s), ui::GridColumn::text(u"vstdate"_s, u"vstdate"_s),
+         ui::GridColumn::text(u"vsttime"_s, u"vsttime"_s),
+         ui::GridColumn::text(u"activity_list"_s, u"activity_list"_s),
+         ui::GridColumn::text(u"place_name"_s, u"place_name"_s), ui::GridColumn::text(u"units"_s, u"units"_s),
+         ui::GridColumn::text(u"bodyset_id"_s, u"bodyset_id"_s),
+         ui::GridColumn::text(u"admin_key"_s, u"admin_key"_s)},
+        cxGroupBox3);
+    cxGrid2->setObjectName(u"cxGrid2"_s);
+    for (const auto &[c, width] : {std::pair{0, 45}, {1, 90}, {2, 70}, {3, 260}, {4, 180}, {5, 160}})
+        cxGrid2->setColumnWidth(c, width);
+    details->addWidget(cxGrid2);
+    right->addWidget(cxGroupBox3, 1);
+    body->addLayout(right, 1);
+    layout->addLayout(body, 1);
+
+    auto *bar = new ui::FooterBar(this);
+    const auto label = [bar](const QString &name) {
+        auto *l = bar->add(new QLabel(bar));
+        l->setObjectName(name);
+        return l;
+    };
+    txtMM_id = label(u"txtMM_id"_s);
+    txtType = label(u"txtType"_s);
+    txtCID = label(u"txtCID"_s);
+    bar->row()->addStretch();
+    cxButton1 = bar->add(ui::button(bar, u"cxButton1"_s, u" ลบรายการ"_s));
+    btnAdd = bar->add(ui::button(bar, u"btnAdd"_s, u" เพิ่ม"_s));
+    btnEdit = bar->add(ui::button(bar, u"btnEdit"_s, u"แก้ไข"_s));
+    cxButton2 = bar->add(ui::button(bar, u"cxButton2"_s, u"ยกเลิก"_s));
+    btnSave = bar->add(ui::button(bar, u"btnSave"_s, u" บันทึก"_s));
+    layout->addWidget(bar);
+
+    cxGroupBox2->setEnabled(false);
+    ui::onClick(btnAdd, this, &TActivityFrm::btnAddClick);
+    ui::onClick(btnEdit, this, &TActivityFrm::btnEditClick);
+    ui::onClick(btnSave, this, &TActivityFrm::btnSaveClick);
+    ui::onClick(cxButton2, this, &TActivityFrm::cxButton2Click);
+    ui::onClick(cxButton1, this, &TActivityFrm::cxButton1Click);
+    ui::onClick(cxButton3, this, &TActivityFrm::cxButton3Click);
+    ui::onClick(btnIcs, this, &TActivityFrm::btnIcsClick);
+}
+
+void TActivityFrm::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    setWindowState(windowState() | Qt::WindowMaximized);
+    ui::guarded([this] { FormShow(); });
+}
+
+void TActivityFrm::FormShow() {
+    txtDate->setDate(QDate::currentDate());
+    txtMM_id->setText(ui::CurrentUser::mmId());
+    txtType->setText(ui::CurrentUser::role());
+    txtCID->setText(ui::CurrentUser::fullName());
+    ActivityQr.close();
+    ActivityQr.setParam(u"vstdate"_s, txtDate->date());
+    MNListQr.close();
+    MNListQr.setSql(agenda::executiveSql(slip(), txtCID->text(), txtMM_id->text()));
+    MNListQr.open();
+    ActivityQr.open();  // the executive's appointments; from here on it follows the executive's row
+}
+
+bool TActivityFrm::haveExecutive() const {
+    if (MNListQr.current() >= 0) return true;
+    // An appointment without an executive would be stored where no list or agenda ever shows it.
+    ui::info(u"ยังไม่ได้กำหนดผู้บริหารที่ท่านดูแล หรือผู้บริหารไม่อยู่ในสถานะปฏิบัติงาน จึงบันทึกนัดไม่ได้"_s);
+    return false;
+}
+
+void TActivityFrm::btnAddClick() {
+    if (!haveExecutive()) return;
+    cxGroupBox2->setEnabled(true);
+    ActivityQr.append();
+    const QTime now = QTime::currentTime();
+    ActivityQr.setField(u"vstdate"_s, QDate::currentDate());
+    ActivityQr.setField(u"vsttime"_s, QTime(now.hour(), now.minute()));
+    cxDBTimeEdit1->setFocus();
+}
+
+void TActivityFrm::btnEditClick() {
+    cxGroupBox2->setEnabled(true);
+    cxDBMemo1->setFocus();
+}
+
+void TActivityFrm::btnSaveClick() {
+    if (!haveExecutive()) return;
+    ActivityQr.requestEdit();
+    ActivityQr.post();
+    cxGroupBox2->setEnabled(false);
+    ui::info(u"บันทึกวาระผู้บริหาร  สำเร็จ"_s);
+}
+
+void TActivityFrm::cxButton2Click() {
+    ActivityQr.cancel();
+    cxGroupBox2->setEnabled(false);
+}
+
+void TActivityFrm::cxButton1Click() {
+    if (ActivityQr.current() < 0) {
+        ui::info(u"ไม่มีรายการให้ลบ"_s);
+        return;
+    }
+    if (ActivityQr.state() == db::Dataset::State::Insert) {
+        // Nothing is stored yet: the new appointment is only dropped, and no cancellation is reported.
+        ActivityQr.cancel();
+        cxGroupBox2->setEnabled(false);
+        ui::info(u"ยกเลิกรายการใหม่ที่ยังไม่ได้บันทึก ไม่มีข้อมูลถูกลบ"_s);
+        return;
+    }
+    if (!ui::confirm(u"ต้องการลบข้อมูลใช่หรือไม่?"_s)) return;
+    ActivityQr.cancel();
+    ActivityQr.remove();
+    cxGroupBox2->setEnabled(false);
+    ui::info(u"ยกเลิกวาระงาน สำเร็จ"_s);
+}
+
+void TActivityFrm::cxButton3Click() {
+    ActivityQr.setParam(u"vstdate"_s, txtDate->date());
+    // An appointment being typed is saved rather than dropped by the reload.
+    ActivityQr.refresh();
+    cxGroupBox2->setEnabled(false);
+}
+
+void TActivityFrm::btnIcsClick() {
+    if (MNListQr.current() < 0) {
+        ui::info(u"ไม่มีผู้บริหารที่จะส่งออกนัด"_s);
+        return;
+    }
+    const QDate from = txtIcsFrom->date(), to = txtIcsTo->date();
+    if (from > to) {
+        ui::info(u"วันที่เริ่มต้นต้องไม่อยู่หลังวันที่สิ้นสุด"_s);
+        return;
+    }
+    ExportQr.close();
+    ExportQr.setParam(u"m_id"_s, MNListQr.fieldValue(u"m_id"_s));
+    ExportQr.setParam(u"date1"_s, from);
+    ExportQr.setParam(u"date2"_s, to);
+    ExportQr.open();
+    if (ExportQr.isEmpty()) {
+        ui::info(u"ไม่มีนัดในช่วงวันที่ที่เลือก"_s);
+        return;
+    }
+    const QString name = MNListQr.fieldText(u"m_fullname"_s);
+    QList<ical::Event> events;
+    for (ExportQr.first(); !ExportQr.eof(); ExportQr.next()) {
+        ical::Event e;
+        e.uid = u"activity-%1@varnelapp"_s.arg(ExportQr.asString(u"id"_s));
+        e.date = ExportQr.asDate(u"vstdate"_s);
+        if (!e.date.isValid()) continue;  // an appointment without a date has no place in a calendar
+        const QTime t = ExportQr.isNull(u"vsttime"_s) ? QTime() : ExportQr.asTime(u"vsttime"_s);
+        // Midnight is what an untouched time box holds: the appointment has no time of its own.
+        e.time = t == QTime(0, 0) ? QTime() : t;
+        e.summary = ExportQr.asString(u"activity_list"_s);
+        e.location = ExportQr.asString(u"place_name"_s);
+        e.description = description(ExportQr);
+        events << e;
+    }
+    const QString suggested = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                  .filePath(u"นัด %1 %2-%3.ics"_s.arg(name, from.toString(u"yyyyMMdd"_s),
+                                                                     to.toString(u"yyyyMMdd"_s)));
+    const QString path = ui::saveFileName(u"ส่งออกปฏิทิน"_s, suggested, u"iCalendar (*.ics)"_s);
+    if (path.isEmpty()) return;
+    // Written beside the old file and then put in its place: a failed write leaves the old one whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(ical::calendar(name, events, QDateTime::currentDateTimeUtc())) < 0 || !file.commit()) {
+        ui::info(u"บันทึกไฟล์ไม่สำเร็จ: %1"_s.arg(file.errorString()));
+        return;
+    }
+    ui::info(u"ส่งออกนัด %1 รายการ สำเร็จ"_s.arg(events.size()));
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The appointments of the executive whom the user serves as secretary, one day at a time, and their
+// export to a calendar file.
+#include <QDialog>
+
+#include "platform/db/Dataset.h"
+
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTimeEdit;
+namespace ui {
+class DataGrid;
+}
+
+class TActivityFrm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TActivityFrm(QWidget *owner = nullptr);
+
+    db::Dataset MNListQr;
+    db::Dataset ActivityQr;
+    db::Query ExportQr;  // the appointments of the export period
+
+    QGroupBox *cxGroupBox1;  // ผู้บริหาร
+    ui::DataGrid *cxGrid1;
+    QGroupBox *cxGroupBox2;     // นัดวาระผู้บริหาร
+    QLineEdit *cxDBTextEdit1;   // the executive's m_fullname
+    QLineEdit *cxDBTextEdit2;   // m_position
+    QLineEdit *cxDBTextEdit3;   // m_position_full
+    QDateEdit *cxDBDateEdit1;   // vstdate
+    QTimeEdit *cxDBTimeEdit1;   // vsttime
+    QPlainTextEdit *cxDBMemo1;  // activity_list
+    QPlainTextEdit *cxDBMemo2;  // place_name
+    QPlainTextEdit *cxDBMemo3;  // units
+    QPlainTextEdit *cxDBMemo4;  // bodyset_id
+    QLineEdit *cxDBTextEdit4;   // join_man
+    QLineEdit *cxDBTextEdit5;   // sub_phone
+    QGroupBox *cxGroupBox3;     // รายละเอียด
+    QDateEdit *txtDate;
+    QPushButton *cxButton3;  // ประมวลผล
+    ui::DataGrid *cxGrid2;
+    QDateEdit *txtIcsFrom;
+    QDateEdit *txtIcsTo;
+    QPushButton *btnIcs;  // ส่งออกปฏิทิน
+    QLabel *txtMM_id;
+    QLabel *txtType;
+    QLabel *txtCID;
+    QPushButton *cxButton1;  // ลบรายการ
+    QPushButton *btnAdd;
+    QPushButton *btnEdit;
+    QPushButton *cxButton2;  // ยกเลิก
+    QPushButton *btnSave;
+
+    void FormShow();
+    void btnAddClick();
+    void btnEditClick();
+    void btnSaveClick();
+    void cxButton2Click();
+    void cxButton1Click();
+    void cxButton3Click();
+    void btnIcsClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // False, with a message, when the user serves no executive in service.
+    bool haveExecutive() const;
+    bool shown_ = false;
+};

@@ -1,0 +1,409 @@
+// Appointments, the one-day agenda and the calendar file.
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimeEdit>
+#include <QtTest>
+
+#include "agenda/ActivityU.h"
+#include "agenda/ReportActivityU.h"
+#include "platform/db/MyMDU.h"
+#include "platform/report/ui/Preview.h"
+#include "platform/ui/Bindings.h"
+#include "platform/ui/CurrentUser.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Messages.h"
+#include "tests/support/PdfText.h"
+#include "tests/support/TestDb.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QDate kDay(2026, 12, 24);  // a Thursday
+
+// Executives 1-3 are of group Report1 by rank; 3 has a quote in the name; 4 is a group director
+// (Report2); 5 is out of service, yet its appointments still print. Appointments carry ASCII tags (A1 ...) so
+// the printed PDF can tell them apart. Appointment 20 has a time of its own, 21 none (all day), 22 is the day
+// after.
+const QString kFixture =
+    uR"(
+    INSERT INTO mn_items (m_id, m_fullname, m_position, m_position_full, m_numb, m_position_sub, m_status) VALUES
+      (1, 'นายสมชาย ทดสอบ', 'ผวจ.', 'ผู้ว่าราชการจังหวัด', 1, 'Report1', 'Y'),
+      (2, 'นางวิไล ทองคำ', 'รอง ผวจ.', 'รองผู้ว่าราชการจังหวัด', 2, 'Report1', 'Y'),
+      (3, 'นายโอ''คอนเนอร์ ทดสอบ', 'ปลัด', 'ปลัดจังหวัด', 3, 'Report1', 'Y'),
+      (4, 'นางสาวผอ กลุ่ม', 'ผอ.กลุ่ม', 'ผู้อำนวยการกลุ่มงาน', 5, 'Report2', 'Y'),
+      (5, 'นายพ้น ตำแหน่ง', 'อดีต', 'อดีตผู้บริหาร', 4, 'Report1', 'N');
+    INSERT INTO mn_activity_detail (id, m_id, vstdate, vsttime, activity_list, place_name, units, bodyset_id, join_man, sub_phone) VALUES
+      (1, 1, '2026-12-24', '13:30:00', 'A1 ประชุม', 'P1', 'U1', 'B1', 'J1', '0811111111'),
+      (2, 1, '2026-12-24', '09:00:00', 'A2 เปิดงาน', 'P2', 'U2', 'B2', 'J2', '0822222222'),
+      (3, 2, '2026-12-24', '10:00:00', 'A3 ตรวจเยี่ยม', 'P3', 'U3', 'B3', NULL, NULL),
+      (4, 3, '2026-12-24', '11:00:00', 'A4 มอบรางวัล', 'P4', 'U4', 'B4', NULL, NULL),
+      (5, 4, '2026-12-24', '09:30:00', 'A5 ประชุมกลุ่ม', 'P5', 'U5', 'B5', NULL, NULL),
+      (6, 1, '2026-12-25', '09:00:00', 'A6 วันถัดไป', 'P6', 'U6', 'B6', NULL, NULL),
+      (7, NULL, '2026-12-24', '08:00:00', 'A7 ไม่มีผู้บริหาร', 'P7', 'U7', 'B7', NULL, NULL),
+      (8, 5, '2026-12-24', '08:00:00', 'A8 พ้นตำแหน่ง', 'P8', 'U8', 'B8', NULL, NULL),
+      (9, 1, '2026-12-24', '15:00:00', 'A9 ต้อนรับ', 'P9', 'U9', 'B9', NULL, NULL),
+      (10, 2, '2026-12-24', '14:00:00', 'A10 ลงพื้นที่', 'P10', 'U10', 'B10', NULL, NULL);
+)"_s;
+
+QStringList ids(const QAbstractItemView *grid, int column) {
+    return testui::column(grid, column);
+}
+
+// An iCalendar file read back: content lines unfolded, and the events' properties unescaped.
+struct Calendar {
+    bool crlfOnly = true;
+    int longestLine = 0;  // octets
+    bool validUtf8 = true;
+    QList<QHash<QString, QString>> events;  // name with parameters -> value
+};
+
+QString unescape(const QString &v) {
+    QString out;
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        if (v.at(i) == u'\\' && i + 1 < v.size()) {
+            const QChar n = v.at(++i);
+            out += (n == u'n' || n == u'N') ? QChar(u'\n') : n;
+        } else {
+            out += v.at(i);
+        }
+    }
+    return out;
+}
+
+Calendar readCalendar(const QByteArray &bytes) {
+    Calendar c;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (bytes.at(i) == '\n' && (i == 0 || bytes.at(i - 1) != '\r')) c.crlfOnly = false;
+    const QList<QByteArray> physical = bytes.split('\n');
+    for (const QByteArray &l : physical) {
+        c.longestLine = std::max(c.longestLine, int(l.endsWith('\r') ? l.size() - 1 : l.size()));
+        if (QString::fromUtf8(l).toUtf8() != l) c.validUtf8 = false;  // a cut character does not round-trip
+    }
+    QByteArray unfolded = bytes;
+    unfolded.replace("\r\n ", "").replace("\r\n\t", "");
+    QHash<QString, QString> *event = nullptr;
+    for (const QByteArray &raw : unfolded.split('\n')) {
+        const QString line = QString::fromUtf8(raw.endsWith('\r') ? raw.chopped(1) : raw);
+        if (line == u"BEGIN:VEVENT"_s) {
+            c.events.append(QHash<QString, QString>());
+            event = &c.events.last();
+        } else if (line == u"END:VEVENT"_s) {
+            event = nullptr;
+        } else if (event) {
+            const qsizetype colon = line.indexOf(u':');
+            event->insert(line.left(colon), unescape(line.mid(colon + 1)));
+        }
+    }
+    return c;
+}
+}  // namespace
+
+class TestActivity : public QObject {
+    Q_OBJECT
+    QString dbName;
+    std::unique_ptr<TDataModule1> dm;
+    QString scalar(const QString &sql) { return testdb::scalar(dm->slip, sql); }
+    void serve(const QString &mmId) {
+        ui::CurrentUser::set(u"1111111111111"_s, u"นางเลขา ทดสอบ"_s, u"staff"_s, u"1"_s, mmId);
+    }
+
+private slots:
+    void initTestCase() {
+        dbName = testdb::create(u"activity"_s);
+        dm = std::make_unique<TDataModule1>(false);
+        testdb::connect(dm->slip, dbName);
+        qputenv("VARNELAPP_REPORT_DIR", QFile::encodeName(testdb::sourcePath(u"Report"_s)));
+    }
+    void init() {
+        testdb::run(dbName, u"DELETE FROM mn_activity_detail; DELETE FROM mn_items;"_s + kFixture);
+        serve(u"1"_s);
+    }
+
+    // Today's appointments when the form opens; another day's after Process, newest first.
+    void dayList() {
+        testdb::run(dbName,
+                    u"INSERT INTO mn_activity_detail (id, m_id, vstdate, vsttime, activity_list) VALUES "
+                    u"(30, 1, CURDATE(), '08:00', 'T30'), (31, 1, CURDATE(), '07:00', 'T31'), "
+                    u"(32, 2, CURDATE(), '07:00', 'T32');"_s);
+        ui::MessageRecorder rec;
+        TActivityFrm f;
+        f.show();
+        QCOMPARE(f.cxDBTextEdit1->text(), u"นายสมชาย ทดสอบ"_s);
+        QCOMPARE(f.txtCID->text(), u"นางเลขา ทดสอบ"_s);
+        QCOMPARE(ids(f.cxGrid2, 0), (QStringList{u"31"_s, u"30"_s}));
+        f.txtDate->setDate(kDay);
+        QCOMPARE(ids(f.cxGrid2, 0), (QStringList{u"31"_s, u"30"_s}));  // nothing until Process
+        QTest::mouseClick(f.cxButton3, Qt::LeftButton);
+        QCOMPARE(ids(f.cxGrid2, 0), (QStringList{u"9"_s, u"2"_s, u"1"_s}));
+        QVERIFY(rec.errors().isEmpty());
+    }
+
+    // Add starts today at the current minute; saved for another day, it leaves today's list and is
+    // listed under its own day.
+    void addAndSaveForAnotherDay() {
+        ui::MessageRecorder rec;
+        TActivityFrm f;
+        f.show();
+        const QTime before = QTime::currentTime();
+        QTest::mouseClick(f.btnAdd, Qt::LeftButton);
+        const QTime after = QTime::currentTime();
+        QVERIFY(f.cxGroupBox2->isEnabled());
+        QCOMPARE(f.cxDBDateEdit1->date(), QDate::currentDate());
+        const QTime shown = f.cxDBTimeEdit1->time();
+        QVERIFY2(shown >= QTime(before.hour(), before.minute()) && shown <= after,
+                 qPrintable(shown.toString()));
+        testui::type(f.cxDBMemo1, u"NEW ประชุมด่วน"_s);
+        f.cxDBDateEdit1->setDate(kDay.addDays(2));
+        QTest::mouseClick(f.btnSave, Qt::LeftButton);
+        QCOMPARE(rec.errors(), QStringList());
+        QCOMPARE(rec.infos(), QStringList{u"บันทึกวาระผู้บริหาร  สำเร็จ"_s});
+        QVERIFY(!f.cxGroupBox2->isEnabled());
+        QCOMPARE(
+            scalar(
+                u"SELECT CONCAT(m_id, '/', vstdate) FROM mn_activity_detail WHERE activity_list = 'NEW ประชุมด่วน'"_s),
+            u"1/2026-12-26"_s);
+        QTest::mouseClick(f.cxButton3, Qt::LeftButton);  // today again
+        QCOMPARE(f.ActivityQr.recordCount(), 0);
+        f.txtDate->setDate(kDay.addDays(2));
+        QTest::mouseClick(f.cxButton3, Qt::LeftButton);
+        QCOMPARE(ids(f.cxGrid2, 3), QStringList{u"NEW ประชุมด่วน"_s});
+    }
+
+    // A user who serves no executive in service sees empty lists and cannot store an appointment
+    // that no list would ever show.
+    void noExecutive_data() {
+        QTest::addColumn<QString>("mmId");
+        QTest::newRow("none") << QString();
+        QTest::newRow("out of service") << u"5"_s;
+    }
+    void noExecutive() {
+        QFETCH(QString, mmId);
+        serve(mmId);
+        ui::MessageRecorder rec;
+        TActivityFrm f;
+        f.show();
+        f.txtDate->setDate(kDay);
+        QTest::mouseClick(f.cxButton3, Qt::LeftButton);
+        QCOMPARE(f.MNListQr.recordCount(), 0);
+        QCOMPARE(f.ActivityQr.recordCount(), 0);
+        QTest::mouseClick(f.btnAdd, Qt::LeftButton);
+        QTest::mouseClick(f.btnSave, Qt::LeftButton);
+        QVERIFY(!f.cxGroupBox2->isEnabled());
+        QCOMPARE(rec.errors(), QStringList());
+        QCOMPARE(rec.infos().size(), 2);
+        QVERIFY(!rec.infos().contains(u"บันทึกวาระผู้บริหาร  สำเร็จ"_s));
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM mn_activity_detail"_s), u"10"_s);
+    }
+
+    void deleting_data() {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QStringList>("infos");
+        QTest::addColumn<QString>("count");
+        QTest::newRow("saved") << u"saved"_s << QStringList{u"ยกเลิกวาระงาน สำเร็จ"_s} << u"9"_s;
+        QTest::newRow("unsaved new") << u"new"_s << QStringList{u"ยกเลิกรายการใหม่ที่ยังไม่ได้บันทึก ไม่มีข้อมูลถูกลบ"_s}
+                                     << u"10"_s;
+        QTest::newRow("empty") << u"empty"_s << QStringList{u"ไม่มีรายการให้ลบ"_s} << u"10"_s;
+    }
+    void deleting() {
+        QFETCH(QString, situation);
+        QFETCH(QStringList, infos);
+        QFETCH(QString, count);
+        ui::MessageRecorder rec;
+        TActivityFrm f;
+        f.show();
+        if (situation != u"empty"_s) {
+            f.txtDate->setDate(kDay);
+            QTest::mouseClick(f.cxButton3, Qt::LeftButton);
+        }
+        if (situation == u"new"_s) QTest::mouseClick(f.btnAdd, Qt::LeftButton);
+        QTest::mouseClick(f.cxButton1, Qt::LeftButton);
+        QCOMPARE(rec.errors(), QStringList());
+        QCOMPARE(rec.infos(), infos);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM mn_activity_detail"_s), count);
+        if (situation == u"saved"_s)
+            QCOMPARE(scalar(u"SELECT COUNT(*) FROM mn_activity_detail WHERE id = 9"_s), u"0"_s);
+    }
+
+    // The two boxes give four selections; a quote in a name is only a character of it.
+    void agendaSelections_data() {
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("directors");
+        QTest::addColumn<QStringList>("tags");
+        QTest::newRow("all, Report1")
+            << true << QString() << false
+            << QStringList{u"A2 เปิดงาน"_s, u"A1 ประชุม"_s,    u"A9 ต้อนรับ"_s,   u"A3 ตรวจเยี่ยม"_s,
+                           u"A10 ลงพื้นที่"_s, u"A4 มอบรางวัล"_s, u"A8 พ้นตำแหน่ง"_s};
+        QTest::newRow("all, Report2") << true << QString() << true << QStringList{u"A5 ประชุมกลุ่ม"_s};
+        QTest::newRow("one, Report1")
+            << false << u"นางวิไล ทองคำ"_s << false << QStringList{u"A3 ตรวจเยี่ยม"_s, u"A10 ลงพื้นที่"_s};
+        QTest::newRow("one of Report2 under Report1") << false << u"นางสาวผอ กลุ่ม"_s << false << QStringList();
+        QTest::newRow("one, Report2") << false << u"นางสาวผอ กลุ่ม"_s << true << QStringList{u"A5 ประชุมกลุ่ม"_s};
+        QTest::newRow("quote in the name")
+            << false << u"นายโอ'คอนเนอร์ ทดสอบ"_s << false << QStringList{u"A4 มอบรางวัล"_s};
+    }
+    void agendaSelections() {
+        QFETCH(bool, all);
+        QFETCH(QString, name);
+        QFETCH(bool, directors);
+        QFETCH(QStringList, tags);
+        ui::MessageRecorder rec;
+        TReportActivityFrm f;
+        f.show();
+        QVERIFY(f.cxCheckBox1->isChecked());
+        QVERIFY(!f.cxCheckBox2->isChecked());
+        f.cxDateEdit1->setDate(kDay);
+        f.cxCheckBox1->setChecked(all);
+        if (!name.isEmpty()) testui::choose(f.cxLookupComboBox1, f.cxLookupComboBox1->findText(name));
+        f.cxCheckBox2->setChecked(directors);
+        QTest::mouseClick(f.cxButton1, Qt::LeftButton);
+        QCOMPARE(rec.errors(), QStringList());
+        QCOMPARE(ids(f.cxGrid1, 4), tags);
+        // Ticking "all" again clears the chosen executive.
+        f.cxCheckBox1->setChecked(true);
+        QCOMPARE(f.cxLookupComboBox1->keyValue(), QString());
+    }
+
+    void agendaNeedsDateAndExecutive() {
+        ui::MessageRecorder rec;
+        TReportActivityFrm f;
+        f.show();
+        QTest::mouseClick(f.cxButton2, Qt::LeftButton);
+        QTest::mouseClick(f.cxButton1, Qt::LeftButton);
+        f.cxDateEdit1->setDate(kDay);
+        f.cxCheckBox1->setChecked(false);
+        QTest::mouseClick(f.cxButton1, Qt::LeftButton);
+        QCOMPARE(rec.infos(), (QStringList{u"ไม่มีข้อมูลนัดงาน.."_s, u"กรุณาระบุวันที่"_s, u"กรุณาเลือกผู้บริหาร"_s}));
+        QCOMPARE(rec.errors(), QStringList());
+    }
+
+    // The printed agenda: a group per rank in rank order, the long Thai date with the Buddhist-era
+    // year, page n of m; the layout follows the directors' box at the moment of printing.
+    void agendaPrinted() {
+        ui::MessageRecorder rec;
+        TReportActivityFrm f;
+        f.show();
+        f.cxDateEdit1->setDate(kDay);
+        QTest::mouseClick(f.cxButton1, Qt::LeftButton);
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"agenda.pdf"_s);
+        report::PreviewRecorder preview;
+        preview.inspect = [&](report::Report &r) { r.renderPdf(pdf); };
+        QTest::mouseClick(f.cxButton2, Qt::LeftButton);
+        QCOMPARE(rec.errors(), QStringList());
+        QCOMPARE(preview.shown.size(), size_t(1));
+        QCOMPARE(preview.shown.front().layoutName, u"Report_Activity.rtm"_s);
+        const QStringList pages = testpdf::pdfPages(pdf);
+        QVERIFY(pages.size() >= 2);
+        static const QRegularExpression nOfM(u"(\\d+)\\s*จาก\\s*(\\d+)"_s);
+        for (int i = 0; i < pages.size(); ++i) {
+            const auto m = nOfM.match(pages.at(i));
+            QVERIFY2(m.hasMatch(), qPrintable(pages.at(i)));
+            QCOMPARE(m.captured(1).toInt(), i + 1);
+            QCOMPARE(m.captured(2).toInt(), int(pages.size()));
+            QVERIFY2(pages.at(i).contains(u"วันพฤหัสบดี"_s) && pages.at(i).contains(u"24 ธันวาคม 2569"_s),
+                     qPrintable(pages.at(i)));
+        }
+        const QString text = pages.join(u'\n');
+        QVERIFY2(text.contains(u"พนาวิไล"_s), qPrintable(text));
+        // By rank, then time; the executives' names head their groups.
+        qsizetype at = -1;
+        for (const QString &tag : {u"A2"_s, u"A1"_s, u"A9"_s, u"A3"_s, u"A10"_s, u"A4"_s}) {
+            const qsizetype next = text.indexOf(QRegularExpression(u"\\b"_s + tag + u"\\b"_s));
+            QVERIFY2(next > at, qPrintable(tag));
+            at = next;
+        }
+        QVERIFY(text.indexOf(u"นายสมชาย"_s) < text.indexOf(u"A2"_s));
+        QVERIFY(text.indexOf(u"A9"_s) < text.indexOf(u"ทองคำ"_s) &&
+                text.indexOf(u"ทองคำ"_s) < text.indexOf(u"A3"_s));
+        QVERIFY(text.contains(u"9:00"_s) && text.contains(u"13:30"_s));
+        QVERIFY(!text.contains(u"A5"_s) && !text.contains(u"A7"_s));
+
+        f.cxCheckBox2->setChecked(true);  // after Process: the Report1 rows with the directors' layout
+        QTest::mouseClick(f.cxButton2, Qt::LeftButton);
+        QCOMPARE(preview.shown.size(), size_t(2));
+        QCOMPARE(preview.shown.back().layoutName, u"Report_Activity3.rtm"_s);
+        QVERIFY(preview.shown.back().allText().contains(u"A4 มอบรางวัล"_s));
+        QCOMPARE(rec.errors(), QStringList());
+    }
+
+    // The calendar file: one event per appointment of the period, Thai in UTF-8, all-day events,
+    // escaped commas, semicolons, backslashes and line breaks, folded lines.
+    void calendarExport() {
+        const QString tricky = u"วาระ: ประชุม, ติดตาม; สรุปผล\\ส่วนที่ 1\nบรรทัดที่สอง"_s;
+        const QString longThai =
+            u"ประชุมคณะกรรมการบริหารงานจังหวัดแบบบูรณาการเพื่อพิจารณาโครงการพัฒนาจังหวัดประจำปีงบประมาณ"_s;
+        testdb::run(dbName,
+                    u"INSERT INTO mn_activity_detail (id, m_id, vstdate, vsttime, activity_list, place_name, "
+                    u"units, bodyset_id, join_man, sub_phone) VALUES "
+                    u"(20, 1, '2026-12-24', '10:15', '%1', 'ห้อง 2, ชั้น 3', 'U20', 'ชุดสุภาพ', 'นายประสาน งาน', "
+                    u"'054000000'),"
+                    u"(21, 1, '2026-12-25', NULL, '%2', NULL, NULL, NULL, NULL, NULL);"_s.arg(
+                        QString(tricky).replace(u"\\"_s, u"\\\\"_s).replace(u"\n"_s, u"\\n"_s), longThai));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"agenda.ics"_s);
+        ui::MessageRecorder rec;
+        rec.fileAnswers = {path};
+        TActivityFrm f;
+        f.show();
+        f.txtIcsFrom->setDate(kDay);
+        f.txtIcsTo->setDate(kDay.addDays(1));
+        QTest::mouseClick(f.btnIcs, Qt::LeftButton);
+        QCOMPARE(rec.errors(), QStringList());
+        QCOMPARE(rec.infos(), QStringList{u"ส่งออกนัด 6 รายการ สำเร็จ"_s});
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const Calendar cal = readCalendar(bytes);
+        QVERIFY(bytes.startsWith("BEGIN:VCALENDAR\r\n"));
+        QVERIFY(bytes.endsWith("END:VCALENDAR\r\n"));
+        QVERIFY(cal.crlfOnly);
+        QVERIFY2(cal.longestLine <= 75, qPrintable(QString::number(cal.longestLine)));
+        QVERIFY(cal.validUtf8);
+        QCOMPARE(cal.events.size(), 6);  // 1, 2, 9, 20 on the day, 6 and 21 the next; not executive 2's
+        QSet<QString> uids;
+        for (const auto &e : cal.events) {
+            QVERIFY(e.contains(u"DTSTAMP"_s));
+            uids.insert(e.value(u"UID"_s));
+        }
+        QCOMPARE(uids.size(), 6);
+        const auto event = [&](const QString &summary) {
+            for (const auto &e : cal.events)
+                if (e.value(u"SUMMARY"_s) == summary) return e;
+            return QHash<QString, QString>();
+        };
+        const auto timed = event(tricky);
+        QCOMPARE(timed.value(u"DTSTART;TZID=Asia/Bangkok"_s), u"20261224T101500"_s);
+        QCOMPARE(timed.value(u"LOCATION"_s), u"ห้อง 2, ชั้น 3"_s);
+        QCOMPARE(timed.value(u"DESCRIPTION"_s),
+                 u"หน่วยงาน: U20\nเครื่องแต่งกาย: ชุดสุภาพ\nผู้ประสานงาน: นายประสาน งาน โทร. 054000000"_s);
+        const auto allDay = event(longThai);
+        QCOMPARE(allDay.value(u"DTSTART;VALUE=DATE"_s), u"20261225"_s);
+        QCOMPARE(allDay.value(u"DTEND;VALUE=DATE"_s), u"20261226"_s);
+        QVERIFY(!allDay.contains(u"DTSTART;TZID=Asia/Bangkok"_s));
+        // The raw file keeps the escapes the standard asks for.
+        QVERIFY(QString::fromUtf8(QByteArray(bytes).replace("\r\n ", ""))
+                    .contains(u"SUMMARY:วาระ: ประชุม\\, ติดตาม\\; สรุปผล\\\\ส่วนที่ 1\\nบรรทัดที่สอง"_s));
+
+        // An empty period writes nothing.
+        rec.clear();
+        rec.fileAnswers = {dir.filePath(u"none.ics"_s)};
+        f.txtIcsFrom->setDate(QDate(2030, 1, 1));
+        f.txtIcsTo->setDate(QDate(2030, 1, 2));
+        QTest::mouseClick(f.btnIcs, Qt::LeftButton);
+        QCOMPARE(rec.infos(), QStringList{u"ไม่มีนัดในช่วงวันที่ที่เลือก"_s});
+        QVERIFY(!QFile::exists(dir.filePath(u"none.ics"_s)));
+    }
+};
+
+QTEST_MAIN(TestActivity)
+#include "tst_activity.moc"
