@@ -1,6 +1,6 @@
 #include "supplies/PaidU.h"
 
-#include <QDateEdit>
+#include "platform/ui/DateBox.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -84,15 +84,11 @@ TPaidFrm::TPaidFrm(QWidget *owner)
     txtVN = new QLineEdit(lineBox);
     txtVN->setObjectName(u"txtVN"_s);
     txtVN->setEnabled(false);
-    txtDate = new QDateEdit(lineBox);
+    txtDate = new ui::DateBox(lineBox);
     txtDate->setObjectName(u"txtDate"_s);
-    txtDate->setDisplayFormat(u"dd/MM/yyyy"_s);
     txtDate->setReadOnly(true);
-    txtDate->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    cxDBDateEdit1 = new QDateEdit(lineBox);
+    cxDBDateEdit1 = new ui::DateBox(lineBox);
     cxDBDateEdit1->setObjectName(u"cxDBDateEdit1"_s);
-    cxDBDateEdit1->setDisplayFormat(u"dd/MM/yyyy"_s);
-    cxDBDateEdit1->setCalendarPopup(true);
     cxDBTextEdit1 = new QLineEdit(lineBox);
     cxDBTextEdit1->setObjectName(u"cxDBTextEdit1"_s);
     cxDBTextEdit1->setReadOnly(true);

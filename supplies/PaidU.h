@@ -4,13 +4,13 @@
 
 #include <QDialog>
 
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
 namespace ui {
+class DateBox;
 class DataGrid;
 class HeaderBar;
 }  // namespace ui
@@ -30,8 +30,8 @@ public:
     ui::DataGrid *cxGrid1;   // requisitions
     QGroupBox *cxGroupBox2;
     QLineEdit *txtVN;
-    QDateEdit *txtDate;
-    QDateEdit *cxDBDateEdit1;  // the line's vstdate
+    ui::DateBox *txtDate;
+    ui::DateBox *cxDBDateEdit1;  // the line's vstdate
     QLineEdit *cxDBTextEdit1;  // product_name
     QSpinBox *cxDBSpinEdit1;   // qty
     QLineEdit *cxDBTextEdit2;  // product_units

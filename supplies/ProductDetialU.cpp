@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 #include <QDate>
-#include <QDateEdit>
+#include "platform/ui/DateBox.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -120,10 +120,8 @@ TProductDetialFrm::TProductDetialFrm(QWidget *owner)
     txtYear->setObjectName(u"txtYear"_s);
     txtYear->setRange(0, 9999);
     ui::bindSpin(txtYear, OpitemQr, u"sn_year"_s);
-    txtVstDate = new QDateEdit(cxGroupBox1);
+    txtVstDate = new ui::DateBox(cxGroupBox1);
     txtVstDate->setObjectName(u"txtVstDate"_s);
-    txtVstDate->setDisplayFormat(u"dd/MM/yyyy"_s);
-    txtVstDate->setCalendarPopup(true);
     ui::bindDate(txtVstDate, OpitemQr, u"vstdate"_s);
     // The item's name is shown, never edited here: the list is the catalogue's own rows.
     txtProductName = new QLineEdit(cxGroupBox1);

@@ -4,13 +4,13 @@
 #include "platform/ui/MasterDataForm.h"
 
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
 namespace ui {
+class DateBox;
 class DataGrid;
 }
 
@@ -35,7 +35,7 @@ public:
     QLabel *Org_Name;
     QLabel *txtTotal;
     QSpinBox *txtYear;
-    QDateEdit *txtVstDate;
+    ui::DateBox *txtVstDate;
     QLineEdit *txtProductName;  // the selected item's name, shown only
     QSpinBox *txtQTY;
     QComboBox *cxDBComboBox1;  // at_monney

@@ -6,11 +6,13 @@
 #include "platform/ui/Bindings.h"
 #include "platform/ui/CurrentUser.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DateBox.h"
+
+#include <QDateTimeEdit>
 #include "platform/ui/Handler.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Widgets.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -66,10 +68,8 @@ TProductOrderFrm::TProductOrderFrm(QWidget *owner)
     txtVN = new QDateTimeEdit(cxGroupBox1);
     txtVN->setObjectName(u"txtVN"_s);
     txtVN->setDisplayFormat(u"dd/MM/yyyy HH:mm:ss"_s);
-    txtVSTDate = new QDateEdit(QDate::currentDate(), cxGroupBox1);
+    txtVSTDate = new ui::DateBox(QDate::currentDate(), cxGroupBox1);
     txtVSTDate->setObjectName(u"txtVSTDate"_s);
-    txtVSTDate->setDisplayFormat(u"dd/MM/yyyy"_s);
-    txtVSTDate->setCalendarPopup(true);
     txtVSTDate->setMinimumWidth(140);
     txtProductList = new ui::LookupCombo(cxGroupBox1);
     txtProductList->setObjectName(u"txtProductList"_s);

@@ -4,7 +4,6 @@
 
 #include <QDialog>
 
-class QDateEdit;
 class QDateTimeEdit;
 class QGroupBox;
 class QLabel;
@@ -12,6 +11,7 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 namespace ui {
+class DateBox;
 class DataGrid;
 class LookupCombo;
 }  // namespace ui
@@ -30,7 +30,7 @@ public:
     QGroupBox *cxGroupBox1;
     QLabel *txtOrganize;
     QDateTimeEdit *txtVN;
-    QDateEdit *txtVSTDate;
+    ui::DateBox *txtVSTDate;
     ui::LookupCombo *txtProductList;
     QSpinBox *txtQTY;
     QLineEdit *txtID;

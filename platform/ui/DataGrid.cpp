@@ -88,8 +88,9 @@ QString DatasetModel::shown(int field, int row, const QString &text) const {
         }
         case QMetaType::Double: {
             // From the stored decimal text, so an amount never picks up a binary rounding error.
-            const int decimals = f.decimals > 0 && f.decimals < 31 ? int(f.decimals) : 2;
-            return report::formatNumber(text, u"#,0."_s + QString(decimals, u'0'));
+            // A column without fixed decimals (a float) keeps the digits it has.
+            if (f.decimals >= 31) return text;
+            return report::formatNumber(text, f.decimals == 0 ? u"#,0"_s : u"#,0."_s + QString(int(f.decimals), u'0'));
         }
         default:
             return text;

@@ -12,6 +12,7 @@
 #include "supplies/ProductOrderU.h"
 #include "tests/support/TestDb.h"
 
+#include "platform/ui/DateBox.h"
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>

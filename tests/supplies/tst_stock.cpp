@@ -10,6 +10,7 @@
 #include "tests/support/TestDb.h"
 
 #include <QComboBox>
+#include "platform/ui/DateBox.h"
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
