@@ -125,13 +125,13 @@ QString takeFront(std::deque<QString> &answers) {
 }
 }  // namespace
 
-QString MessageRecorder::openFileName(const QString &caption, const QString &, const QString &) {
-    shown.push_back({Kind::OpenFile, caption});
+QString MessageRecorder::openFileName(const QString &caption, const QString &dir, const QString &) {
+    shown.push_back({Kind::OpenFile, caption, dir});
     return takeFront(fileAnswers);
 }
 
-QString MessageRecorder::saveFileName(const QString &caption, const QString &, const QString &) {
-    shown.push_back({Kind::SaveFile, caption});
+QString MessageRecorder::saveFileName(const QString &caption, const QString &path, const QString &) {
+    shown.push_back({Kind::SaveFile, caption, path});
     return takeFront(fileAnswers);
 }
 

@@ -45,6 +45,7 @@ public:
     struct Shown {
         Kind kind;
         QString text;
+        QString path = {};  // the folder or file a file dialog was opened at
     };
 
     MessageRecorder();   // installs itself

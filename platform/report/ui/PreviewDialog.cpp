@@ -1,5 +1,7 @@
 #include "platform/report/ui/PreviewDialog.h"
 
+#include "platform/core/FileNames.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
@@ -298,13 +300,19 @@ void PreviewDialog::searchClick() {
     findNext(edtSearch->text());
 }
 
+QString PreviewDialog::fileTitle() const {
+    const Layout &l = report_.layout();
+    return files::safeName(l.documentTitle.isEmpty() ? l.name : l.documentTitle);
+}
+
 bool PreviewDialog::savePdf() {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString path = ui::saveFileName(u"บันทึกรายงานเป็นไฟล์ PDF"_s, QDir(documents).filePath(u"Report.pdf"_s),
+    QString path = ui::saveFileName(u"บันทึกรายงานเป็นไฟล์ PDF"_s,
+                                    QDir(files::startFolder()).filePath(fileTitle() + u".pdf"_s),
                                     u"ไฟล์ PDF (*.pdf)"_s);
     if (path.isEmpty()) return false;
     if (QFileInfo(path).suffix().isEmpty()) path += u".pdf"_s;
     report_.renderPdf(path);
+    files::rememberFolderOf(path);
     if (report_.layout().openPdfAfterSave) ui::openWithDesktop(path);
     return true;
 }
@@ -325,7 +333,8 @@ void PreviewDialog::printTo(QPrinter *printer) {
 
 void PreviewDialog::printClick() {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(windowTitle());
+    // Printing to a file offers a name made from this, so it must be one the system accepts.
+    printer.setDocName(fileTitle());
     printer.setPageLayout(report_.layout().page.pageLayout());
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName(u"dlgPrint"_s);

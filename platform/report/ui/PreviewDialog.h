@@ -45,9 +45,12 @@ public:
     bool findNext(const QString &text);
     QVector<QRectF> highlights() const { return highlights_; }  // mm, on the current page
 
-    // Asks for a file name through the message seam (Report.pdf in the documents folder is offered)
+    // Asks for a file name through the message seam (the title, in the folder saved into last or in
+    // Documents, is offered)
     // and writes every page to it. False when the user cancels.
     bool savePdf();
+    // The report's title as a file name.
+    QString fileTitle() const;
     // Prints the report, or the printer's page range, on a printer already set up.
     void printTo(QPrinter *printer);
 

@@ -3,11 +3,13 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -15,6 +17,7 @@
 
 #include "platform/report/core/ReportError.h"
 #include "platform/report/ui/Preview.h"
+#include "platform/core/FileNames.h"
 #include "platform/report/ui/PreviewDialog.h"
 #include "platform/ui/Messages.h"
 
@@ -64,6 +67,7 @@ private slots:
     void searchFindsNextPage();
     void savePdf_data();
     void savePdf();
+    void saveStartsWhereUsersLook();
     void printsPageRange();
     void everyControlIsNamed();
 
@@ -248,6 +252,31 @@ void TestReportPreview::savePdf() {
     const QStringList files = QDir(out.path()).entryList(QDir::Files);
     QCOMPARE(files, written.isEmpty() ? QStringList() : QStringList{written});
     if (!written.isEmpty()) QCOMPARE(pdfPageCount(out.filePath(written)), 3);
+}
+
+// The save dialog starts in Documents with the report's title as a name every system accepts, then
+// in the folder saved into last.
+void TestReportPreview::saveStartsWhereUsersLook() {
+    QCOMPARE(files::safeName(u"ใบเบิก 1/2569: \"ด่วน\"?. "_s), u"ใบเบิก 1-2569- -ด่วน--"_s);
+    QCOMPARE(files::safeName(u"con.pdf"_s), u"_con.pdf"_s);
+    QCOMPARE(files::safeName(u"/"_s), u"-"_s);
+    QCOMPARE(files::safeName(u" .. "_s), u"รายงาน"_s);
+
+    QTemporaryDir out;
+    MessageRecorder messages;
+    messages.fileAnswers = {out.filePath(u"ก.pdf"_s), QString()};
+    const MemoryData data = items(2);
+    Report r(u"Report-1.rtm"_s, data, {{u"office"_s, u"x"_s}});
+    PreviewDialog dialog(r);
+    auto *save = dialog.findChild<QToolButton *>(u"btnSavePdf"_s);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTest::mouseClick(save, Qt::LeftButton);
+    const auto &shown = messages.shown;
+    QCOMPARE(shown.size(), size_t(2));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QCOMPARE(QFileInfo(shown.at(0).path).absolutePath(), QFileInfo(documents + u"/x"_s).absolutePath());
+    QCOMPARE(QFileInfo(shown.at(0).path).fileName(), dialog.fileTitle() + u".pdf"_s);
+    QCOMPARE(QFileInfo(shown.at(1).path).absolutePath(), QFileInfo(out.filePath(u"x"_s)).absolutePath());
 }
 
 void TestReportPreview::printsPageRange() {
