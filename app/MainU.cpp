@@ -1,5 +1,7 @@
 #include "app/MainU.h"
 
+#include "platform/core/Dates.h"
+
 #include <QApplication>
 #include <QIconEngine>
 #include <QKeyEvent>
@@ -299,7 +301,8 @@ void TMainFrm::openForm(const FormFactory &factory) {
 
 QString TMainFrm::clockText(const QDate &date, const QTime &time, const QLocale &locale) {
     QString text = u"DateTime : "_s;
-    text += locale.toString(date, u"dd MMMM yyyy"_s);
+    // The month's name as the regional settings give it, the year in the era the office reads.
+    text += locale.toString(date, u"dd MMMM "_s) + QString::number(dates::shownYear(date.year()));
     text += u" "_s;
     text += u" "_s;
     text += time.toString(u"hh:mm:ss"_s);

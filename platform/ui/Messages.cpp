@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -21,19 +22,33 @@ QWidget *dialogParent() { return QApplication::activeWindow(); }
 
 QString dialogTitle() { return QApplication::applicationDisplayName(); }
 
+// A message box as wide as its title and its lines need (a line longer than a readable width
+// wraps), so neither the title nor a number in the text is cut or broken.
+int showBox(QMessageBox::Icon icon, const QString &text, QMessageBox::StandardButtons buttons,
+            QMessageBox::StandardButton byDefault) {
+    QMessageBox box(icon, dialogTitle(), text, buttons, dialogParent());
+    box.setDefaultButton(byDefault);
+    const QFontMetrics fm(box.font());
+    int width = fm.horizontalAdvance(dialogTitle()) + 160;  // the title bar's buttons and margins
+    for (const QString &line : text.split(u'\n')) width = std::max(width, std::min(fm.horizontalAdvance(line) + 40, 640));
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    return box.exec();
+}
+
 // The application's sink: Qt dialogs.
 class QtMessageSink final : public MessageSink {
 public:
     void info(const QString &text) override {
-        QMessageBox box(QMessageBox::NoIcon, dialogTitle(), text, QMessageBox::Ok, dialogParent());
-        box.exec();
+        showBox(QMessageBox::NoIcon, text, QMessageBox::Ok, QMessageBox::Ok);
     }
     bool confirm(const QString &text) override {
-        return QMessageBox::question(dialogParent(), dialogTitle(), text, QMessageBox::Ok | QMessageBox::Cancel,
-                                     QMessageBox::Ok) == QMessageBox::Ok;
+        return showBox(QMessageBox::Question, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) ==
+               QMessageBox::Ok;
     }
     void errorReport(const QString &text) override {
-        QMessageBox::critical(dialogParent(), dialogTitle(), text, QMessageBox::Ok);
+        showBox(QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
     }
     QString openFileName(const QString &caption, const QString &dir, const QString &filter) override {
         return QFileDialog::getOpenFileName(dialogParent(), caption, dir, filter);
