@@ -163,6 +163,8 @@ void TDocRegistFrm::btn_addClick() {
     // The owner is known, not typed: an untouched new row is still dropped when the user moves on.
     RegistQr.setNewRowValue(u"org_sub_id"_s, txtSub_id->text());
     RegistQr.setNewRowValue(u"cid"_s, txtCID->text());
+    // Most documents are registered on the day they are filed; the date box and its calendar start there.
+    RegistQr.setNewRowValue(u"doc_regist_date"_s, QDate::currentDate());
 }
 
 void TDocRegistFrm::btn_editClick() {

@@ -1,5 +1,6 @@
 // The main window: the ribbon, the status bar, the clock and the way ribbon buttons open forms.
 #include "app/MainU.h"
+#include "platform/db/MyMDU.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Ribbon.h"
 #include "platform/ui/StatusBar.h"
@@ -150,16 +151,34 @@ private slots:
         QCOMPARE(rec.errors(), QStringList{u"เปิดฟอร์มไม่ได้"_s});
     }
 
-    void storageReportButtonDoesNothing() {
-        ui::MessageRecorder rec;
+    // The appointment and document buttons open their forms, modally, as every ribbon button does.
+    void ribbonButtonsOpenTheirForms_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("appointments") << u"dxBarLargeButton17"_s << u"ActivityFrm"_s;
+        QTest::newRow("agenda") << u"dxBarLargeButton18"_s << u"ReportActivityFrm"_s;
+        QTest::newRow("registration") << u"dxBarLargeButton19"_s << u"DocRegistFrm"_s;
+        QTest::newRow("types") << u"dxBarLargeButton20"_s << u"DocTypeFrm"_s;
+        QTest::newRow("disposal list") << u"dxBarLargeButton24"_s << u"DocExpireFrm"_s;
+    }
+    void ribbonButtonsOpenTheirForms() {
+        QFETCH(QString, button);
+        QFETCH(QString, form);
+        ui::MessageRecorder rec;  // the forms find no server here; what they report is not the point
+        TDataModule1 dm(false);
         TMainFrm main;
         main.show();
-        QToolButton *b = main.button(u"dxBarLargeButton24"_s);
+        QToolButton *b = main.button(button);
         QVERIFY(b && b->isEnabled());
+        QString opened;
+        QTimer::singleShot(0, &main, [&opened] {
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                opened = w->objectName();
+                w->close();
+            }
+        });
         QTest::mouseClick(b, Qt::LeftButton);
-        QCoreApplication::processEvents();
-        QCOMPARE(QApplication::activeModalWidget(), nullptr);
-        QVERIFY(rec.shown.empty());
+        QCOMPARE(opened, form);
     }
 };
 

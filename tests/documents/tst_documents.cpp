@@ -94,7 +94,8 @@ private slots:
         f.show();
         QTest::mouseClick(f.btn_add, Qt::LeftButton);
         QVERIFY(f.cxGroupBox1->isEnabled());
-        if (date.isValid()) f.cxDBDateEdit1->setDate(date);
+        QCOMPARE(f.cxDBDateEdit1->date(), QDate::currentDate());  // a new registration starts today
+        f.cxDBDateEdit1->setDate(date.isValid() ? date : f.cxDBDateEdit1->minimumDate());
         if (!type.isEmpty()) testui::choose(f.cxDBLookupComboBox1, indexOfKey(f.cxDBLookupComboBox1, type));
         testui::type(f.cxDBTextEdit1, u"DOC-SAVED ใหม่"_s);
         QTest::mouseClick(f.btn_save, Qt::LeftButton);
