@@ -1,6 +1,5 @@
 #include "agenda/ActivityU.h"
 
-#include <QDateEdit>
 #include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -21,6 +20,7 @@
 #include "platform/ui/Bindings.h"
 #include "platform/ui/CurrentUser.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/Handler.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Widgets.h"
@@ -28,11 +28,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QDateEdit *dateBox(const QString &name, QWidget *parent) {
-    auto *box = new QDateEdit(QDate::currentDate(), parent);
+ui::DateBox *dateBox(const QString &name, QWidget *parent) {
+    auto *box = new ui::DateBox(QDate::currentDate(), parent);
     box->setObjectName(name);
-    box->setDisplayFormat(u"dd/MM/yyyy"_s);
-    box->setCalendarPopup(true);
     return box;
 }
 
@@ -115,10 +113,8 @@ TActivityFrm::TActivityFrm(QWidget *owner)
     cxDBTextEdit1 = shownOnly(u"cxDBTextEdit1"_s, u"m_fullname"_s);
     cxDBTextEdit2 = shownOnly(u"cxDBTextEdit2"_s, u"m_position"_s);
     cxDBTextEdit3 = shownOnly(u"cxDBTextEdit3"_s, u"m_position_full"_s);
-    cxDBDateEdit1 = new QDateEdit(cxGroupBox2);
+    cxDBDateEdit1 = new ui::DateBox(cxGroupBox2);
     cxDBDateEdit1->setObjectName(u"cxDBDateEdit1"_s);
-    cxDBDateEdit1->setDisplayFormat(u"dd/MM/yyyy"_s);
-    cxDBDateEdit1->setCalendarPopup(true);
     ui::bindDate(cxDBDateEdit1, ActivityQr, u"vstdate"_s);
     cxDBTimeEdit1 = new QTimeEdit(cxGroupBox2);
     cxDBTimeEdit1->setObjectName(u"cxDBTimeEdit1"_s);

@@ -5,7 +5,6 @@
 
 #include "platform/db/Dataset.h"
 
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -14,7 +13,8 @@ class QPushButton;
 class QTimeEdit;
 namespace ui {
 class DataGrid;
-}
+class DateBox;
+}  // namespace ui
 
 class TActivityFrm : public QDialog {
     Q_OBJECT
@@ -27,24 +27,24 @@ public:
 
     QGroupBox *cxGroupBox1;  // ผู้บริหาร
     ui::DataGrid *cxGrid1;
-    QGroupBox *cxGroupBox2;     // นัดวาระผู้บริหาร
-    QLineEdit *cxDBTextEdit1;   // the executive's m_fullname
-    QLineEdit *cxDBTextEdit2;   // m_position
-    QLineEdit *cxDBTextEdit3;   // m_position_full
-    QDateEdit *cxDBDateEdit1;   // vstdate
-    QTimeEdit *cxDBTimeEdit1;   // vsttime
-    QPlainTextEdit *cxDBMemo1;  // activity_list
-    QPlainTextEdit *cxDBMemo2;  // place_name
-    QPlainTextEdit *cxDBMemo3;  // units
-    QPlainTextEdit *cxDBMemo4;  // bodyset_id
-    QLineEdit *cxDBTextEdit4;   // join_man
-    QLineEdit *cxDBTextEdit5;   // sub_phone
-    QGroupBox *cxGroupBox3;     // รายละเอียด
-    QDateEdit *txtDate;
+    QGroupBox *cxGroupBox2;      // นัดวาระผู้บริหาร
+    QLineEdit *cxDBTextEdit1;    // the executive's m_fullname
+    QLineEdit *cxDBTextEdit2;    // m_position
+    QLineEdit *cxDBTextEdit3;    // m_position_full
+    ui::DateBox *cxDBDateEdit1;  // vstdate
+    QTimeEdit *cxDBTimeEdit1;    // vsttime
+    QPlainTextEdit *cxDBMemo1;   // activity_list
+    QPlainTextEdit *cxDBMemo2;   // place_name
+    QPlainTextEdit *cxDBMemo3;   // units
+    QPlainTextEdit *cxDBMemo4;   // bodyset_id
+    QLineEdit *cxDBTextEdit4;    // join_man
+    QLineEdit *cxDBTextEdit5;    // sub_phone
+    QGroupBox *cxGroupBox3;      // รายละเอียด
+    ui::DateBox *txtDate;
     QPushButton *cxButton3;  // ประมวลผล
     ui::DataGrid *cxGrid2;
-    QDateEdit *txtIcsFrom;
-    QDateEdit *txtIcsTo;
+    ui::DateBox *txtIcsFrom;
+    ui::DateBox *txtIcsTo;
     QPushButton *btnIcs;  // ส่งออกปฏิทิน
     QLabel *txtMM_id;
     QLabel *txtType;

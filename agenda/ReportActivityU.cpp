@@ -1,7 +1,6 @@
 #include "agenda/ReportActivityU.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,15 +15,12 @@
 #include "platform/ui/Bars.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/Handler.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Widgets.h"
 
 using namespace Qt::StringLiterals;
-
-QDate TReportActivityFrm::emptyDate() {
-    return QDate(1900, 1, 1);
-}
 
 TReportActivityFrm::TReportActivityFrm(QWidget *owner)
     : QDialog(owner), ListQr(slip(), this), DataQr(slip(), this) {
@@ -46,13 +42,9 @@ TReportActivityFrm::TReportActivityFrm(QWidget *owner)
     cxGroupBox1 = new QGroupBox(u"เงื่อนไข"_s, this);
     cxGroupBox1->setObjectName(u"cxGroupBox1"_s);
     auto *conditions = new QHBoxLayout(cxGroupBox1);
-    cxDateEdit1 = new QDateEdit(cxGroupBox1);
+    cxDateEdit1 = new ui::DateBox(QDate(), cxGroupBox1);
     cxDateEdit1->setObjectName(u"cxDateEdit1"_s);
-    cxDateEdit1->setDisplayFormat(u"dd/MM/yyyy"_s);
-    cxDateEdit1->setCalendarPopup(true);
-    cxDateEdit1->setMinimumDate(emptyDate());
-    cxDateEdit1->setSpecialValueText(u" "_s);
-    cxDateEdit1->setDate(emptyDate());
+    cxDateEdit1->setAllowEmpty(true);  // empty until the user picks the day
     cxDateEdit1->setMinimumWidth(130);
     cxLookupComboBox1 = new ui::LookupCombo(cxGroupBox1);
     cxLookupComboBox1->setObjectName(u"cxLookupComboBox1"_s);
@@ -113,7 +105,7 @@ void TReportActivityFrm::cxCheckBox1PropertiesChange() {
 }
 
 void TReportActivityFrm::cxButton1Click() {
-    if (cxDateEdit1->date() == emptyDate()) {
+    if (cxDateEdit1->isEmpty()) {
         ui::info(u"กรุณาระบุวันที่"_s);
         return;
     }

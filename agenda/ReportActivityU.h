@@ -5,11 +5,11 @@
 #include "platform/db/Dataset.h"
 
 class QCheckBox;
-class QDateEdit;
 class QGroupBox;
 class QPushButton;
 namespace ui {
 class DataGrid;
+class DateBox;
 class LookupCombo;
 }  // namespace ui
 
@@ -21,7 +21,7 @@ public:
     db::Dataset ListQr;
     db::Dataset DataQr;
     QGroupBox *cxGroupBox1;  // เงื่อนไข
-    QDateEdit *cxDateEdit1;
+    ui::DateBox *cxDateEdit1;
     ui::LookupCombo *cxLookupComboBox1;
     QCheckBox *cxCheckBox1;  // ทั้งหมด
     QCheckBox *cxCheckBox2;  // เฉพาะ ผอ.กลุ่ม
@@ -29,9 +29,6 @@ public:
     QGroupBox *cxGroupBox2;  // รายละเอียด
     ui::DataGrid *cxGrid1;
     QPushButton *cxButton2;  // พิมพ์รายงาน
-
-    // The date box holds this when it is empty, as when the form opens.
-    static QDate emptyDate();
 
     void cxCheckBox1PropertiesChange();
     void cxButton1Click();

@@ -1,6 +1,5 @@
 #include "documents/DocExpireU.h"
 
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +13,7 @@
 #include "platform/ui/Bars.h"
 #include "platform/ui/CurrentUser.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/Handler.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Widgets.h"
@@ -35,10 +35,8 @@ TDocExpireFrm::TDocExpireFrm(QWidget *owner) : QDialog(owner), DataQr(slip(), th
     cxGroupBox1 = new QGroupBox(u"เงื่อนไข"_s, this);
     cxGroupBox1->setObjectName(u"cxGroupBox1"_s);
     auto *conditions = new QHBoxLayout(cxGroupBox1);
-    txtDate = new QDateEdit(QDate::currentDate(), cxGroupBox1);
+    txtDate = new ui::DateBox(QDate::currentDate(), cxGroupBox1);
     txtDate->setObjectName(u"txtDate"_s);
-    txtDate->setDisplayFormat(u"dd/MM/yyyy"_s);
-    txtDate->setCalendarPopup(true);
     cxButton1 = ui::button(cxGroupBox1, u"cxButton1"_s, u"ประมวลผล"_s);
     conditions->addWidget(new QLabel(u"ครบกำหนดจำหน่ายภายในวันที่"_s, cxGroupBox1));
     conditions->addWidget(txtDate);

@@ -5,13 +5,13 @@
 
 #include "platform/db/Dataset.h"
 
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QPushButton;
 namespace ui {
 class DataGrid;
-}
+class DateBox;
+}  // namespace ui
 
 class TDocExpireFrm : public QDialog {
     Q_OBJECT
@@ -20,7 +20,7 @@ public:
 
     db::Dataset DataQr;
     QGroupBox *cxGroupBox1;  // เงื่อนไข
-    QDateEdit *txtDate;      // disposal dates up to this day
+    ui::DateBox *txtDate;    // disposal dates up to this day
     QPushButton *cxButton1;  // ประมวลผล
     QGroupBox *cxGroupBox2;  // รายละเอียด
     ui::DataGrid *cxGrid1;

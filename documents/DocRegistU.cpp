@@ -1,6 +1,5 @@
 #include "documents/DocRegistU.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -15,6 +14,7 @@
 #include "platform/ui/Bindings.h"
 #include "platform/ui/CurrentUser.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/Handler.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Widgets.h"
@@ -51,10 +51,8 @@ TDocRegistFrm::TDocRegistFrm(QWidget *owner)
     cxGroupBox1 = new QGroupBox(u"ข้อมูล"_s, this);
     cxGroupBox1->setObjectName(u"cxGroupBox1"_s);
     auto *form = new QFormLayout(cxGroupBox1);
-    cxDBDateEdit1 = new QDateEdit(cxGroupBox1);
+    cxDBDateEdit1 = new ui::DateBox(cxGroupBox1);
     cxDBDateEdit1->setObjectName(u"cxDBDateEdit1"_s);
-    cxDBDateEdit1->setDisplayFormat(u"dd/MM/yyyy"_s);
-    cxDBDateEdit1->setCalendarPopup(true);
     cxDBDateEdit1->setMaximumWidth(160);
     ui::bindDate(cxDBDateEdit1, RegistQr, u"doc_regist_date"_s);
     cxDBLookupComboBox1 = new ui::LookupCombo(cxGroupBox1);

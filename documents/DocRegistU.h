@@ -4,7 +4,6 @@
 
 #include "platform/db/Dataset.h"
 
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -12,6 +11,7 @@ class QPlainTextEdit;
 class QPushButton;
 namespace ui {
 class DataGrid;
+class DateBox;
 class LookupCombo;
 }  // namespace ui
 
@@ -26,7 +26,7 @@ public:
     db::Query UpdateQr;  // computes the disposal date of the row being saved
 
     QGroupBox *cxGroupBox1;                // ข้อมูล
-    QDateEdit *cxDBDateEdit1;              // doc_regist_date
+    ui::DateBox *cxDBDateEdit1;            // doc_regist_date
     ui::LookupCombo *cxDBLookupComboBox1;  // doc_type_id
     ui::LookupCombo *cxDBLookupComboBox2;  // doc_room_id
     QLineEdit *cxDBTextEdit1;              // doc_regist_name

@@ -1,6 +1,5 @@
 // Appointments, the one-day agenda and the calendar file.
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -19,6 +18,7 @@
 #include "platform/ui/Bindings.h"
 #include "platform/ui/CurrentUser.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/TestDb.h"

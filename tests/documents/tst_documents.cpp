@@ -1,5 +1,4 @@
 // Document storage: types, registrations with their disposal date, and the disposal list.
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +14,7 @@
 #include "platform/ui/Bindings.h"
 #include "platform/ui/CurrentUser.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/TestDb.h"
@@ -95,7 +95,7 @@ private slots:
         QTest::mouseClick(f.btn_add, Qt::LeftButton);
         QVERIFY(f.cxGroupBox1->isEnabled());
         QCOMPARE(f.cxDBDateEdit1->date(), QDate::currentDate());  // a new registration starts today
-        f.cxDBDateEdit1->setDate(date.isValid() ? date : f.cxDBDateEdit1->minimumDate());
+        f.cxDBDateEdit1->setDate(date);
         if (!type.isEmpty()) testui::choose(f.cxDBLookupComboBox1, indexOfKey(f.cxDBLookupComboBox1, type));
         testui::type(f.cxDBTextEdit1, u"DOC-SAVED ใหม่"_s);
         QTest::mouseClick(f.btn_save, Qt::LeftButton);
