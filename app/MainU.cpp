@@ -267,7 +267,11 @@ void TMainFrm::buildStatusBar() {
 }
 
 void TMainFrm::showKeyboardState() {
-    dxRibbonStatusBar1->setPanelText(0, overwrite_ ? u"CAPS  NUM  SCRL  OVR"_s : u"CAPS  NUM  SCRL  INS"_s);
+    // The lock keys' states cannot be read on every desktop, so their captions stay dimmed rather
+    // than look switched on; insert or overwrite is the program's own and shows plainly.
+    dxRibbonStatusBar1->panel(0)->setTextFormat(Qt::RichText);
+    dxRibbonStatusBar1->setPanelText(0, u"<span style=\"color:#9a9a9a\">CAPS&nbsp; NUM&nbsp; SCRL</span>&nbsp; %1"_s.arg(
+                                            overwrite_ ? u"OVR"_s : u"INS"_s));
 }
 
 bool TMainFrm::eventFilter(QObject *watched, QEvent *event) {
