@@ -253,6 +253,8 @@ void TActivityFrm::btnAddClick() {
 }
 
 void TActivityFrm::btnEditClick() {
+    // Typing into the box of an empty list starts an appointment: not without an executive.
+    if (!haveExecutive()) return;
     cxGroupBox2->setEnabled(true);
     cxDBMemo1->setFocus();
 }

@@ -195,10 +195,11 @@ private slots:
         QCOMPARE(f.MNListQr.recordCount(), 0);
         QCOMPARE(f.ActivityQr.recordCount(), 0);
         QTest::mouseClick(f.btnAdd, Qt::LeftButton);
+        QTest::mouseClick(f.btnEdit, Qt::LeftButton);
         QTest::mouseClick(f.btnSave, Qt::LeftButton);
         QVERIFY(!f.cxGroupBox2->isEnabled());
         QCOMPARE(rec.errors(), QStringList());
-        QCOMPARE(rec.infos().size(), 2);
+        QCOMPARE(rec.infos().size(), 3);
         QVERIFY(!rec.infos().contains(u"บันทึกวาระผู้บริหาร  สำเร็จ"_s));
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM mn_activity_detail"_s), u"10"_s);
     }
