@@ -7,8 +7,10 @@
 #include "app/LoginU.h"
 #include "app/MainU.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/PasswordStore.h"
 #include "platform/core/Settings.h"
 #include "platform/db/MyMDU.h"
+#include "platform/ui/Handler.h"
 #include "platform/ui/Messages.h"
 
 namespace startup {
@@ -64,6 +66,12 @@ int run(const Options &options) {
         ui::errorReport(QString::fromUtf8(e.what()));
         return 1;
     }
+
+    // A password column too narrow for a hash is said now, not when a password change fails.
+    ui::guarded([&] {
+        const QString narrow = password::columnTooNarrow(dataModule.slip);
+        if (!narrow.isEmpty()) ui::errorReport(narrow);
+    });
 
     QuitAtLogin quitAtLogin;
     if (options.quitAtLogin) qApp->installEventFilter(&quitAtLogin);

@@ -123,6 +123,18 @@ private slots:
         QCOMPARE(rec.infos(), infos);
         QCOMPARE(rec.errors().size(), errors);
     }
+
+    // A password column too narrow for a hash is reported at start-up; the program goes on.
+    void narrowPasswordColumnIsReported() {
+        ui::MessageRecorder rec;
+        writeProfiles(testdb::server().password, testdb::server().password);
+        testdb::run(dbName, u"ALTER TABLE user_regist MODIFY password VARCHAR(40)"_s);
+        const int code = startup::run({.quitAtLogin = true});
+        testdb::run(dbName, u"ALTER TABLE user_regist MODIFY password VARCHAR(255)"_s);
+        QCOMPARE(code, 0);
+        QCOMPARE(rec.errors().size(), 1);
+        QVERIFY2(rec.errors().first().contains(u"user_regist"_s), qPrintable(rec.errors().first()));
+    }
 };
 
 QTEST_MAIN(TestStartup)
