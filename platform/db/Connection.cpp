@@ -4,9 +4,10 @@
 #include "platform/db/ServerMessages.h"
 
 #include <errmsg.h>
+#include <mysql.h>
+
 #include <atomic>
 #include <chrono>
-#include <mysql.h>
 
 using namespace Qt::StringLiterals;
 
@@ -27,7 +28,10 @@ void Connection::closeIfOpen() {
     }
 }
 
-void Connection::close() { closeIfOpen(); }
+void Connection::close() {
+    closeIfOpen();
+    lost_ = false;  // closed on purpose: not to be opened again behind the caller's back
+}
 
 #define VARNEL_SETTER(fn, member, type)  \
     void Connection::fn(type value) {   \
@@ -98,14 +102,14 @@ bool Connection::sessionLost(unsigned int code) const {
     return code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST || code == 1927 || code == 4031;
 }
 
-void Connection::lose(unsigned int) {
+void Connection::lose() {
     closeIfOpen();
     lost_ = true;
 }
 
 void Connection::checkIdle() {
     if (!mysql_ || depth_ > 0 || nowMs() - lastUsed_ < idleCheckMs_) return;
-    if (mysql_ping(mysql_) != 0 && sessionLost(mysql_errno(mysql_))) lose(mysql_errno(mysql_));
+    if (mysql_ping(mysql_) != 0 && sessionLost(mysql_errno(mysql_))) lose();
 }
 
 MYSQL *Connection::handle() {
@@ -130,7 +134,7 @@ void Connection::run(const QByteArray &sql, bool readOnly, ResultHandler take, v
             const bool again = attempt == 0 && depth_ == 0 && sessionLost(code) &&
                                (readOnly || code == CR_SERVER_GONE_ERROR);
             if (again) {
-                lose(code);
+                lose();
                 continue;
             }
             raise();
@@ -180,7 +184,7 @@ void Connection::raise(const char *context) {
         throw DbError(refusalMessage(code, refusal, {}), code, refusal.column, refusal.value);
     if (sessionLost(code)) {
         const bool inside = depth_ > 0;
-        lose(code);
+        lose();
         if (inside) text = u"การเชื่อมต่อฐานข้อมูลขาดระหว่างทำรายการ รายการที่ทำค้างไว้ไม่ได้บันทึก (%1)"_s.arg(text);
     }
     throw DbError(text, code);

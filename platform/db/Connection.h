@@ -75,7 +75,7 @@ public:
 private:
     friend class Transaction;
     void closeIfOpen();
-    void lose(unsigned int code);
+    void lose();  // the server closed the session: open it again at the next statement
     bool sessionLost(unsigned int code) const;
     void checkIdle();
     st_mysql *mysql_ = nullptr;
