@@ -1,5 +1,13 @@
 #include "agenda/DataU.h"
 
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 #include "platform/db/MyMDU.h"
 #include "platform/db/SqlText.h"
 #include "platform/ui/Bars.h"
@@ -9,18 +17,11 @@
 #include "platform/ui/Icons.h"
 #include "platform/ui/Widgets.h"
 
-#include <QComboBox>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
-
 using namespace Qt::StringLiterals;
 
 TDataFrm::TDataFrm(QWidget *owner)
-    : MasterDataForm(owner, {.appendBeforeEnable = true, .editingRequestOnSave = false, .reopenOnShow = false}),
+    : MasterDataForm(owner,
+                     {.appendBeforeEnable = true, .editingRequestOnSave = false, .reopenOnShow = false}),
       ListQr(slip(), this) {
     setObjectName(u"DataFrm"_s);
     setWindowTitle(u"DataFrm"_s);
@@ -38,12 +39,12 @@ TDataFrm::TDataFrm(QWidget *owner)
     auto *left = new QGroupBox(u"ข้อมูล"_s, this);
     auto *leftLayout = new QVBoxLayout(left);
     std::tie(txtSearch, cxButton1) = ui::searchBar(left, leftLayout, u"ชื่อ - สกุล  ตำแหน่ง"_s, u"ค้นหา"_s);
-    cxGrid1 = new ui::DataGrid(ListQr,
-                               {ui::GridColumn::text(u"รหัส"_s, u"m_id"_s),
-                                ui::GridColumn::text(u"ชื่อ - สกุล"_s, u"m_fullname"_s),
-                                ui::GridColumn::icon(u"สถานะ"_s, u"m_status"_s,
-                                                     {{u"Yes"_s, ui::icons::yes()}, {u"No"_s, ui::icons::no()}})},
-                               left);
+    cxGrid1 = new ui::DataGrid(
+        ListQr,
+        {ui::GridColumn::text(u"รหัส"_s, u"m_id"_s), ui::GridColumn::text(u"ชื่อ - สกุล"_s, u"m_fullname"_s),
+         ui::GridColumn::icon(u"สถานะ"_s, u"m_status"_s,
+                              {{u"Yes"_s, ui::icons::yes()}, {u"No"_s, ui::icons::no()}})},
+        left);
     cxGrid1->setObjectName(u"cxGrid1"_s);
     cxGrid1->setColumnWidth(0, 50);
     cxGrid1->setColumnWidth(1, 220);
@@ -83,14 +84,14 @@ TDataFrm::TDataFrm(QWidget *owner)
     ui::bindPicture(txtPicture, ListQr, u"m_picture"_s);
     boxLayout->addWidget(txtPicture);
     right->addWidget(cxGroupBox2);
-    cxGrid2 = new ui::DataGrid(ListQr,
-                               {ui::GridColumn::text(u"m_office"_s, u"m_office"_s),
-                                ui::GridColumn::text(u"m_fullname"_s, u"m_fullname"_s),
-                                ui::GridColumn::text(u"m_position"_s, u"m_position"_s),
-                                ui::GridColumn::text(u"m_tel1"_s, u"m_tel1"_s),
-                                ui::GridColumn::text(u"m_tel2"_s, u"m_tel2"_s),
-                                ui::GridColumn::text(u"m_update"_s, u"m_update"_s)},
-                               this);
+    cxGrid2 = new ui::DataGrid(
+        ListQr,
+        {ui::GridColumn::text(u"m_office"_s, u"m_office"_s),
+         ui::GridColumn::text(u"m_fullname"_s, u"m_fullname"_s),
+         ui::GridColumn::text(u"m_position"_s, u"m_position"_s),
+         ui::GridColumn::text(u"m_tel1"_s, u"m_tel1"_s), ui::GridColumn::text(u"m_tel2"_s, u"m_tel2"_s),
+         ui::GridColumn::text(u"m_update"_s, u"m_update"_s)},
+        this);
     cxGrid2->setObjectName(u"cxGrid2"_s);
     right->addWidget(cxGrid2, 1);
     body->addLayout(right, 3);
@@ -98,7 +99,9 @@ TDataFrm::TDataFrm(QWidget *owner)
 
     auto *bar = new ui::FooterBar(this);
     makeButtons(bar);
-    const auto button = [bar](const QString &name, const QString &caption) { return ui::button(bar, name, caption); };
+    const auto button = [bar](const QString &name, const QString &caption) {
+        return ui::button(bar, name, caption);
+    };
     cxButton2 = button(u"cxButton2"_s, u" ลบ"_s);
     cxButton2->setEnabled(false);
     cxButton3 = button(u"cxButton3"_s, u"ยกเลิก"_s);
@@ -119,7 +122,9 @@ void TDataFrm::FormCreate() {
     if (!ListQr.isActive()) ListQr.open();
 }
 
-void TDataFrm::cxButton4Click() { close(); }
+void TDataFrm::cxButton4Click() {
+    close();
+}
 
 void TDataFrm::cxButton1Click() {
     const QString s = txtSearch->text();

@@ -1,5 +1,13 @@
 #include "agenda/MNRegisU.h"
 
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 #include "platform/db/MyMDU.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Bindings.h"
@@ -9,18 +17,11 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Widgets.h"
 
-#include <QComboBox>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
-
 using namespace Qt::StringLiterals;
 
 TMNRegisFrm::TMNRegisFrm(QWidget *owner)
-    : MasterDataForm(owner, {.appendBeforeEnable = true, .editingRequestOnSave = false, .reopenOnShow = false}),
+    : MasterDataForm(owner,
+                     {.appendBeforeEnable = true, .editingRequestOnSave = false, .reopenOnShow = false}),
       DataQr(slip(), this),
       NumbQr(slip(), this) {
     setObjectName(u"MNRegisFrm"_s);
@@ -79,14 +80,16 @@ TMNRegisFrm::TMNRegisFrm(QWidget *owner)
         c.editable = true;
         return c;
     };
-    cxGrid1 = new ui::DataGrid(
-        DataQr,
-        {ui::GridColumn::text(u"รหัส"_s, u"m_id"_s), editable(ui::GridColumn::text(u"ชื่อ - สกุล"_s, u"m_fullname"_s)),
-         editable(ui::GridColumn::text(u"ชื่อย่อตำแหน่ง"_s, u"m_position"_s)),
-         editable(ui::GridColumn::text(u"อันดับ"_s, u"m_numb"_s)),
-         editable(ui::GridColumn::text(u"ชื่อตำแหน่ง"_s, u"m_position_full"_s)),
-         ui::GridColumn::icon(u"สถานะ"_s, u"m_status"_s, {{u"Y"_s, ui::icons::yes()}, {u"N"_s, ui::icons::no()}})},
-        this);
+    cxGrid1 =
+        new ui::DataGrid(DataQr,
+                         {ui::GridColumn::text(u"รหัส"_s, u"m_id"_s),
+                          editable(ui::GridColumn::text(u"ชื่อ - สกุล"_s, u"m_fullname"_s)),
+                          editable(ui::GridColumn::text(u"ชื่อย่อตำแหน่ง"_s, u"m_position"_s)),
+                          editable(ui::GridColumn::text(u"อันดับ"_s, u"m_numb"_s)),
+                          editable(ui::GridColumn::text(u"ชื่อตำแหน่ง"_s, u"m_position_full"_s)),
+                          ui::GridColumn::icon(u"สถานะ"_s, u"m_status"_s,
+                                               {{u"Y"_s, ui::icons::yes()}, {u"N"_s, ui::icons::no()}})},
+                         this);
     cxGrid1->setObjectName(u"cxGrid1"_s);
     cxGrid1->setCellEditing(true);
     cxGrid1->setColumnWidth(0, 50);

@@ -1,9 +1,9 @@
 #pragma once
 // The connection settings window: applies the six settings, opens `slip`, and saves them
 // to connect_p.ini after a successful connection only.
-#include "platform/core/IniFile.h"
-
 #include <QDialog>
+
+#include "platform/core/IniFile.h"
 
 class QComboBox;
 class QLineEdit;

@@ -1,18 +1,5 @@
 #include "app/LoginU.h"
 
-#include "app/Connect2U.h"
-#include "app/MainU.h"
-#include "platform/db/MyMDU.h"
-#include "platform/core/PasswordHash.h"
-#include "platform/core/PasswordStore.h"
-#include "platform/db/SqlText.h"
-#include "platform/ui/Bars.h"
-#include "platform/ui/CurrentUser.h"
-#include "platform/ui/Handler.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/Ribbon.h"
-#include "platform/ui/Widgets.h"
-
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,6 +10,19 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include "app/Connect2U.h"
+#include "app/MainU.h"
+#include "platform/core/PasswordHash.h"
+#include "platform/core/PasswordStore.h"
+#include "platform/db/MyMDU.h"
+#include "platform/db/SqlText.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/CurrentUser.h"
+#include "platform/ui/Handler.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Ribbon.h"
+#include "platform/ui/Widgets.h"
 
 using namespace Qt::StringLiterals;
 
@@ -52,8 +52,7 @@ QPixmap loginPicture() {
     return pix;
 }
 
-const QString kFailure =
-    u"Username หรือ Password ไม่ถูกต้อง !!!  กรุณาติดต่อ  ผู้พัฒนาระบบ โทร. 099 555 0100"_s;
+const QString kFailure = u"Username หรือ Password ไม่ถูกต้อง !!!  กรุณาติดต่อ  ผู้พัฒนาระบบ โทร. 099 555 0100"_s;
 
 }  // namespace
 
@@ -146,7 +145,9 @@ bool TLoginFrm::eventFilter(QObject *watched, QEvent *event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TLoginFrm::setConnectCaption(const QString &caption) { cxButton1->setText(caption); }
+void TLoginFrm::setConnectCaption(const QString &caption) {
+    cxButton1->setText(caption);
+}
 
 void TLoginFrm::cxButton4Click() {
     TConnect2Frm settings(this);
@@ -185,7 +186,8 @@ void TLoginFrm::cxButton3Click() {
     // typed password is checked against each row's stored hash here.
     MyQuery.close();
     db::SqlText sql(connection);
-    sql.lit(u"SELECT u.* FROM user_regist u    LEFT JOIN log_chk l ON l.type=u.user_chk    WHERE (u.username="_s)
+    sql.lit(
+           u"SELECT u.* FROM user_regist u    LEFT JOIN log_chk l ON l.type=u.user_chk    WHERE (u.username="_s)
         .str(txtUsername->text())
         .lit(u"   "_s)
         .lit(u" AND u.user_chk is not null   "_s)

@@ -1,9 +1,9 @@
 #pragma once
 // The login window: reconnects from the settings file before every attempt, looks the user up,
 // fills CurrentUser and chooses the menu set.
-#include "platform/db/Query.h"
-
 #include <QDialog>
+
+#include "platform/db/Query.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,7 +1,5 @@
 #include "app/MainU.h"
 
-#include "platform/core/Dates.h"
-
 #include <QApplication>
 #include <QIconEngine>
 #include <QKeyEvent>
@@ -21,6 +19,7 @@
 #include "documents/DocExpireU.h"
 #include "documents/DocRegistU.h"
 #include "documents/DocTypeU.h"
+#include "platform/core/Dates.h"
 #include "platform/ui/CurrentUser.h"
 #include "platform/ui/Handler.h"
 #include "platform/ui/Ribbon.h"
@@ -172,15 +171,20 @@ std::vector<TabDef> ribbonLayout() {
           {u"", {{u"dxBarLargeButton6", u"Add Signature", S::SP_DialogSaveButton, {}, false}}}}},
         {u"activity_menu",
          u"ระบบนัด/วาระงาน",
-         {{u"", {{u"dxBarLargeButton17", u"บันทึก นัด/วาระงาน", S::SP_FileDialogNewFolder, form<TActivityFrm>()}}},
+         {{u"",
+           {{u"dxBarLargeButton17", u"บันทึก นัด/วาระงาน", S::SP_FileDialogNewFolder, form<TActivityFrm>()}}},
           {u"", {{u"dxBarLargeButton15", u"ทะเบียน ผู้บริหาร", S::SP_FileDialogInfoView, form<TMNRegisFrm>()}}},
-          {u"", {{u"dxBarLargeButton18", u"วาระงาน ผู้บริหาร", S::SP_FileDialogDetailedView, form<TReportActivityFrm>()}}}}},
+          {u"",
+           {{u"dxBarLargeButton18", u"วาระงาน ผู้บริหาร", S::SP_FileDialogDetailedView,
+             form<TReportActivityFrm>()}}}}},
         {u"document_menu",
          u"ระบบจัดการเอกสาร",
          {{u"", {}},
           {u"", {{u"dxBarLargeButton19", u"ทะเบียน การจัดเก็บ", S::SP_DirOpenIcon, form<TDocRegistFrm>()}}},
           {u"", {{u"dxBarLargeButton20", u"ประเภท การจัดเก็บ", S::SP_DirIcon, form<TDocTypeFrm>()}}},
-          {u"", {{u"dxBarLargeButton24", u"การจัดเก็บ รายงาน", S::SP_FileDialogDetailedView, form<TDocExpireFrm>()}}}}},
+          {u"",
+           {{u"dxBarLargeButton24", u"การจัดเก็บ รายงาน", S::SP_FileDialogDetailedView,
+             form<TDocExpireFrm>()}}}}},
         {u"manager_menu",
          u"ทำเนียบหัวหน้าส่วน",
          {{u"", {{u"dxBarLargeButton21", u"ข้อมูล ผู้บริหาร", S::SP_FileDialogInfoView, form<TDataFrm>()}}}}},
@@ -270,8 +274,9 @@ void TMainFrm::showKeyboardState() {
     // The lock keys' states cannot be read on every desktop, so their captions stay dimmed rather
     // than look switched on; insert or overwrite is the program's own and shows plainly.
     dxRibbonStatusBar1->panel(0)->setTextFormat(Qt::RichText);
-    dxRibbonStatusBar1->setPanelText(0, u"<span style=\"color:#9a9a9a\">CAPS&nbsp; NUM&nbsp; SCRL</span>&nbsp; %1"_s.arg(
-                                            overwrite_ ? u"OVR"_s : u"INS"_s));
+    dxRibbonStatusBar1->setPanelText(
+        0, u"<span style=\"color:#9a9a9a\">CAPS&nbsp; NUM&nbsp; SCRL</span>&nbsp; %1"_s.arg(
+               overwrite_ ? u"OVR"_s : u"INS"_s));
 }
 
 bool TMainFrm::eventFilter(QObject *watched, QEvent *event) {

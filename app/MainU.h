@@ -7,7 +7,6 @@
 #include <QMainWindow>
 #include <QTime>
 #include <QTimer>
-
 #include <functional>
 
 class QToolButton;

@@ -1,11 +1,5 @@
 #include "registry/DepartU.h"
 
-#include "platform/db/MyMDU.h"
-#include "platform/ui/Bars.h"
-#include "platform/ui/Bindings.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/Handler.h"
-
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,10 +8,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/db/MyMDU.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/Bindings.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Handler.h"
+
 using namespace Qt::StringLiterals;
 
-TDepartFrm::TDepartFrm(QWidget *owner)
-    : MasterDataForm(owner, {}), OrgQr(slip(), this), SubQr(slip(), this) {
+TDepartFrm::TDepartFrm(QWidget *owner) : MasterDataForm(owner, {}), OrgQr(slip(), this), SubQr(slip(), this) {
     setObjectName(u"DepartFrm"_s);
     setWindowTitle(u"DepartFrm"_s);
     resize(1100, 640);

@@ -1,16 +1,16 @@
 #include "registry/OrganizeU.h"
 
-#include "platform/db/MyMDU.h"
-#include "platform/ui/Bars.h"
-#include "platform/ui/Bindings.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/Handler.h"
-
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "platform/db/MyMDU.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/Bindings.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Handler.h"
 
 using namespace Qt::StringLiterals;
 
@@ -40,11 +40,11 @@ TOrganizeFrm::TOrganizeFrm(QWidget *owner) : MasterDataForm(owner, {}), DataQr(s
     auto *body = new QVBoxLayout;
     body->setContentsMargins(8, 8, 8, 8);
     body->addWidget(cxGroupBox1);
-    cxGrid1 = new ui::DataGrid(DataQr,
-                               {ui::GridColumn::text(u"#"_s, u"org_id"_s),
-                                ui::GridColumn::text(u"ชื่อองค์กร"_s, u"org_full_name"_s),
-                                ui::GridColumn::text(u"ชื่อย่อ"_s, u"org_sort_name"_s)},
-                               this);
+    cxGrid1 = new ui::DataGrid(
+        DataQr,
+        {ui::GridColumn::text(u"#"_s, u"org_id"_s), ui::GridColumn::text(u"ชื่อองค์กร"_s, u"org_full_name"_s),
+         ui::GridColumn::text(u"ชื่อย่อ"_s, u"org_sort_name"_s)},
+        this);
     cxGrid1->setObjectName(u"cxGrid1"_s);
     cxGrid1->setColumnWidth(0, 60);
     cxGrid1->setColumnWidth(1, 480);

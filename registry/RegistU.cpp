@@ -1,15 +1,5 @@
 #include "registry/RegistU.h"
 
-#include "platform/db/MyMDU.h"
-#include "platform/core/PasswordStore.h"
-#include "platform/db/SqlText.h"
-#include "platform/ui/Bars.h"
-#include "platform/ui/Bindings.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/Handler.h"
-#include "platform/ui/Icons.h"
-#include "platform/ui/Widgets.h"
-
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -17,6 +7,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "platform/core/PasswordStore.h"
+#include "platform/db/MyMDU.h"
+#include "platform/db/SqlText.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/Bindings.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Handler.h"
+#include "platform/ui/Icons.h"
+#include "platform/ui/Widgets.h"
 
 using namespace Qt::StringLiterals;
 
@@ -52,15 +52,16 @@ TRegistFrm::TRegistFrm(QWidget *owner)
     auto *leftLayout = new QVBoxLayout(left);
     std::tie(txtSearch, cxButton1) = ui::searchBar(left, leftLayout, u"ค้นหา..."_s, u"ค้นหา"_s);
     txtSearch->setStyleSheet(u"QLineEdit { color: red; }"_s);
-    cxGrid1 = new ui::DataGrid(
-        UserQr,
-        {ui::GridColumn::text(u"ชื่อ - สกุล"_s, u"user_fullname"_s),
-         ui::GridColumn::icon(u"ประเภท"_s, u"user_chk"_s,
-                              {{u"user"_s, ui::icons::person()},
-                               {u"staff"_s, ui::icons::staff()},
-                               {u"admin"_s, ui::icons::staff()}}),
-         ui::GridColumn::icon(u"สถานะ"_s, u"user_status"_s, {{u"Y"_s, ui::icons::yes()}, {u"N"_s, ui::icons::no()}})},
-        left);
+    cxGrid1 =
+        new ui::DataGrid(UserQr,
+                         {ui::GridColumn::text(u"ชื่อ - สกุล"_s, u"user_fullname"_s),
+                          ui::GridColumn::icon(u"ประเภท"_s, u"user_chk"_s,
+                                               {{u"user"_s, ui::icons::person()},
+                                                {u"staff"_s, ui::icons::staff()},
+                                                {u"admin"_s, ui::icons::staff()}}),
+                          ui::GridColumn::icon(u"สถานะ"_s, u"user_status"_s,
+                                               {{u"Y"_s, ui::icons::yes()}, {u"N"_s, ui::icons::no()}})},
+                         left);
     cxGrid1->setObjectName(u"cxGrid1"_s);
     cxGrid1->setColumnWidth(0, 240);
     cxGrid1->setColumnWidth(1, 60);
@@ -70,8 +71,8 @@ TRegistFrm::TRegistFrm(QWidget *owner)
     cxGroupBox2 = new QGroupBox(u"รายละเอียด"_s, this);
     cxGroupBox2->setObjectName(u"cxGroupBox2"_s);
     auto *form = new QFormLayout(cxGroupBox2);
-    const auto lookup = [this](const QString &name, db::Dataset &list, const QString &key, const QString &shown,
-                               const QString &field) {
+    const auto lookup = [this](const QString &name, db::Dataset &list, const QString &key,
+                               const QString &shown, const QString &field) {
         auto *c = new ui::LookupCombo(cxGroupBox2);
         c->setObjectName(name);
         c->setSource(list, key, shown);
@@ -84,7 +85,8 @@ TRegistFrm::TRegistFrm(QWidget *owner)
         if (!field.isEmpty()) ui::bindText(e, UserQr, field);
         return e;
     };
-    cxDBLookupComboBox1 = lookup(u"cxDBLookupComboBox1"_s, OrgQr, u"org_id"_s, u"org_full_name"_s, u"org_id"_s);
+    cxDBLookupComboBox1 =
+        lookup(u"cxDBLookupComboBox1"_s, OrgQr, u"org_id"_s, u"org_full_name"_s, u"org_id"_s);
     cxDBLookupComboBox2 =
         lookup(u"cxDBLookupComboBox2"_s, SubQr, u"org_sub_id"_s, u"org_sub_full_name"_s, u"org_sub_id"_s);
     cxDBTextEdit1 = text(u"cxDBTextEdit1"_s, u"user_cid"_s);
@@ -199,8 +201,9 @@ void TRegistFrm::cxButton1Click() {
 void TRegistFrm::cxDBLookupComboBox1PropertiesEditValueChanged() {
     SubQr.close();
     db::SqlText sql(slip());
-    sql.lit(u"select * from organize_sub_list     WHERE org_id in (SELECT org_id FROM organize_list    WHERE "
-            u"org_full_name = "_s)
+    sql.lit(
+           u"select * from organize_sub_list     WHERE org_id in (SELECT org_id FROM organize_list    WHERE "
+           u"org_full_name = "_s)
         .str(cxDBLookupComboBox1->currentText())
         .lit(u" ) "_s);
     SubQr.setSql(sql);

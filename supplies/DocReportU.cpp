@@ -1,21 +1,5 @@
 #include "supplies/DocReportU.h"
 
-#include "platform/db/MyMDU.h"
-#include "supplies/SuppliesSql.h"
-#include "platform/db/SqlText.h"
-#include "platform/report/core/QueryData.h"
-#include "platform/report/ui/Preview.h"
-#include "platform/core/Dates.h"
-#include "platform/ui/DateBox.h"
-#include "platform/ui/Bars.h"
-#include "platform/ui/Bindings.h"
-#include "platform/ui/CurrentUser.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/Handler.h"
-#include "platform/ui/Widgets.h"
-#include "platform/ui/Icons.h"
-#include "platform/ui/Messages.h"
-
 #include <QCalendarWidget>
 #include <QEvent>
 #include <QGroupBox>
@@ -27,6 +11,22 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "platform/core/Dates.h"
+#include "platform/db/MyMDU.h"
+#include "platform/db/SqlText.h"
+#include "platform/report/core/QueryData.h"
+#include "platform/report/ui/Preview.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/Bindings.h"
+#include "platform/ui/CurrentUser.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DateBox.h"
+#include "platform/ui/Handler.h"
+#include "platform/ui/Icons.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Widgets.h"
+#include "supplies/SuppliesSql.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -34,9 +34,12 @@ const QString kNoData = u"ไม่มีข้อมูล!!!"_s;
 
 // The lines of the work group; the batch condition, when there is one, comes right after this.
 const QString kLinesSelect =
-    u"select o.*,i.at_monney,l.product_name,l.product_units,u.user_fullname    from opitems_order o              "
-    u"LEFT JOIN opitems i ON i.id=o.p_id    LEFT JOIN product_main_list l ON l.product_id=i.product_id   LEFT JOIN "
-    u"organize_sub_list s ON s.org_sub_id=o.org_sub_id   LEFT JOIN user_regist u ON u.user_cid=o.cid     WHERE "
+    u"select o.*,i.at_monney,l.product_name,l.product_units,u.user_fullname    from opitems_order o          "
+    u"    "
+    u"LEFT JOIN opitems i ON i.id=o.p_id    LEFT JOIN product_main_list l ON l.product_id=i.product_id   "
+    u"LEFT JOIN "
+    u"organize_sub_list s ON s.org_sub_id=o.org_sub_id   LEFT JOIN user_regist u ON u.user_cid=o.cid     "
+    u"WHERE "
     u"o.paid_pid is not null   "_s;
 
 // An empty box leaves its end of the range open: the whole history up to the other end.
@@ -53,7 +56,9 @@ ui::DateBox *dateBox(const QString &name, QWidget *parent) {
 }
 
 // As the statement needs it, or empty for an empty box.
-QString isoDate(const ui::DateBox *box) { return box->isEmpty() ? QString() : box->date().toString(u"yyyy-MM-dd"_s); }
+QString isoDate(const ui::DateBox *box) {
+    return box->isEmpty() ? QString() : box->date().toString(u"yyyy-MM-dd"_s);
+}
 }  // namespace
 
 TDocReportFrm::TDocReportFrm(QWidget *owner)
@@ -110,12 +115,13 @@ TDocReportFrm::TDocReportFrm(QWidget *owner)
     cxGroupBox1 = new QGroupBox(u"ข้อมูลเบิก"_s, this);
     cxGroupBox1->setObjectName(u"cxGroupBox1"_s);
     auto *left = new QVBoxLayout(cxGroupBox1);
-    cxGrid1 = new ui::DataGrid(GroupQr,
-                               {ui::GridColumn::text(u"วันที่เบิก"_s, u"vstdate"_s),
-                                ui::GridColumn::text(u"ผู้ขอเบิก"_s, u"user_fullname"_s),
-                                ui::GridColumn::icon(u"สถานะ"_s, u"chk"_s,
-                                                     {{u"N"_s, ui::icons::waiting()}, {u"Y"_s, ui::icons::yes()}})},
-                               cxGroupBox1);
+    cxGrid1 =
+        new ui::DataGrid(GroupQr,
+                         {ui::GridColumn::text(u"วันที่เบิก"_s, u"vstdate"_s),
+                          ui::GridColumn::text(u"ผู้ขอเบิก"_s, u"user_fullname"_s),
+                          ui::GridColumn::icon(u"สถานะ"_s, u"chk"_s,
+                                               {{u"N"_s, ui::icons::waiting()}, {u"Y"_s, ui::icons::yes()}})},
+                         cxGroupBox1);
     cxGrid1->setObjectName(u"cxGrid1"_s);
     cxGrid1->setColumnWidth(0, 90);
     cxGrid1->setColumnWidth(1, 170);
@@ -133,13 +139,13 @@ TDocReportFrm::TDocReportFrm(QWidget *owner)
     cxTabSheet1->setObjectName(u"cxTabSheet1"_s);
     cxGroupBox2 = new QGroupBox(u"รายละเอียด"_s, cxTabSheet1);
     cxGroupBox2->setObjectName(u"cxGroupBox2"_s);
-    cxGrid2 = new ui::DataGrid(ListOrderQr,
-                               {ui::GridColumn::text(u"วันที่ขอเบิก"_s, u"vstdate"_s),
-                                ui::GridColumn::text(u"รหัสขอเบิก"_s, u"vn"_s),
-                                ui::GridColumn::text(u"รายการ"_s, u"product_name"_s), number(u"จำนวน"_s, u"qty"_s),
-                                ui::GridColumn::text(u"หน่วยนับ"_s, u"product_units"_s),
-                                ui::GridColumn::text(u"user_fullname"_s, u"user_fullname"_s)},
-                               cxGroupBox2);
+    cxGrid2 = new ui::DataGrid(
+        ListOrderQr,
+        {ui::GridColumn::text(u"วันที่ขอเบิก"_s, u"vstdate"_s), ui::GridColumn::text(u"รหัสขอเบิก"_s, u"vn"_s),
+         ui::GridColumn::text(u"รายการ"_s, u"product_name"_s), number(u"จำนวน"_s, u"qty"_s),
+         ui::GridColumn::text(u"หน่วยนับ"_s, u"product_units"_s),
+         ui::GridColumn::text(u"user_fullname"_s, u"user_fullname"_s)},
+        cxGroupBox2);
     cxGrid2->setObjectName(u"cxGrid2"_s);
     for (const auto &[c, width] : {std::pair{0, 85}, {1, 125}, {2, 210}, {3, 55}, {4, 65}})
         cxGrid2->setColumnWidth(c, width);
@@ -151,11 +157,12 @@ TDocReportFrm::TDocReportFrm(QWidget *owner)
     cxTabSheet2->setObjectName(u"cxTabSheet2"_s);
     cxGroupBox4 = new QGroupBox(u"รายละเอียด"_s, cxTabSheet2);
     cxGroupBox4->setObjectName(u"cxGroupBox4"_s);
-    cxGrid3 = new ui::DataGrid(OrgGrQr,
-                               {ui::GridColumn::text(u"หน่วยงาน"_s, u"org_sort_name"_s),
-                                ui::GridColumn::text(u"รายการ"_s, u"product_name"_s), number(u"จำนวน"_s, u"total"_s),
-                                ui::GridColumn::text(u"หน่วยนับ"_s, u"product_units"_s)},
-                               cxGroupBox4);
+    cxGrid3 = new ui::DataGrid(
+        OrgGrQr,
+        {ui::GridColumn::text(u"หน่วยงาน"_s, u"org_sort_name"_s),
+         ui::GridColumn::text(u"รายการ"_s, u"product_name"_s), number(u"จำนวน"_s, u"total"_s),
+         ui::GridColumn::text(u"หน่วยนับ"_s, u"product_units"_s)},
+        cxGroupBox4);
     cxGrid3->setObjectName(u"cxGrid3"_s);
     cxGrid3->setColumnWidth(1, 280);
     (new QVBoxLayout(cxGroupBox4))->addWidget(cxGrid3);
@@ -210,7 +217,8 @@ void TDocReportFrm::FormShow() {
     OrgQr.close();
     OrgQr.setSql(supplies::workGroupHeaderSql(slip(), txtSub_id->text()));
     OrgQr.open();
-    dxBarHeader->setCaption(u"สรุปรายงานเบิก :: "_s + (OrgQr.isEmpty() ? QString() : OrgQr.asString(u"full_text"_s)));
+    dxBarHeader->setCaption(u"สรุปรายงานเบิก :: "_s +
+                            (OrgQr.isEmpty() ? QString() : OrgQr.asString(u"full_text"_s)));
 }
 
 void TDocReportFrm::cxButton1Click() {
@@ -218,11 +226,16 @@ void TDocReportFrm::cxButton1Click() {
 
     db::SqlText group(slip());
     group
-        .lit(u"select o.*,i.at_monney,l.product_name,l.product_units ,u.user_fullname ,DATE(NOW()) as svt_date  "
-             u",if(o.paid_pid is null,'N','Y') chk     from opitems_order o      LEFT JOIN opitems i ON i.id=o.p_id  "
-             u"     LEFT JOIN product_main_list l ON l.product_id=i.product_id     LEFT JOIN organize_sub_list s ON "
-             u"s.org_sub_id=o.org_sub_id      LEFT JOIN user_regist u ON u.user_cid=o.cid     WHERE o.paid_pid is not "
-             u"null    AND o.vstdate BETWEEN "_s)
+        .lit(
+            u"select o.*,i.at_monney,l.product_name,l.product_units ,u.user_fullname ,DATE(NOW()) as "
+            u"svt_date  "
+            u",if(o.paid_pid is null,'N','Y') chk     from opitems_order o      LEFT JOIN opitems i ON "
+            u"i.id=o.p_id  "
+            u"     LEFT JOIN product_main_list l ON l.product_id=i.product_id     LEFT JOIN "
+            u"organize_sub_list s ON "
+            u"s.org_sub_id=o.org_sub_id      LEFT JOIN user_regist u ON u.user_cid=o.cid     WHERE "
+            u"o.paid_pid is not "
+            u"null    AND o.vstdate BETWEEN "_s)
         .str(d1())
         .lit(u"  "_s)
         .lit(u" AND "_s)
@@ -257,13 +270,17 @@ void TDocReportFrm::cxButton1Click() {
 
     db::SqlText totals(slip());
     totals
-        .lit(u"select o.*,   a.org_full_name,a.org_sort_name,s.org_sub_id,s.org_id,SUM(o.qty) total,     "
-             u"i.at_monney,l.product_name,l.product_units ,u.user_fullname,       DATE(NOW()) as "
-             u"svt_date,if(o.paid_pid is null,'N','Y') chk     from opitems_order o       LEFT JOIN opitems i ON "
-             u"i.id=o.p_id        LEFT JOIN product_main_list l ON l.product_id=i.product_id       LEFT JOIN "
-             u"organize_sub_list s ON s.org_sub_id=o.org_sub_id      LEFT JOIN organize_list a ON a.org_id=s.org_id  "
-             u"     LEFT JOIN user_regist u ON u.user_cid=o.cid     WHERE o.paid_pid is not null       AND o.vstdate "
-             u"BETWEEN "_s)
+        .lit(
+            u"select o.*,   a.org_full_name,a.org_sort_name,s.org_sub_id,s.org_id,SUM(o.qty) total,     "
+            u"i.at_monney,l.product_name,l.product_units ,u.user_fullname,       DATE(NOW()) as "
+            u"svt_date,if(o.paid_pid is null,'N','Y') chk     from opitems_order o       LEFT JOIN opitems i "
+            u"ON "
+            u"i.id=o.p_id        LEFT JOIN product_main_list l ON l.product_id=i.product_id       LEFT JOIN "
+            u"organize_sub_list s ON s.org_sub_id=o.org_sub_id      LEFT JOIN organize_list a ON "
+            u"a.org_id=s.org_id  "
+            u"     LEFT JOIN user_regist u ON u.user_cid=o.cid     WHERE o.paid_pid is not null       AND "
+            u"o.vstdate "
+            u"BETWEEN "_s)
         .str(d1())
         .lit(u"  "_s)
         .lit(u" AND "_s)
@@ -304,8 +321,9 @@ void TDocReportFrm::cxGrid1DBTableView1CellClick() {
 // The work-group report (report 1), whatever the button's caption says.
 void TDocReportFrm::cxButton4Click() {
     db::SqlText sql(slip());
-    sql.lit(u"select o.*,i.at_monney,l.product_name,l.product_units ,u.user_fullname,   DATE(NOW()) as "
-            u"svt_date,if(o.paid_pid is null,'N','Y') chk,s.org_sub_full_name,s.org_sub_sort_name,   "_s)
+    sql.lit(
+           u"select o.*,i.at_monney,l.product_name,l.product_units ,u.user_fullname,   DATE(NOW()) as "
+           u"svt_date,if(o.paid_pid is null,'N','Y') chk,s.org_sub_full_name,s.org_sub_sort_name,   "_s)
         .str(dates::numeric(txtDate1->date()))
         .lit(u" as date1,   "_s)
         .lit(u" "_s)
@@ -344,9 +362,10 @@ void TDocReportFrm::cxButton2Click() {
     sql.lit(u"select o.*,"_s + crlf)
         .lit(u"a.org_full_name,a.org_sort_name,s.org_sub_id,s.org_id,"_s + crlf)
         .lit(u"i.at_monney,l.product_id,l.product_name,l.product_units ,u.user_fullname,"_s + crlf)
-        .lit(u"DATE(NOW()) as svt_date,if(o.paid_pid is null,'N','Y') "
-             u"chk,s.org_sub_full_name,s.org_sub_sort_name,"_s +
-             crlf)
+        .lit(
+            u"DATE(NOW()) as svt_date,if(o.paid_pid is null,'N','Y') "
+            u"chk,s.org_sub_full_name,s.org_sub_sort_name,"_s +
+            crlf)
         .lit(u" "_s)
         // The printed range shows the dates as typed, and an empty box as empty, not as the open end.
         .str(dates::numeric(txtDate1->date()))

@@ -1,9 +1,9 @@
 #pragma once
 // What was dispensed over a range of requisition dates: the work group's requisitions and lines, the
 // organization's totals per item, and the two printed reports (work group and organization).
-#include "platform/db/Dataset.h"
-
 #include <QDialog>
+
+#include "platform/db/Dataset.h"
 
 class QGroupBox;
 class QLabel;
@@ -49,7 +49,6 @@ public:
     QLabel *txtCID;
     QLabel *txtG_id;
     QLineEdit *txtVN;
-
 
     void FormShow();
     void cxButton1Click();

@@ -1,6 +1,5 @@
 #include "supplies/PaidU.h"
 
-#include "platform/ui/DateBox.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,6 +16,7 @@
 #include "platform/ui/Bindings.h"
 #include "platform/ui/CurrentUser.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/Handler.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/Messages.h"
@@ -27,14 +27,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QString kOpenSelect =
-    u"select o.*,i.at_monney,l.product_name,l.product_units ,u.user_fullname ,DATE(NOW()) as svt_date  ,if(o.paid_pid "
+    u"select o.*,i.at_monney,l.product_name,l.product_units ,u.user_fullname ,DATE(NOW()) as svt_date  "
+    u",if(o.paid_pid "
     u"is null,'N','Y') chk     from opitems_order o      LEFT JOIN opitems i ON i.id=o.p_id       LEFT JOIN "
-    u"product_main_list l ON l.product_id=i.product_id     LEFT JOIN organize_sub_list s ON s.org_sub_id=o.org_sub_id  "
+    u"product_main_list l ON l.product_id=i.product_id     LEFT JOIN organize_sub_list s ON "
+    u"s.org_sub_id=o.org_sub_id  "
     u"    LEFT JOIN user_regist u ON u.user_cid=o.cid     WHERE o.paid_pid is null    AND s.org_sub_id= "_s;
 const QString kSearchSelect =
-    u"select o.*,i.at_monney,l.product_name,l.product_units ,u.user_fullname ,DATE(NOW()) as svt_date,if(o.paid_pid "
+    u"select o.*,i.at_monney,l.product_name,l.product_units ,u.user_fullname ,DATE(NOW()) as "
+    u"svt_date,if(o.paid_pid "
     u"is null,'N','Y') chk      from opitems_order o      LEFT JOIN opitems i ON i.id=o.p_id       LEFT JOIN "
-    u"product_main_list l ON l.product_id=i.product_id     LEFT JOIN organize_sub_list s ON s.org_sub_id=o.org_sub_id  "
+    u"product_main_list l ON l.product_id=i.product_id     LEFT JOIN organize_sub_list s ON "
+    u"s.org_sub_id=o.org_sub_id  "
     u"    LEFT JOIN user_regist u ON u.user_cid=o.cid     "_s;
 const QString kNotEnough = u"ยอดคงคลังเหลือน้อยกว่าจำนวนที่ต้องการเบิก!!!"_s;
 const QString kSaveFirst = u"จำนวนที่แก้ไขยังไม่ได้บันทึก กรุณากด บันทึก หรือ ยกเลิก ก่อน"_s;
@@ -63,12 +67,13 @@ TPaidFrm::TPaidFrm(QWidget *owner)
     std::tie(txtSearch, cxButton1) = ui::searchBar(left, leftLayout, u" ระบุ..."_s, u"ค้นหา"_s);
     txtSearch->setStyleSheet(u"QLineEdit { color: red; }"_s);
     txtSearch->installEventFilter(this);
-    cxGrid1 = new ui::DataGrid(GroupQr,
-                               {ui::GridColumn::text(u"วันที่เบิก"_s, u"vstdate"_s),
-                                ui::GridColumn::text(u"ผู้ขอเบิก"_s, u"user_fullname"_s),
-                                ui::GridColumn::icon(u"สถานะ"_s, u"chk"_s,
-                                                     {{u"N"_s, ui::icons::waiting()}, {u"Y"_s, ui::icons::yes()}})},
-                               left);
+    cxGrid1 =
+        new ui::DataGrid(GroupQr,
+                         {ui::GridColumn::text(u"วันที่เบิก"_s, u"vstdate"_s),
+                          ui::GridColumn::text(u"ผู้ขอเบิก"_s, u"user_fullname"_s),
+                          ui::GridColumn::icon(u"สถานะ"_s, u"chk"_s,
+                                               {{u"N"_s, ui::icons::waiting()}, {u"Y"_s, ui::icons::yes()}})},
+                         left);
     cxGrid1->setObjectName(u"cxGrid1"_s);
     cxGrid1->setColumnWidth(0, 100);
     cxGrid1->setColumnWidth(1, 200);
@@ -120,13 +125,12 @@ TPaidFrm::TPaidFrm(QWidget *owner)
     ui::bindText(cxDBTextEdit1, ListOrderQr, u"product_name"_s);
     ui::bindSpin(cxDBSpinEdit1, ListOrderQr, u"qty"_s);
     ui::bindText(cxDBTextEdit2, ListOrderQr, u"product_units"_s);
-    cxGrid2 = new ui::DataGrid(ListOrderQr,
-                               {ui::GridColumn::text(u"วันที่ขอเบิก"_s, u"vstdate"_s),
-                                ui::GridColumn::text(u"รหัสขอเบิก"_s, u"vn"_s),
-                                ui::GridColumn::text(u"product_name"_s, u"product_name"_s),
-                                ui::GridColumn::text(u"qty"_s, u"qty"_s),
-                                ui::GridColumn::text(u"product_units"_s, u"product_units"_s)},
-                               cxGroupBox2);
+    cxGrid2 = new ui::DataGrid(
+        ListOrderQr,
+        {ui::GridColumn::text(u"วันที่ขอเบิก"_s, u"vstdate"_s), ui::GridColumn::text(u"รหัสขอเบิก"_s, u"vn"_s),
+         ui::GridColumn::text(u"product_name"_s, u"product_name"_s), ui::GridColumn::text(u"qty"_s, u"qty"_s),
+         ui::GridColumn::text(u"product_units"_s, u"product_units"_s)},
+        cxGroupBox2);
     cxGrid2->setObjectName(u"cxGrid2"_s);
     cxGrid2->setColumnWidth(1, 140);
     cxGrid2->setColumnWidth(2, 240);
@@ -142,7 +146,8 @@ TPaidFrm::TPaidFrm(QWidget *owner)
 
     // The lines follow the selected requisition, within the user's work group.
     ListOrderQr.setSql(
-        u"select o.*,i.at_monney,l.product_name,l.product_units    from opitems_order o              LEFT JOIN "
+        u"select o.*,i.at_monney,l.product_name,l.product_units    from opitems_order o              LEFT "
+        u"JOIN "
         u"opitems i ON i.id=o.p_id    LEFT JOIN product_main_list l ON l.product_id=i.product_id   LEFT JOIN "
         u"organize_sub_list s ON s.org_sub_id=o.org_sub_id   WHERE vn= :vn    AND s.org_sub_id = :sub "_s);
     ListOrderQr.linkTo(&GroupQr, u"vn"_s, u"vn"_s);
@@ -158,7 +163,8 @@ TPaidFrm::TPaidFrm(QWidget *owner)
     ui::onClick(cxButton2, this, &TPaidFrm::cxButton2Click);
     ui::onClick(cxButton3, this, &TPaidFrm::cxButton3Click);
     ui::onClick(cxButton4, this, &TPaidFrm::cxButton4Click);
-    connect(cxGrid1, &ui::DataGrid::cellClicked, this, [this] { ui::guarded([this] { cxGrid1DBTableView1CellClick(); }); });
+    connect(cxGrid1, &ui::DataGrid::cellClicked, this,
+            [this] { ui::guarded([this] { cxGrid1DBTableView1CellClick(); }); });
 }
 
 void TPaidFrm::showEvent(QShowEvent *event) {
@@ -185,7 +191,8 @@ void TPaidFrm::FormShow() {
     OrgQr.close();
     OrgQr.setSql(supplies::workGroupHeaderSql(slip(), txtSub_id->text()));
     OrgQr.open();
-    dxBarHeader->setCaption(u"หน่วยที่ขอเบิก :: "_s + (OrgQr.isEmpty() ? QString() : OrgQr.asString(u"full_text"_s)));
+    dxBarHeader->setCaption(u"หน่วยที่ขอเบิก :: "_s +
+                            (OrgQr.isEmpty() ? QString() : OrgQr.asString(u"full_text"_s)));
     ListOrderQr.open();
     openRequisitions(false);
 }
@@ -227,9 +234,13 @@ void TPaidFrm::cxButton1Click() {
     GroupQr.open();
 }
 
-void TPaidFrm::cxGrid1DBTableView1CellClick() { ListOrderQr.refresh(); }
+void TPaidFrm::cxGrid1DBTableView1CellClick() {
+    ListOrderQr.refresh();
+}
 
-void TPaidFrm::cxButton2Click() { ListOrderQr.cancel(); }
+void TPaidFrm::cxButton2Click() {
+    ListOrderQr.cancel();
+}
 
 bool TPaidFrm::quantityChanged() const {
     const int row = ListOrderQr.current();

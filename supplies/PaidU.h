@@ -1,8 +1,8 @@
 #pragma once
 // Dispensing: a staff member approves a requisition batch of the work group as a whole.
-#include "platform/db/Dataset.h"
-
 #include <QDialog>
+
+#include "platform/db/Dataset.h"
 
 class QGroupBox;
 class QLabel;
@@ -32,13 +32,13 @@ public:
     QLineEdit *txtVN;
     ui::DateBox *txtDate;
     ui::DateBox *cxDBDateEdit1;  // the line's vstdate
-    QLineEdit *cxDBTextEdit1;  // product_name
-    QSpinBox *cxDBSpinEdit1;   // qty
-    QLineEdit *cxDBTextEdit2;  // product_units
-    QPushButton *cxButton2;    // ยกเลิก
-    QPushButton *cxButton3;    // บันทึก
-    ui::DataGrid *cxGrid2;     // lines
-    QPushButton *cxButton4;    // อนุมัติรายการเบิก
+    QLineEdit *cxDBTextEdit1;    // product_name
+    QSpinBox *cxDBSpinEdit1;     // qty
+    QLineEdit *cxDBTextEdit2;    // product_units
+    QPushButton *cxButton2;      // ยกเลิก
+    QPushButton *cxButton3;      // บันทึก
+    ui::DataGrid *cxGrid2;       // lines
+    QPushButton *cxButton4;      // อนุมัติรายการเบิก
     QLabel *txtSub_id;
     QLabel *txtType;
     QLabel *txtCID;

@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QDate>
-#include "platform/ui/DateBox.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,6 +18,7 @@
 #include "platform/ui/Bindings.h"
 #include "platform/ui/CurrentUser.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/Handler.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Widgets.h"
@@ -232,10 +232,7 @@ void TProductDetialFrm::openItems(const QString &search, bool searching) {
             .like(search)
             .lit(u" "_s);
     } else {
-        sql.lit(u" as sub_id ,"_s)
-            .str(txtCID->text())
-            .lit(u" as cid "_s)
-            .lit(u" from product_main_list "_s);
+        sql.lit(u" as sub_id ,"_s).str(txtCID->text()).lit(u" as cid "_s).lit(u" from product_main_list "_s);
     }
     sql.lit(u" order by product_id ASC "_s);
     ProductQr.close();

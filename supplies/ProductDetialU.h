@@ -12,7 +12,7 @@ class QSpinBox;
 namespace ui {
 class DateBox;
 class DataGrid;
-}
+}  // namespace ui
 
 class TProductDetialFrm : public ui::MasterDataForm {
     Q_OBJECT

@@ -1,16 +1,16 @@
 #include "supplies/ProductGrU.h"
 
-#include "platform/db/MyMDU.h"
-#include "platform/ui/Bars.h"
-#include "platform/ui/Bindings.h"
-#include "platform/ui/DataGrid.h"
-
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "platform/db/MyMDU.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/Bindings.h"
+#include "platform/ui/DataGrid.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,18 +1,6 @@
 #include "supplies/ProductOrderU.h"
 
-#include "platform/db/MyMDU.h"
-#include "supplies/SuppliesSql.h"
-#include "platform/ui/Bars.h"
-#include "platform/ui/Bindings.h"
-#include "platform/ui/CurrentUser.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/DateBox.h"
-
 #include <QDateTimeEdit>
-#include "platform/ui/Handler.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/Widgets.h"
-
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -20,8 +8,18 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
-
 #include <stdexcept>
+
+#include "platform/db/MyMDU.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/Bindings.h"
+#include "platform/ui/CurrentUser.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DateBox.h"
+#include "platform/ui/Handler.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Widgets.h"
+#include "supplies/SuppliesSql.h"
 
 using namespace Qt::StringLiterals;
 
@@ -99,20 +97,21 @@ TProductOrderFrm::TProductOrderFrm(QWidget *owner)
     txtQtyA = hiddenBox(u"txtQtyA"_s, {});
     txtQtyB = hiddenBox(u"txtQtyB"_s, {});
     txtTotal = hiddenBox(u"txtTotal"_s, u"0"_s);
-    for (const QString &caption : {u"รับ"_s, u"จ่าย"_s, u"เหลือ"_s}) (new QLabel(caption, cxGroupBox1))->setVisible(false);
+    for (const QString &caption : {u"รับ"_s, u"จ่าย"_s, u"เหลือ"_s})
+        (new QLabel(caption, cxGroupBox1))->setVisible(false);
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(8, 8, 8, 8);
     body->addWidget(cxGroupBox1);
     auto dateColumn = ui::GridColumn::text(u"vstdate"_s, u"vstdate"_s);
     dateColumn.editable = true;
-    cxGrid1 = new ui::DataGrid(ListOrderQr,
-                               {ui::GridColumn::text(u"vn"_s, u"vn"_s), dateColumn,
-                                ui::GridColumn::text(u"product_name"_s, u"product_name"_s),
-                                ui::GridColumn::text(u"qty"_s, u"qty"_s),
-                                ui::GridColumn::text(u"product_units"_s, u"product_units"_s),
-                                ui::GridColumn::text(u"at_monney"_s, u"at_monney"_s)},
-                               this);
+    cxGrid1 = new ui::DataGrid(
+        ListOrderQr,
+        {ui::GridColumn::text(u"vn"_s, u"vn"_s), dateColumn,
+         ui::GridColumn::text(u"product_name"_s, u"product_name"_s), ui::GridColumn::text(u"qty"_s, u"qty"_s),
+         ui::GridColumn::text(u"product_units"_s, u"product_units"_s),
+         ui::GridColumn::text(u"at_monney"_s, u"at_monney"_s)},
+        this);
     cxGrid1->setObjectName(u"cxGrid1"_s);
     // A line's date can be corrected in place; its quantity only by deleting and saving it again,
     // so that every quantity passes the balance check.
@@ -123,7 +122,9 @@ TProductOrderFrm::TProductOrderFrm(QWidget *owner)
     layout->addLayout(body, 1);
 
     auto *bar = new ui::FooterBar(this);
-    const auto button = [bar](const QString &name, const QString &caption) { return ui::button(bar, name, caption); };
+    const auto button = [bar](const QString &name, const QString &caption) {
+        return ui::button(bar, name, caption);
+    };
     std::tie(txtSub_id, txtType, txtCID) = ui::userLabels(bar, false);
     cxButton1 = button(u"cxButton1"_s, u" ลบ"_s);
     btnAdd = button(u"btnAdd"_s, u" เพิ่ม"_s);
@@ -152,7 +153,9 @@ void TProductOrderFrm::showEvent(QShowEvent *event) {
     ui::guarded([this] { FormShow(); });
 }
 
-QString TProductOrderFrm::batchKey() const { return supplies::batchKey(txtVN->dateTime()); }
+QString TProductOrderFrm::batchKey() const {
+    return supplies::batchKey(txtVN->dateTime());
+}
 
 void TProductOrderFrm::FormShow() {
     ui::CurrentUser::copyTo(txtSub_id, txtType, txtCID);
@@ -169,12 +172,17 @@ void TProductOrderFrm::FormShow() {
 
 void TProductOrderFrm::openLotList() {
     db::SqlText sql(slip());
-    sql.lit(u"SELECT a.*      FROM (SELECT tmp.*,         IF(SUM(o.qty)< 1 OR SUM(o.qty) IS NULL,0,SUM(o.qty))  as "
-            u"use_product,    (tmp.qty - IF(SUM(o.qty)< 1 OR SUM(o.qty) IS NULL,0,SUM(o.qty)))  as total       FROM "
-            u"(SELECT o.id,o.sn_year,g.product_group_name,o.at_monney,m.product_name,    o.qty,m.product_units  "
-            u",o.member,          CONCAT(m.product_name,' (',m.product_units,') ',o.at_monney) as product_list       "
-            u"FROM opitems o     LEFT JOIN product_main_list m ON m.product_id=o.product_id      LEFT JOIN "
-            u"product_group g ON g.product_group_id=m.product_group_id        WHERE o.org_sub_id="_s)
+    sql.lit(
+           u"SELECT a.*      FROM (SELECT tmp.*,         IF(SUM(o.qty)< 1 OR SUM(o.qty) IS "
+           u"NULL,0,SUM(o.qty))  as "
+           u"use_product,    (tmp.qty - IF(SUM(o.qty)< 1 OR SUM(o.qty) IS NULL,0,SUM(o.qty)))  as total      "
+           u" FROM "
+           u"(SELECT o.id,o.sn_year,g.product_group_name,o.at_monney,m.product_name,    "
+           u"o.qty,m.product_units  "
+           u",o.member,          CONCAT(m.product_name,' (',m.product_units,') ',o.at_monney) as "
+           u"product_list       "
+           u"FROM opitems o     LEFT JOIN product_main_list m ON m.product_id=o.product_id      LEFT JOIN "
+           u"product_group g ON g.product_group_id=m.product_group_id        WHERE o.org_sub_id="_s)
         .str(txtSub_id->text())
         .lit(u"       "_s)
         .lit(u" GROUP BY o.id       "_s)
@@ -189,8 +197,10 @@ void TProductOrderFrm::openLotList() {
 
 void TProductOrderFrm::openLines() {
     db::SqlText sql(slip());
-    sql.lit(u"select o.*,i.at_monney,l.product_name,l.product_units    from opitems_order o              LEFT JOIN "
-            u"opitems i ON i.id=o.p_id    LEFT JOIN product_main_list l ON l.product_id=i.product_id   WHERE vn="_s)
+    sql.lit(
+           u"select o.*,i.at_monney,l.product_name,l.product_units    from opitems_order o              LEFT "
+           u"JOIN "
+           u"opitems i ON i.id=o.p_id    LEFT JOIN product_main_list l ON l.product_id=i.product_id   WHERE vn="_s)
         .str(batchKey())
         .lit(u"  "_s);
     ListOrderQr.close();
@@ -212,7 +222,8 @@ void TProductOrderFrm::showBalance() {
     ChkQr.setParam(u"id"_s, txtID->text());
     ChkQr.open();
     Chk2Qr.close();
-    Chk2Qr.setSql(u"select p_id,if(SUM(qty) is null ,0,SUM(qty)) as SumQty from opitems_order    WHERE p_id=:id"_s);
+    Chk2Qr.setSql(
+        u"select p_id,if(SUM(qty) is null ,0,SUM(qty)) as SumQty from opitems_order    WHERE p_id=:id"_s);
     Chk2Qr.setParam(u"id"_s, txtID->text());
     Chk2Qr.open();
     txtQtyA->setText(ChkQr.isEmpty() ? QString() : ChkQr.asString(u"qty"_s));
@@ -291,4 +302,6 @@ void TProductOrderFrm::cxButton1Click() {
     ui::info(u"ลบข้อมูลสำเร็จ"_s);
 }
 
-void TProductOrderFrm::cxButton3Click() { close(); }
+void TProductOrderFrm::cxButton3Click() {
+    close();
+}

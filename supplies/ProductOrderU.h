@@ -1,8 +1,8 @@
 #pragma once
 // The requisition form: one opening is one batch; each line draws on a lot of the work group's store.
-#include "platform/db/Dataset.h"
-
 #include <QDialog>
+
+#include "platform/db/Dataset.h"
 
 class QDateTimeEdit;
 class QGroupBox;

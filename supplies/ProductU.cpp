@@ -1,10 +1,5 @@
 #include "supplies/ProductU.h"
 
-#include "platform/db/MyMDU.h"
-#include "platform/ui/Bars.h"
-#include "platform/ui/Bindings.h"
-#include "platform/ui/DataGrid.h"
-
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -12,6 +7,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "platform/db/MyMDU.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/Bindings.h"
+#include "platform/ui/DataGrid.h"
 
 using namespace Qt::StringLiterals;
 

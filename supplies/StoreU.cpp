@@ -1,27 +1,27 @@
 #include "supplies/StoreU.h"
 
+#include <QChart>
+#include <QChartView>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
 #include "platform/db/MyMDU.h"
-#include "supplies/SuppliesSql.h"
 #include "platform/db/SqlText.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/CurrentUser.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Handler.h"
 #include "platform/ui/Widgets.h"
-
-#include <QChart>
-#include <QChartView>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QGuiApplication>
-#include <QPieSeries>
-#include <QScreen>
-#include <QPieSlice>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QVBoxLayout>
+#include "supplies/SuppliesSql.h"
 
 using namespace Qt::StringLiterals;
 
@@ -148,7 +148,8 @@ namespace {
 constexpr int kOwnSlices = 12;
 
 void fillPie(QPieSeries *pie, QList<QPair<QString, double>> amounts) {
-    std::stable_sort(amounts.begin(), amounts.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+    std::stable_sort(amounts.begin(), amounts.end(),
+                     [](const auto &a, const auto &b) { return a.second > b.second; });
     QList<QPieSlice *> slices;
     double rest = 0;
     for (qsizetype i = 0; i < amounts.size(); ++i) {

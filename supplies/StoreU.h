@@ -1,8 +1,8 @@
 #pragma once
 // Stock on hand of the user's work group: received, requisitioned and remaining per item.
-#include "platform/db/Dataset.h"
-
 #include <QDialog>
+
+#include "platform/db/Dataset.h"
 
 class QChartView;
 class QGroupBox;

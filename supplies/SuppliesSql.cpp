@@ -12,19 +12,25 @@ QString fiscalYearSql() {
 
 db::SqlText workGroupHeaderSql(db::Connection &connection, const QString &orgSubId) {
     db::SqlText sql(connection);
-    sql.lit(u"SELECT o.*,l.org_sub_sort_name,l.org_sub_full_name ,   concat(org_full_name,' :: ',org_sub_full_name) "
-            u"full_text  ,NOW() as vn  FROM organize_list o      LEFT JOIN organize_sub_list l ON l.org_id=o.org_id   "
-            u"WHERE l.org_sub_id="_s)
+    sql.lit(
+           u"SELECT o.*,l.org_sub_sort_name,l.org_sub_full_name ,   concat(org_full_name,' :: "
+           u"',org_sub_full_name) "
+           u"full_text  ,NOW() as vn  FROM organize_list o      LEFT JOIN organize_sub_list l ON "
+           u"l.org_id=o.org_id   "
+           u"WHERE l.org_sub_id="_s)
         .str(orgSubId)
         .lit(u"   "_s);
     return sql;
 }
 
-QString batchKey(const QDateTime &moment) { return moment.toString(u"yyyyMMdd-hhmmss"_s); }
+QString batchKey(const QDateTime &moment) {
+    return moment.toString(u"yyyyMMdd-hhmmss"_s);
+}
 
 qlonglong requisitionedFromLot(db::Connection &connection, qlonglong lotId) {
     db::Query used(connection);
-    used.setSql(u"select p_id,if(SUM(qty) is null ,0,SUM(qty)) as SumQty from opitems_order    WHERE p_id=:id"_s);
+    used.setSql(
+        u"select p_id,if(SUM(qty) is null ,0,SUM(qty)) as SumQty from opitems_order    WHERE p_id=:id"_s);
     used.setParam(u"id"_s, lotId);
     used.open();
     return used.asInt(u"SumQty"_s);
@@ -49,7 +55,8 @@ SaveResult saveRequisitionLine(db::Connection &connection, const RequisitionLine
     lot.setParam(u"sub"_s, line.orgSubId);
     lot.open();
     if (lot.isEmpty()) return SaveResult::UnknownLot;
-    if (line.qty > lot.asInt(u"qty"_s) - requisitionedFromLot(connection, line.lotId)) return SaveResult::NotEnough;
+    if (line.qty > lot.asInt(u"qty"_s) - requisitionedFromLot(connection, line.lotId))
+        return SaveResult::NotEnough;
 
     db::SqlText insert(connection);
     insert.lit(u"INSERT INTO opitems_order(vn,vstdate,org_sub_id,cid,p_id,qty)   VALUES ("_s)

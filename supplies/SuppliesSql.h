@@ -1,9 +1,9 @@
 #pragma once
 // Statements and values that the supplies forms share.
-#include "platform/db/SqlText.h"
-
 #include <QDate>
 #include <QDateTime>
+
+#include "platform/db/SqlText.h"
 
 namespace supplies {
 

@@ -117,14 +117,15 @@ Result runEngine(const QVector<QStringList> &rows, const QString &pdf) {
 Result runReport1(const QVector<QStringList> &rows, const QString &pdf) {
     QElapsedTimer timer;
     timer.start();
-    const QStringList fields = kFields + QStringList{u"org_sub_id"_s, u"org_sub_sort_name"_s, u"org_sub_full_name"_s,
-                                                     u"date1"_s, u"date2"_s};
+    const QStringList fields = kFields + QStringList{u"org_sub_id"_s, u"org_sub_sort_name"_s,
+                                                     u"org_sub_full_name"_s, u"date1"_s, u"date2"_s};
     QVector<QStringList> full;
     full.reserve(rows.size());
     for (const QStringList &r : rows)
         full << r + QStringList{u"1"_s, u"กบท."_s, u"กลุ่มงานบริหารทั่วไป"_s, u"01-10-2025"_s, u"30-09-2026"_s};
     report::MemoryData data(fields, full);
-    report::Report report(report::Layout::load(QStringLiteral(VARNEL_SOURCE_DIR "/Report/Report-1.rtm")), data);
+    report::Report report(report::Layout::load(QStringLiteral(VARNEL_SOURCE_DIR "/Report/Report-1.rtm")),
+                          data);
     report.renderPdf(pdf);
     return {report.pageCount(), timer.nsecsElapsed() / 1e9};
 }
@@ -200,7 +201,7 @@ int runOne(const QString &mode, int rows) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(u"bench.pdf"_s);
     const long before = peakKb();
-    const Result r = mode == u"plain"_s    ? runPlain(data, pdf)
+    const Result r = mode == u"plain"_s     ? runPlain(data, pdf)
                      : mode == u"report1"_s ? runReport1(data, pdf)
                                             : runEngine(data, pdf);
     const long peak = peakKb();
@@ -231,12 +232,8 @@ int main(int argc, char *argv[]) {
                .arg(u"rss before KB"_s, 14)
                .arg(u"peak KB"_s, 9)
                .arg(u"PDF KB"_s, 8);
-    const std::pair<QString, int> runs[] = {{u"plain"_s, 5000},
-                                            {u"engine"_s, 5000},
-                                            {u"engine"_s, 1000},
-                                            {u"engine"_s, 20000},
-                                            {u"plain"_s, 20000},
-                                            {u"report1"_s, 5000},
+    const std::pair<QString, int> runs[] = {{u"plain"_s, 5000},   {u"engine"_s, 5000}, {u"engine"_s, 1000},
+                                            {u"engine"_s, 20000}, {u"plain"_s, 20000}, {u"report1"_s, 5000},
                                             {u"report1"_s, 20000}};
     for (const auto &[mode, rows] : runs) {
         QProcess child;

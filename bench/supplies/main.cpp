@@ -3,6 +3,13 @@
 // beside the mariadb command-line client running each form's main statement on the same server.
 //
 // Run through bench/supplies/run.sh, which starts a private server and passes its settings.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
 #include "platform/db/MyMDU.h"
 #include "platform/ui/CurrentUser.h"
 #include "platform/ui/StatusBar.h"
@@ -10,21 +17,15 @@
 #include "supplies/ProductOrderU.h"
 #include "supplies/StoreU.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QProcess>
-
-#include <algorithm>
-#include <cstdio>
-#include <functional>
-
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr int kRuns = 5;
 
-QString env(const char *name) { return qEnvironmentVariable(name); }
+QString env(const char *name) {
+    return qEnvironmentVariable(name);
+}
 
 double bestOf(const std::function<void()> &run) {
     double best = 1e18;
@@ -60,7 +61,8 @@ void fill(db::Connection &c) {
         "(1, 1, 'กบท.', 'กลุ่มงานบริหารทั่วไป'), (2, 1, 'กยข.', 'กลุ่มงานยุทธศาสตร์')"_s,
         u"INSERT INTO product_group (product_group_id, product_group_name, product_group_status) "
         "SELECT seq, CONCAT('กลุ่มวัสดุ ', seq), 'Y' FROM seq_1_to_20"_s,
-        u"INSERT INTO product_main_list (product_id, product_group_id, product_name, product_units, product_status) "
+        u"INSERT INTO product_main_list (product_id, product_group_id, product_name, product_units, "
+        u"product_status) "
         "SELECT seq, 1 + seq % 20, CONCAT('วัสดุสำนักงาน รายการที่ ', seq), 'ชิ้น', 'Y' FROM seq_1_to_500"_s,
         u"INSERT INTO user_regist (user_cid, user_fullname, user_chk, user_status, org_sub_id) "
         "SELECT LPAD(seq, 13, '1'), CONCAT('ผู้ใช้ทดสอบ คนที่ ', seq), 'user', 'Y', 1 FROM seq_1_to_200"_s,
@@ -121,8 +123,8 @@ int main(int argc, char *argv[]) {
         storeSql = f.ListQr.boundSql();
         stock = f.ListQr.recordCount();
     });
-    std::printf("rows: %d lots offered, %d open requisitions, %d stock rows (best of %d runs)\n", lots, batches,
-                stock, kRuns);
+    std::printf("rows: %d lots offered, %d open requisitions, %d stock rows (best of %d runs)\n", lots,
+                batches, stock, kRuns);
     report("ProductOrderFrm opening (lot list)", order, clientMs(lotSql));
     report("PaidFrm opening (open requisitions)", paid, clientMs(openSql));
     report("StoreFrm opening (stock on hand)", store, clientMs(storeSql));

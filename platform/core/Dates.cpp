@@ -1,11 +1,10 @@
 #include "platform/core/Dates.h"
 
+#include <QRegularExpression>
+#include <optional>
+
 #include "platform/core/IniFile.h"
 #include "platform/core/Settings.h"
-
-#include <QRegularExpression>
-
-#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -14,8 +13,8 @@ namespace dates {
 namespace {
 std::optional<Era> g_era;
 
-const char16_t *const kMonths[12] = {u"มกราคม",  u"กุมภาพันธ์", u"มีนาคม",   u"เมษายน",  u"พฤษภาคม", u"มิถุนายน",
-                                     u"กรกฎาคม", u"สิงหาคม",   u"กันยายน", u"ตุลาคม", u"พฤศจิกายน", u"ธันวาคม"};
+const char16_t *const kMonths[12] = {u"มกราคม",  u"กุมภาพันธ์", u"มีนาคม",  u"เมษายน", u"พฤษภาคม",  u"มิถุนายน",
+                                     u"กรกฎาคม", u"สิงหาคม",  u"กันยายน", u"ตุลาคม",  u"พฤศจิกายน", u"ธันวาคม"};
 constexpr int kBuddhistOffset = 543;
 }  // namespace
 
@@ -28,9 +27,13 @@ Era era() {
     return *g_era;
 }
 
-void setEra(Era e) { g_era = e; }
+void setEra(Era e) {
+    g_era = e;
+}
 
-int shownYear(int gregorianYear, Era e) { return gregorianYear + (e == Era::Buddhist ? kBuddhistOffset : 0); }
+int shownYear(int gregorianYear, Era e) {
+    return gregorianYear + (e == Era::Buddhist ? kBuddhistOffset : 0);
+}
 
 QString numeric(const QDate &date) {
     if (!date.isValid()) return {};
@@ -39,13 +42,16 @@ QString numeric(const QDate &date) {
 
 QString longDate(const QDate &date) {
     if (!date.isValid()) return {};
-    return u"%1 %2 %3"_s.arg(date.day()).arg(QString::fromUtf16(kMonths[date.month() - 1])).arg(shownYear(date.year()));
+    return u"%1 %2 %3"_s.arg(date.day())
+        .arg(QString::fromUtf16(kMonths[date.month() - 1]))
+        .arg(shownYear(date.year()));
 }
 
 Typed parse(const QString &text, const QDate &today) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return {};
-    static const QRegularExpression form(u"^(\\d{1,2})\\s*[/.\\-]\\s*(\\d{1,2})\\s*[/.\\-]\\s*(\\d{2}|\\d{4})$"_s);
+    static const QRegularExpression form(
+        u"^(\\d{1,2})\\s*[/.\\-]\\s*(\\d{1,2})\\s*[/.\\-]\\s*(\\d{2}|\\d{4})$"_s);
     const auto m = form.match(t);
     if (!m.hasMatch()) return {Typed::Invalid, {}};
     const Era e = era();

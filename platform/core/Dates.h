@@ -15,7 +15,9 @@ void setEra(Era era);  // start-up and tests
 
 // The year as the era shows it.
 int shownYear(int gregorianYear, Era era);
-inline int shownYear(int gregorianYear) { return shownYear(gregorianYear, era()); }
+inline int shownYear(int gregorianYear) {
+    return shownYear(gregorianYear, era());
+}
 
 // The program's one numeric form, d/m/yyyy, in the era; empty for an invalid date.
 QString numeric(const QDate &date);

@@ -8,7 +8,9 @@ namespace {
 ErrorSink g_sink = nullptr;
 }
 
-void setErrorSink(ErrorSink sink) { g_sink = sink; }
+void setErrorSink(ErrorSink sink) {
+    g_sink = sink;
+}
 
 void reportError(const QString &text) {
     if (!g_sink) {

@@ -2,7 +2,6 @@
 // Where an error goes that happens outside any handler (a detail list following its master, say):
 // the user interface installs the general error report; without one the error is logged.
 #include <QString>
-
 #include <exception>
 
 namespace core {

@@ -35,6 +35,8 @@ QString startFolder() {
     return documents.isEmpty() ? QDir::homePath() : documents;
 }
 
-void rememberFolderOf(const QString &filePath) { g_lastFolder = QFileInfo(filePath).absolutePath(); }
+void rememberFolderOf(const QString &filePath) {
+    g_lastFolder = QFileInfo(filePath).absolutePath();
+}
 
 }  // namespace files

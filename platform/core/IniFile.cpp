@@ -1,13 +1,12 @@
 #include "platform/core/IniFile.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
 #include <stdexcept>
-
-#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -33,7 +32,9 @@ IniFile::IniFile(const QString &path) : path_(path) {
     }
 }
 
-bool IniFile::exists() const { return QFileInfo::exists(path_); }
+bool IniFile::exists() const {
+    return QFileInfo::exists(path_);
+}
 
 IniFile::Section *IniFile::find(const QString &section) {
     for (Section &s : sections_)

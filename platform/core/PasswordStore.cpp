@@ -20,7 +20,7 @@ namespace {
 QString narrowMessage(qlonglong width, qsizetype needed) {
     return u"ช่อง password ของตาราง user_regist เก็บได้เพียง %1 ตัวอักษร แต่รหัสผ่านที่เข้ารหัสแล้วยาว "
            u"%2 ตัวอักษร จึงยังบันทึกรหัสผ่านไม่ได้ กรุณาแจ้งผู้ดูแลระบบให้ขยายช่องนี้"_s.arg(width)
-        .arg(needed);
+               .arg(needed);
 }
 }  // namespace
 

@@ -6,12 +6,14 @@ namespace {
 // Thai letters sit at 0xA1..0xFB and map one to one onto U+0E01..U+0E5B; 0xDB..0xDE are unassigned.
 constexpr char16_t kThaiBase = 0x0E01 - 0xA1;
 
-bool thaiByte(unsigned char b) { return (b >= 0xA1 && b <= 0xDA) || (b >= 0xDF && b <= 0xFB); }
+bool thaiByte(unsigned char b) {
+    return (b >= 0xA1 && b <= 0xDA) || (b >= 0xDF && b <= 0xFB);
+}
 
 // Windows code page 874 puts typographic marks into 0x80..0x9F, which TIS-620 leaves empty.
 // Older Windows clients stored them there, and office documents paste them in.
 constexpr char16_t kCp874High[32] = {
-    0x20AC, 0, 0, 0, 0, 0x2026, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0x20AC, 0,      0,      0,      0,      0x2026, 0,      0,      0, 0, 0, 0, 0, 0, 0, 0,
     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0, 0, 0, 0, 0, 0, 0, 0,
 };
 
@@ -48,7 +50,9 @@ QString decode(const char *data, qsizetype length) {
     return out;
 }
 
-QString decode(const QByteArray &bytes) { return decode(bytes.constData(), bytes.size()); }
+QString decode(const QByteArray &bytes) {
+    return decode(bytes.constData(), bytes.size());
+}
 
 std::optional<QByteArray> encode(const QString &text) {
     QByteArray out;

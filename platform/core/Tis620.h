@@ -2,7 +2,6 @@
 // TIS-620 (Thai, single byte) to and from QString. The database holds all its text in TIS-620.
 #include <QByteArray>
 #include <QString>
-
 #include <optional>
 
 namespace tis620 {

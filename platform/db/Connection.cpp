@@ -1,13 +1,13 @@
 #include "platform/db/Connection.h"
 
-#include "platform/core/Tis620.h"
-#include "platform/db/ServerMessages.h"
-
 #include <errmsg.h>
 #include <mysql.h>
 
 #include <atomic>
 #include <chrono>
+
+#include "platform/core/Tis620.h"
+#include "platform/db/ServerMessages.h"
 
 using namespace Qt::StringLiterals;
 
@@ -19,7 +19,9 @@ Connection::Connection() {
     (void)initialised;
 }
 
-Connection::~Connection() { closeIfOpen(); }
+Connection::~Connection() {
+    closeIfOpen();
+}
 
 void Connection::closeIfOpen() {
     if (mysql_) {
@@ -33,12 +35,12 @@ void Connection::close() {
     lost_ = false;  // closed on purpose: not to be opened again behind the caller's back
 }
 
-#define VARNEL_SETTER(fn, member, type)  \
+#define VARNEL_SETTER(fn, member, type) \
     void Connection::fn(type value) {   \
-        if (member != value) {           \
-            closeIfOpen();               \
-            member = value;              \
-        }                                \
+        if (member != value) {          \
+            closeIfOpen();              \
+            member = value;             \
+        }                               \
     }
 VARNEL_SETTER(setServer, server_, const QString &)
 VARNEL_SETTER(setPort, port_, int)
@@ -49,7 +51,8 @@ VARNEL_SETTER(setPassword, password_, const QString &)
 
 namespace {
 qint64 nowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 std::atomic<int> g_openTransactions{0};
@@ -63,7 +66,9 @@ struct HandleGuard {
 };
 }  // namespace
 
-int Connection::openTransactions() { return g_openTransactions.load(); }
+int Connection::openTransactions() {
+    return g_openTransactions.load();
+}
 
 void Connection::open() {
     if (mysql_) {
@@ -155,8 +160,8 @@ void Connection::run(const QByteArray &sql, bool readOnly, ResultHandler take, v
 
 QByteArray Connection::encode(const QString &text) {
     if (auto bytes = tis620::encode(text)) return *bytes;
-    throw DbError(u"ข้อความมีอักขระ \"%1\" ที่ฐานข้อมูล (TIS-620) เก็บไม่ได้ ไม่ได้บันทึกข้อมูล"_s.arg(
-        tis620::firstUnencodable(text)));
+    throw DbError(
+        u"ข้อความมีอักขระ \"%1\" ที่ฐานข้อมูล (TIS-620) เก็บไม่ได้ ไม่ได้บันทึกข้อมูล"_s.arg(tis620::firstUnencodable(text)));
 }
 
 QByteArray Connection::escape(const QByteArray &raw) const {
@@ -165,8 +170,8 @@ QByteArray Connection::escape(const QByteArray &raw) const {
     MYSQL *m = const_cast<Connection *>(this)->handle();
     QByteArray out;
     out.resize(raw.size() * 2 + 1);
-    const unsigned long n = mysql_real_escape_string(m, out.data(), raw.constData(),
-                                                     static_cast<unsigned long>(raw.size()));
+    const unsigned long n =
+        mysql_real_escape_string(m, out.data(), raw.constData(), static_cast<unsigned long>(raw.size()));
     if (n == static_cast<unsigned long>(-1)) throw DbError(u"ข้อความไม่ถูกต้องสำหรับชุดอักขระของการเชื่อมต่อ"_s);
     out.resize(static_cast<qsizetype>(n));
     return out;
@@ -192,9 +197,12 @@ void Connection::raise(const char *context) {
 
 quint64 Connection::execute(const QByteArray &sql) {
     quint64 affected = 0;
-    run(sql, false, [](void *ctx, MYSQL_RES *res, MYSQL *m) {
-        *static_cast<quint64 *>(ctx) = res ? 0 : mysql_affected_rows(m);
-    }, &affected);
+    run(
+        sql, false,
+        [](void *ctx, MYSQL_RES *res, MYSQL *m) {
+            *static_cast<quint64 *>(ctx) = res ? 0 : mysql_affected_rows(m);
+        },
+        &affected);
     return affected;
 }
 
@@ -203,7 +211,9 @@ quint64 Connection::lastInsertId() const {
     return mysql_insert_id(mysql_);
 }
 
-Transaction Connection::transaction() { return Transaction(*this); }
+Transaction Connection::transaction() {
+    return Transaction(*this);
+}
 
 Transaction::Transaction(Connection &connection) : connection_(&connection) {
     level_ = connection.depth_ + 1;

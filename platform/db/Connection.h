@@ -1,9 +1,9 @@
 #pragma once
 // The one connection to the MySQL/MariaDB server. Text crosses it as TIS-620 bytes.
-#include "platform/db/DbError.h"
-
 #include <QByteArray>
 #include <QString>
+
+#include "platform/db/DbError.h"
 
 struct st_mysql;
 struct st_mysql_res;

@@ -1,17 +1,19 @@
 #include "platform/db/Dataset.h"
 
+#include <mysql.h>
+
 #include "platform/core/ErrorReport.h"
 #include "platform/core/Tis620.h"
 #include "platform/db/ServerMessages.h"
-
-#include <mysql.h>
 
 using namespace Qt::StringLiterals;
 
 namespace db {
 
 namespace {
-QByteArray ident(const QString &name) { return '`' + Connection::encode(name).replace('`', "``") + '`'; }
+QByteArray ident(const QString &name) {
+    return '`' + Connection::encode(name).replace('`', "``") + '`';
+}
 
 bool isIntegerType(int type) {
     return type == MYSQL_TYPE_TINY || type == MYSQL_TYPE_SHORT || type == MYSQL_TYPE_LONG ||
@@ -21,14 +23,23 @@ bool isDecimalType(int type) {
     return type == MYSQL_TYPE_DECIMAL || type == MYSQL_TYPE_NEWDECIMAL || type == MYSQL_TYPE_FLOAT ||
            type == MYSQL_TYPE_DOUBLE;
 }
-bool isDateType(int type) { return type == MYSQL_TYPE_DATE || type == MYSQL_TYPE_NEWDATE; }
-bool isDateTimeType(int type) { return type == MYSQL_TYPE_DATETIME || type == MYSQL_TYPE_TIMESTAMP; }
-bool isTimeType(int type) { return type == MYSQL_TYPE_TIME; }
+bool isDateType(int type) {
+    return type == MYSQL_TYPE_DATE || type == MYSQL_TYPE_NEWDATE;
+}
+bool isDateTimeType(int type) {
+    return type == MYSQL_TYPE_DATETIME || type == MYSQL_TYPE_TIMESTAMP;
+}
+bool isTimeType(int type) {
+    return type == MYSQL_TYPE_TIME;
+}
 bool hasTypedValues(int type) {
-    return isIntegerType(type) || isDecimalType(type) || isDateType(type) || isDateTimeType(type) || isTimeType(type);
+    return isIntegerType(type) || isDecimalType(type) || isDateType(type) || isDateTimeType(type) ||
+           isTimeType(type);
 }
 
-QDate parseDate(const QString &s) { return QDate::fromString(s.left(10), u"yyyy-MM-dd"_s); }
+QDate parseDate(const QString &s) {
+    return QDate::fromString(s.left(10), u"yyyy-MM-dd"_s);
+}
 QTime parseTime(const QString &s) {
     const QTime t = QTime::fromString(s, u"hh:mm:ss"_s);
     return t.isValid() ? t : QTime::fromString(s, u"hh:mm"_s);
@@ -126,7 +137,8 @@ void Dataset::dropPending() {
 
 void Dataset::open() {
     dropPending();
-    if (master_) setParam(detailField_, master_->current() >= 0 ? master_->fieldValue(masterField_) : QVariant());
+    if (master_)
+        setParam(detailField_, master_->current() >= 0 ? master_->fieldValue(masterField_) : QVariant());
     Query::open();
     emit reset();
     emit currentChanged(current());  // details follow through this
@@ -371,7 +383,8 @@ void Dataset::post() {
         }
         keepPendingInRow();
         for (qsizetype i = 0; i < keys.size(); ++i)
-            if (!newKey.at(i).isEmpty() && newKey.at(i).at(0) != '\'') rows_[current_][keys.at(i)] = newKey.at(i);
+            if (!newKey.at(i).isEmpty() && newKey.at(i).at(0) != '\'')
+                rows_[current_][keys.at(i)] = newKey.at(i);
     } else {
         const QVector<QByteArray> oldKey = storedKeyLiterals(int(current_), keys);
         const QByteArray where = whereKey(keys, oldKey);
@@ -420,8 +433,8 @@ void Dataset::rethrowNamingField(const DbError &error) const {
         if (f.orgName.compare(error.column(), Qt::CaseInsensitive) == 0 && isWritable(fieldIndex(f.name)))
             caption = captions_.value(f.name.toLower());
     if (caption.isEmpty()) throw error;
-    throw DbError(refusalMessage(error.code(), {error.column(), error.value()}, caption), error.code(), error.column(),
-                  error.value());
+    throw DbError(refusalMessage(error.code(), {error.column(), error.value()}, caption), error.code(),
+                  error.column(), error.value());
 }
 
 void Dataset::cancel() {
@@ -492,7 +505,9 @@ void Dataset::setField(int column, const QVariant &value) {
     emit rowChanged(int(current_));
 }
 
-void Dataset::setField(const QString &name, const QVariant &value) { setField(requireField(name), value); }
+void Dataset::setField(const QString &name, const QVariant &value) {
+    setField(requireField(name), value);
+}
 
 QVariant Dataset::fieldValue(int row, int column) const {
     if (row == current() && (pending_.contains(column) || newRowValues_.contains(column))) {

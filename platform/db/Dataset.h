@@ -3,13 +3,12 @@
 // It writes to the one table that its form declares, by that table's whole key; joined and computed
 // columns, and columns of another alias of the same table, are read-only. Without a declared
 // table it is read-only.
-#include "platform/db/Query.h"
-
 #include <QHash>
 #include <QList>
 #include <QStringList>
-
 #include <functional>
+
+#include "platform/db/Query.h"
 
 namespace db {
 

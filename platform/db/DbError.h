@@ -1,6 +1,5 @@
 #pragma once
 #include <QString>
-
 #include <stdexcept>
 
 namespace db {
@@ -11,7 +10,11 @@ class DbError : public std::runtime_error {
 public:
     explicit DbError(const QString &message, unsigned int code = 0, const QString &column = {},
                      const QString &value = {})
-        : std::runtime_error(message.toStdString()), message_(message), code_(code), column_(column), value_(value) {}
+        : std::runtime_error(message.toStdString()),
+          message_(message),
+          code_(code),
+          column_(column),
+          value_(value) {}
     QString message() const { return message_; }
     unsigned int code() const { return code_; }
     // A refusal the user can mend: the column and the value the server named.

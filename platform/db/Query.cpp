@@ -1,15 +1,19 @@
 #include "platform/db/Query.h"
 
-#include "platform/core/Tis620.h"
-
 #include <mysql.h>
+
+#include "platform/core/Tis620.h"
 
 using namespace Qt::StringLiterals;
 
 namespace db {
 
-bool Field::primaryKey() const { return flags & PRI_KEY_FLAG; }
-bool Field::autoIncrement() const { return flags & AUTO_INCREMENT_FLAG; }
+bool Field::primaryKey() const {
+    return flags & PRI_KEY_FLAG;
+}
+bool Field::autoIncrement() const {
+    return flags & AUTO_INCREMENT_FLAG;
+}
 
 Query::Query(Connection &connection, QObject *parent) : QObject(parent), connection_(&connection) {}
 
@@ -23,9 +27,13 @@ void Query::setSql(const SqlText &sql) {
     sql_ = tis620::decode(sql.text());
 }
 
-QString Query::sql() const { return sql_; }
+QString Query::sql() const {
+    return sql_;
+}
 
-void Query::setParam(const QString &name, const QVariant &value) { params_.insert(name, value); }
+void Query::setParam(const QString &name, const QVariant &value) {
+    params_.insert(name, value);
+}
 
 QByteArray Query::literal(const QVariant &value) const {
     if (!value.isValid() || value.isNull()) return QByteArrayLiteral("NULL");
@@ -60,8 +68,12 @@ QByteArray Query::literal(const QVariant &value) const {
 }
 
 namespace {
-bool identStart(QChar c) { return c.isLetter() || c == u'_'; }
-bool identChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+bool identStart(QChar c) {
+    return c.isLetter() || c == u'_';
+}
+bool identChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_';
+}
 }  // namespace
 
 QByteArray Query::boundSql() const {
@@ -204,9 +216,13 @@ QString Query::decodeText(const Field &field, const Value &value) {
     return field.binary ? QString::fromLatin1(*value) : tis620::decode(*value);
 }
 
-QString Query::text(int row, int column) const { return decodeText(fields_.at(column), value(row, column)); }
+QString Query::text(int row, int column) const {
+    return decodeText(fields_.at(column), value(row, column));
+}
 
-bool Query::isNull(const QString &name) const { return !currentValue(name).has_value(); }
+bool Query::isNull(const QString &name) const {
+    return !currentValue(name).has_value();
+}
 
 QString Query::asString(const QString &name) const {
     return decodeText(fields_.at(requireField(name)), currentValue(name));

@@ -1,8 +1,5 @@
 #pragma once
 // A statement on the connection with named parameters (:name), and the rows it returned.
-#include "platform/db/Connection.h"
-#include "platform/db/SqlText.h"
-
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -10,8 +7,10 @@
 #include <QTime>
 #include <QVariant>
 #include <QVector>
-
 #include <optional>
+
+#include "platform/db/Connection.h"
+#include "platform/db/SqlText.h"
 
 namespace db {
 

@@ -35,8 +35,7 @@ QString SqlText::likeEscaped(const QString &text) {
 
 SqlText &SqlText::like(const QString &text, Match match) {
     const QString any = u"%"_s;
-    const QString pattern = (match == Match::Contains ? any : QString()) + likeEscaped(text) +
-                            any;
+    const QString pattern = (match == Match::Contains ? any : QString()) + likeEscaped(text) + any;
     str(pattern);
     text_ += " ESCAPE '!'";
     return *this;

@@ -4,11 +4,13 @@ using namespace Qt::StringLiterals;
 
 namespace ui {
 
-HeaderBar::HeaderBar(const QString &caption, QWidget *parent) : QFrame(parent), label_(new QLabel(caption, this)) {
+HeaderBar::HeaderBar(const QString &caption, QWidget *parent)
+    : QFrame(parent), label_(new QLabel(caption, this)) {
     // Styles are scoped to the class so they do not leak into child widgets placed on the bars.
-    setStyleSheet(u"ui--HeaderBar { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
-                  u" stop:0 #0b2a6f, stop:1 #3a6fc4); border: none; }"
-                  u"ui--HeaderBar QLabel { color: white; font-weight: bold; background: transparent; }"_s);
+    setStyleSheet(
+        u"ui--HeaderBar { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
+        u" stop:0 #0b2a6f, stop:1 #3a6fc4); border: none; }"
+        u"ui--HeaderBar QLabel { color: white; font-weight: bold; background: transparent; }"_s);
     QFont font = label_->font();
     font.setBold(true);
     font.setPointSizeF(font.pointSizeF() > 0 ? font.pointSizeF() * 1.5 : 14.0);
@@ -22,9 +24,13 @@ HeaderBar::HeaderBar(const QString &caption, QWidget *parent) : QFrame(parent), 
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-QString HeaderBar::caption() const { return label_->text(); }
+QString HeaderBar::caption() const {
+    return label_->text();
+}
 
-void HeaderBar::setCaption(const QString &caption) { label_->setText(caption); }
+void HeaderBar::setCaption(const QString &caption) {
+    label_->setText(caption);
+}
 
 FooterBar::FooterBar(QWidget *parent) : QFrame(parent), row_(new QHBoxLayout(this)) {
     setFrameShape(QFrame::StyledPanel);

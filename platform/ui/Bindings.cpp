@@ -1,10 +1,5 @@
 #include "platform/ui/Bindings.h"
 
-#include "platform/core/Tis620.h"
-#include "platform/ui/DateBox.h"
-#include "platform/ui/Handler.h"
-#include "platform/ui/Messages.h"
-
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -19,8 +14,12 @@
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
-
 #include <functional>
+
+#include "platform/core/Tis620.h"
+#include "platform/ui/DateBox.h"
+#include "platform/ui/Handler.h"
+#include "platform/ui/Messages.h"
 
 using namespace Qt::StringLiterals;
 
@@ -37,7 +36,12 @@ public:
     enum class As { Text, Typed, Box };
     Binding(QWidget *editor, db::Dataset &dataset, const QString &field, As as,
             std::function<void(const QVariant &)> show)
-        : QObject(editor), editor_(editor), dataset_(&dataset), field_(field), as_(as), show_(std::move(show)) {
+        : QObject(editor),
+          editor_(editor),
+          dataset_(&dataset),
+          field_(field),
+          as_(as),
+          show_(std::move(show)) {
         connect(&dataset, &db::Dataset::currentChanged, this, &Binding::refresh);
         connect(&dataset, &db::Dataset::reset, this, &Binding::refresh);
         connect(&dataset, &db::Dataset::rowChanged, this, [this](int row) {
@@ -166,7 +170,8 @@ void bindDate(QDateEdit *edit, db::Dataset &dataset, const QString &field) {
 
 void bindDate(DateBox *edit, db::Dataset &dataset, const QString &field) {
     edit->setAllowEmpty(true);
-    auto *b = new Binding(edit, dataset, field, Binding::As::Box, [edit](const QVariant &v) { edit->setDate(v.toDate()); });
+    auto *b = new Binding(edit, dataset, field, Binding::As::Box,
+                          [edit](const QVariant &v) { edit->setDate(v.toDate()); });
     QObject::connect(edit, &DateBox::dateChanged, b,
                      [b](const QDate &d) { b->write(d.isValid() ? QVariant(d) : QVariant()); });
 }
@@ -209,12 +214,15 @@ void LookupCombo::refill() {
     clear();
     if (list_ && list_->isActive() && list_->hasField(keyField_) && list_->hasField(displayField_)) {
         const int k = list_->fieldIndex(keyField_), d = list_->fieldIndex(displayField_);
-        for (int r = 0; r < list_->recordCount(); ++r) addItem(list_->fieldText(r, d), list_->fieldText(r, k));
+        for (int r = 0; r < list_->recordCount(); ++r)
+            addItem(list_->fieldText(r, d), list_->fieldText(r, k));
     }
     showKey(shownKey_);
 }
 
-QString LookupCombo::keyValue() const { return currentIndex() < 0 ? QString() : currentData().toString(); }
+QString LookupCombo::keyValue() const {
+    return currentIndex() < 0 ? QString() : currentData().toString();
+}
 
 void LookupCombo::showKey(const QString &key) {
     shownKey_ = key;
@@ -223,7 +231,8 @@ void LookupCombo::showKey(const QString &key) {
 }
 
 void LookupCombo::bind(db::Dataset &dataset, const QString &field) {
-    auto *b = new Binding(this, dataset, field, Binding::As::Text, [this](const QVariant &v) { showKey(v.toString()); });
+    auto *b = new Binding(this, dataset, field, Binding::As::Text,
+                          [this](const QVariant &v) { showKey(v.toString()); });
     connect(this, &QComboBox::activated, b, [this, b](int) { b->write(keyValue()); });
 }
 
@@ -267,7 +276,8 @@ void PictureBox::show_() {
         image_->clear();
         return;
     }
-    image_->setPixmap(scaled_ ? pix.scaled(image_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation) : pix);
+    image_->setPixmap(scaled_ ? pix.scaled(image_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                              : pix);
 }
 
 void PictureBox::resizeEvent(QResizeEvent *event) {

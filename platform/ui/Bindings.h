@@ -1,10 +1,10 @@
 #pragma once
 // Editors bound to a field of a dataset's current row: they show the row and write back on change.
-#include "platform/db/Dataset.h"
-
 #include <QComboBox>
 #include <QFrame>
 #include <QPointer>
+
+#include "platform/db/Dataset.h"
 
 class QLineEdit;
 class QPlainTextEdit;

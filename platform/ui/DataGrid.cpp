@@ -1,10 +1,10 @@
 #include "platform/ui/DataGrid.h"
 
+#include <QHeaderView>
+
 #include "platform/core/Dates.h"
 #include "platform/report/core/Format.h"
 #include "platform/ui/Handler.h"
-
-#include <QHeaderView>
 
 using namespace Qt::StringLiterals;
 
@@ -14,7 +14,8 @@ DatasetModel::DatasetModel(db::Dataset &dataset, QList<GridColumn> columns, QObj
     : QAbstractTableModel(parent), dataset_(&dataset), columns_(std::move(columns)) {
     // A refusal of the server names a field as the grid's header does.
     for (const GridColumn &c : std::as_const(columns_))
-        if (!c.field.isEmpty() && !c.caption.trimmed().isEmpty()) dataset.setFieldCaption(c.field, c.caption.trimmed());
+        if (!c.field.isEmpty() && !c.caption.trimmed().isEmpty())
+            dataset.setFieldCaption(c.field, c.caption.trimmed());
     connect(&dataset, &db::Dataset::reset, this, [this] {
         beginResetModel();
         endResetModel();
@@ -38,7 +39,9 @@ int DatasetModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() || !dataset_ || !dataset_->isActive() ? 0 : dataset_->recordCount();
 }
 
-int DatasetModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
+int DatasetModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : int(columns_.size());
+}
 
 int DatasetModel::fieldColumn(int column) const {
     const GridColumn &c = columns_.at(column);
@@ -90,7 +93,8 @@ QString DatasetModel::shown(int field, int row, const QString &text) const {
             // From the stored decimal text, so an amount never picks up a binary rounding error.
             // A column without fixed decimals (a float) keeps the digits it has.
             if (f.decimals >= 31) return text;
-            return report::formatNumber(text, f.decimals == 0 ? u"#,0"_s : u"#,0."_s + QString(int(f.decimals), u'0'));
+            return report::formatNumber(
+                text, f.decimals == 0 ? u"#,0"_s : u"#,0."_s + QString(int(f.decimals), u'0'));
         }
         default:
             return text;
@@ -99,7 +103,8 @@ QString DatasetModel::shown(int field, int row, const QString &text) const {
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return {};
-    if (orientation == Qt::Horizontal) return section < columns_.size() ? columns_.at(section).caption : QString();
+    if (orientation == Qt::Horizontal)
+        return section < columns_.size() ? columns_.at(section).caption : QString();
     return {};
 }
 
@@ -107,7 +112,8 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const {
     if (!index.isValid() || !dataset_) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const GridColumn &c = columns_.at(index.column());
-    if (editable_ && c.editable && c.kind == GridColumn::Kind::Text && dataset_->isWritable(fieldColumn(index.column())))
+    if (editable_ && c.editable && c.kind == GridColumn::Kind::Text &&
+        dataset_->isWritable(fieldColumn(index.column())))
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -145,7 +151,8 @@ DataGrid::DataGrid(db::Dataset &dataset, QList<GridColumn> columns, QWidget *par
         syncFromDataset();
     });
     connect(this, &QTableView::clicked, this, [this](const QModelIndex &index) {
-        if (index.isValid() && model_->dataset().current() == index.row()) emit cellClicked(index.row(), index.column());
+        if (index.isValid() && model_->dataset().current() == index.row())
+            emit cellClicked(index.row(), index.column());
     });
 }
 

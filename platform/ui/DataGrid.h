@@ -1,14 +1,13 @@
 #pragma once
 // A grid over a Dataset: the grid's current row and the dataset's are one.
-#include "platform/db/Dataset.h"
-
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QIcon>
 #include <QPointer>
 #include <QTableView>
-
 #include <functional>
+
+#include "platform/db/Dataset.h"
 
 namespace ui {
 

@@ -1,9 +1,5 @@
 #include "platform/ui/DateBox.h"
 
-#include "platform/core/Dates.h"
-#include "platform/ui/Handler.h"
-#include "platform/ui/Messages.h"
-
 #include <QAction>
 #include <QCalendarWidget>
 #include <QKeyEvent>
@@ -11,6 +7,10 @@
 #include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QWidgetAction>
+
+#include "platform/core/Dates.h"
+#include "platform/ui/Handler.h"
+#include "platform/ui/Messages.h"
 
 using namespace Qt::StringLiterals;
 
@@ -36,7 +36,9 @@ void DateBox::setDate(const QDate &date) {
     if (changed) emit dateChanged(date_);
 }
 
-void DateBox::showDate() { setText(dates::numeric(date_)); }
+void DateBox::showDate() {
+    setText(dates::numeric(date_));
+}
 
 void DateBox::commitTyped() {
     const dates::Typed typed = dates::parse(text());

@@ -1,8 +1,8 @@
 #include "platform/ui/Handler.h"
 
-#include "platform/ui/Messages.h"
-
 #include <exception>
+
+#include "platform/ui/Messages.h"
 
 namespace ui {
 

@@ -3,7 +3,6 @@
 // reaches the general error report; the form stays open and nothing crosses the event loop.
 #include <QAbstractButton>
 #include <QObject>
-
 #include <functional>
 
 namespace ui {
@@ -13,9 +12,8 @@ bool guarded(const std::function<void()> &fn);
 
 template <typename Sender, typename Signal, typename Receiver, typename Method>
 QMetaObject::Connection handle(Sender *sender, Signal signal, Receiver *receiver, Method method) {
-    return QObject::connect(sender, signal, receiver, [receiver, method](auto &&...) {
-        guarded([&] { (receiver->*method)(); });
-    });
+    return QObject::connect(sender, signal, receiver,
+                            [receiver, method](auto &&...) { guarded([&] { (receiver->*method)(); }); });
 }
 
 // The common case: a button's click runs a handler without arguments.

@@ -1,11 +1,10 @@
 #include "platform/ui/Icons.h"
 
 #include <QPainter>
-
-#include <cmath>
-#include <functional>
 #include <QPainterPath>
 #include <QPixmap>
+#include <cmath>
+#include <functional>
 
 namespace ui::icons {
 

@@ -1,11 +1,11 @@
 #include "platform/ui/MasterDataForm.h"
 
+#include <QGroupBox>
+#include <QPushButton>
+
 #include "platform/ui/Bars.h"
 #include "platform/ui/Handler.h"
 #include "platform/ui/Widgets.h"
-
-#include <QGroupBox>
-#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -23,7 +23,9 @@ void MasterDataForm::setList(db::Dataset *list, QGroupBox *detailBox, QWidget *f
 }
 
 void MasterDataForm::makeButtons(QWidget *parent) {
-    const auto make = [parent](const QString &name, const QString &caption) { return button(parent, name, caption); };
+    const auto make = [parent](const QString &name, const QString &caption) {
+        return button(parent, name, caption);
+    };
     btnEdit = make(u"btnEdit"_s, u"แก้ไข"_s);
     btnAdd = make(u"btnAdd"_s, u" เพิ่ม"_s);
     btnSave = make(u"btnSave"_s, u" บันทึก"_s);
@@ -85,6 +87,8 @@ void MasterDataForm::cancelClick() {
     detail_->setEnabled(false);
 }
 
-void MasterDataForm::cxGrid1DBTableView1CellClick() { detail_->setEnabled(false); }
+void MasterDataForm::cxGrid1DBTableView1CellClick() {
+    detail_->setEnabled(false);
+}
 
 }  // namespace ui

@@ -2,9 +2,9 @@
 // The list-plus-detail editor that most registers share: a list dataset, a read-only grid, a detail
 // box disabled at rest, and Add / Edit / Save (some with Cancel and Close). A member states only
 // how it differs through Options, or by overriding a handler.
-#include "platform/db/Dataset.h"
-
 #include <QDialog>
+
+#include "platform/db/Dataset.h"
 
 class QGroupBox;
 class QPushButton;
@@ -18,10 +18,10 @@ class MasterDataForm : public QDialog {
     Q_OBJECT
 public:
     struct Options {
-        bool focusOnAddEdit = true;      // Add and Edit put the focus in the first editor
-        bool appendBeforeEnable = false; // Add appends, then enables the box
+        bool focusOnAddEdit = true;       // Add and Edit put the focus in the first editor
+        bool appendBeforeEnable = false;  // Add appends, then enables the box
         bool editingRequestOnSave = true;
-        bool reopenOnShow = true;        // showing closes and reopens the list; false: opens it if closed
+        bool reopenOnShow = true;  // showing closes and reopens the list; false: opens it if closed
     };
 
     QPushButton *btnAdd = nullptr;
@@ -32,8 +32,8 @@ public:
     virtual void btnAddClick();
     virtual void btnEditClick();
     virtual void btnSaveClick();
-    void cancelClick();                  // "ยกเลิก": drop the pending change, lock the box
-    void cxGrid1DBTableView1CellClick(); // a grid click locks the box
+    void cancelClick();                   // "ยกเลิก": drop the pending change, lock the box
+    void cxGrid1DBTableView1CellClick();  // a grid click locks the box
 
 protected:
     MasterDataForm(QWidget *owner, Options options);

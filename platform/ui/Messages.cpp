@@ -1,16 +1,15 @@
 #include "platform/ui/Messages.h"
 
-#include "platform/core/ErrorReport.h"
-#include "platform/db/Connection.h"
-
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QUrl>
-
 #include <stdexcept>
+
+#include "platform/core/ErrorReport.h"
+#include "platform/db/Connection.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,9 +17,13 @@ namespace ui {
 
 namespace {
 
-QWidget *dialogParent() { return QApplication::activeWindow(); }
+QWidget *dialogParent() {
+    return QApplication::activeWindow();
+}
 
-QString dialogTitle() { return QApplication::applicationDisplayName(); }
+QString dialogTitle() {
+    return QApplication::applicationDisplayName();
+}
 
 // A message box as wide as its title and its lines need (a line longer than a readable width
 // wraps), so neither the title nor a number in the text is cut or broken.
@@ -30,10 +33,11 @@ int showBox(QMessageBox::Icon icon, const QString &text, QMessageBox::StandardBu
     box.setDefaultButton(byDefault);
     const QFontMetrics fm(box.font());
     int width = fm.horizontalAdvance(dialogTitle()) + 160;  // the title bar's buttons and margins
-    for (const QString &line : text.split(u'\n')) width = std::max(width, std::min(fm.horizontalAdvance(line) + 40, 640));
+    for (const QString &line : text.split(u'\n'))
+        width = std::max(width, std::min(fm.horizontalAdvance(line) + 40, 640));
     if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
-        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
-                      grid->columnCount());
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     return box.exec();
 }
 
@@ -56,7 +60,9 @@ public:
     QString saveFileName(const QString &caption, const QString &path, const QString &filter) override {
         return QFileDialog::getSaveFileName(dialogParent(), caption, path, filter);
     }
-    void openWithDesktop(const QString &path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+    void openWithDesktop(const QString &path) override {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    }
 };
 
 MessageSink *installed = nullptr;  // nullptr: the Qt dialogs
@@ -85,7 +91,9 @@ bool confirm(const QString &text) {
     requireNoLocks();
     return sink().confirm(text);
 }
-void errorReport(const QString &text) { sink().errorReport(text); }
+void errorReport(const QString &text) {
+    sink().errorReport(text);
+}
 QString openFileName(const QString &caption, const QString &dir, const QString &filter) {
     requireNoLocks();
     return sink().openFileName(caption, dir, filter);
@@ -99,41 +107,50 @@ namespace {
 // Errors raised away from any handler (a detail list following its master) reach the same report.
 const bool errorSinkInstalled = (core::setErrorSink(&errorReport), true);
 }  // namespace
-void openWithDesktop(const QString &path) { sink().openWithDesktop(path); }
+void openWithDesktop(const QString &path) {
+    sink().openWithDesktop(path);
+}
 
-void setMessageSink(MessageSink *sink) { installed = sink; }
+void setMessageSink(MessageSink *sink) {
+    installed = sink;
+}
 
 // --- MessageRecorder ---
 
-MessageRecorder::MessageRecorder() : previous_(installed) { setMessageSink(this); }
+MessageRecorder::MessageRecorder() : previous_(installed) {
+    setMessageSink(this);
+}
 
-MessageRecorder::~MessageRecorder() { setMessageSink(previous_); }
+MessageRecorder::~MessageRecorder() {
+    setMessageSink(previous_);
+}
 
 QStringList MessageRecorder::texts(Kind kind) const {
     QStringList result;
     for (const Shown &s : shown)
-        if (s.kind == kind)
-            result << s.text;
+        if (s.kind == kind) result << s.text;
     return result;
 }
 
-void MessageRecorder::info(const QString &text) { shown.push_back({Kind::Info, text}); }
+void MessageRecorder::info(const QString &text) {
+    shown.push_back({Kind::Info, text});
+}
 
 bool MessageRecorder::confirm(const QString &text) {
     shown.push_back({Kind::Confirm, text});
-    if (confirmAnswers.empty())
-        return true;
+    if (confirmAnswers.empty()) return true;
     const bool answer = confirmAnswers.front();
     confirmAnswers.pop_front();
     return answer;
 }
 
-void MessageRecorder::errorReport(const QString &text) { shown.push_back({Kind::Error, text}); }
+void MessageRecorder::errorReport(const QString &text) {
+    shown.push_back({Kind::Error, text});
+}
 
 namespace {
 QString takeFront(std::deque<QString> &answers) {
-    if (answers.empty())
-        return {};
+    if (answers.empty()) return {};
     QString answer = answers.front();
     answers.pop_front();
     return answer;
@@ -150,6 +167,8 @@ QString MessageRecorder::saveFileName(const QString &caption, const QString &pat
     return takeFront(fileAnswers);
 }
 
-void MessageRecorder::openWithDesktop(const QString &path) { shown.push_back({Kind::OpenDesktop, path}); }
+void MessageRecorder::openWithDesktop(const QString &path) {
+    shown.push_back({Kind::OpenDesktop, path});
+}
 
 }  // namespace ui

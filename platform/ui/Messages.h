@@ -3,7 +3,6 @@
 // The application shows Qt dialogs; tests install a MessageRecorder.
 #include <QString>
 #include <QStringList>
-
 #include <deque>
 #include <memory>
 #include <vector>
@@ -53,8 +52,8 @@ public:
     MessageRecorder(const MessageRecorder &) = delete;
     MessageRecorder &operator=(const MessageRecorder &) = delete;
 
-    std::deque<bool> confirmAnswers;      // empty -> answers true
-    std::deque<QString> fileAnswers;      // empty -> answers ""
+    std::deque<bool> confirmAnswers;  // empty -> answers true
+    std::deque<QString> fileAnswers;  // empty -> answers ""
     std::vector<Shown> shown;
 
     QStringList texts(Kind kind) const;

@@ -8,7 +8,6 @@
 #include <QTabBar>
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -23,11 +22,9 @@ constexpr int kIconSize = 32;
 // its icon. A caption too wide for one line is broken at the space that gives the narrower pair
 // of lines; without a space, at the best Thai word boundary (Qt finds those with libthai).
 QString displayCaption(const QString &caption, const QFontMetrics &fm, int room) {
-    if (fm.horizontalAdvance(caption) <= room)
-        return caption + u'\n';
+    if (fm.horizontalAdvance(caption) <= room) return caption + u'\n';
     QList<int> breaks;
-    for (int i = caption.indexOf(u' '); i >= 0; i = caption.indexOf(u' ', i + 1))
-        breaks << i;
+    for (int i = caption.indexOf(u' '); i >= 0; i = caption.indexOf(u' ', i + 1)) breaks << i;
     const bool atSpaces = !breaks.isEmpty();
     if (!atSpaces) {
         QTextBoundaryFinder finder(QTextBoundaryFinder::Line, caption);
@@ -45,8 +42,7 @@ QString displayCaption(const QString &caption, const QFontMetrics &fm, int room)
             bestWidth = width;
         }
     }
-    if (best < 0)
-        return caption + u'\n';
+    if (best < 0) return caption + u'\n';
     return caption.left(best) + u'\n' + caption.mid(atSpaces ? best + 1 : best);
 }
 
@@ -172,8 +168,7 @@ RibbonTab *Ribbon::addTab(const QString &name, const QString &caption) {
 
 int Ribbon::indexOf(const QString &name) const {
     for (int i = 0; i < tabs_.size(); ++i)
-        if (tabs_[i]->objectName() == name)
-            return i;
+        if (tabs_[i]->objectName() == name) return i;
     return -1;
 }
 
@@ -184,15 +179,13 @@ RibbonTab *Ribbon::tab(const QString &name) const {
 
 QStringList Ribbon::tabNames() const {
     QStringList names;
-    for (const RibbonTab *t : tabs_)
-        names << t->objectName();
+    for (const RibbonTab *t : tabs_) names << t->objectName();
     return names;
 }
 
 void Ribbon::setTabVisible(const QString &name, bool visible) {
     const int index = indexOf(name);
-    if (index < 0)
-        return;
+    if (index < 0) return;
     if (!visible && bar_->currentIndex() == index) {
         // QTabBar would move on to the next tab; the ribbon goes to the first visible one.
         for (int i = 0; i < tabs_.size(); ++i) {
@@ -214,21 +207,18 @@ bool Ribbon::isTabVisible(const QString &name) const {
 QStringList Ribbon::visibleTabNames() const {
     QStringList names;
     for (int i = 0; i < tabs_.size(); ++i)
-        if (bar_->isTabVisible(i))
-            names << tabs_[i]->objectName();
+        if (bar_->isTabVisible(i)) names << tabs_[i]->objectName();
     return names;
 }
 
 void Ribbon::setCurrentTab(const QString &name) {
     const int index = indexOf(name);
-    if (index >= 0 && bar_->isTabVisible(index))
-        bar_->setCurrentIndex(index);
+    if (index >= 0 && bar_->isTabVisible(index)) bar_->setCurrentIndex(index);
 }
 
 QString Ribbon::currentTabName() const {
     const int index = bar_->currentIndex();
-    if (index < 0 || index >= tabs_.size() || !bar_->isTabVisible(index))
-        return {};
+    if (index < 0 || index >= tabs_.size() || !bar_->isTabVisible(index)) return {};
     return tabs_[index]->objectName();
 }
 

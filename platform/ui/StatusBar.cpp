@@ -1,7 +1,6 @@
 #include "platform/ui/StatusBar.h"
 
 #include <QHBoxLayout>
-
 #include <algorithm>
 
 namespace ui {
@@ -14,8 +13,7 @@ public:
     PanelLabel(int preferredWidth, QWidget *parent) : QLabel(parent), preferredWidth_(preferredWidth) {}
     QSize sizeHint() const override {
         QSize hint = QLabel::sizeHint();
-        if (preferredWidth_ > 0)
-            hint.setWidth(std::max(preferredWidth_, minimumWidth()));
+        if (preferredWidth_ > 0) hint.setWidth(std::max(preferredWidth_, minimumWidth()));
         return hint;
     }
 
@@ -36,17 +34,17 @@ int StatusBar::addPanel(int width, int minWidth) {
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setTextFormat(Qt::PlainText);
     label->setContentsMargins(4, 0, 4, 0);
-    if (width > 0 || minWidth > 0)
-        label->setMinimumWidth(std::max(width, minWidth));
+    if (width > 0 || minWidth > 0) label->setMinimumWidth(std::max(width, minWidth));
     // The last panel takes the room left over; earlier panels keep their size.
-    for (QLabel *p : std::as_const(panels_))
-        row_->setStretchFactor(p, 0);
+    for (QLabel *p : std::as_const(panels_)) row_->setStretchFactor(p, 0);
     row_->addWidget(label, 1);
     panels_.append(label);
     return int(panels_.size()) - 1;
 }
 
-QLabel *StatusBar::panel(int index) const { return panels_.value(index, nullptr); }
+QLabel *StatusBar::panel(int index) const {
+    return panels_.value(index, nullptr);
+}
 
 QString StatusBar::panelText(int index) const {
     const QLabel *label = panel(index);
@@ -54,8 +52,7 @@ QString StatusBar::panelText(int index) const {
 }
 
 void StatusBar::setPanelText(int index, const QString &text) {
-    if (QLabel *label = panel(index))
-        label->setText(text);
+    if (QLabel *label = panel(index)) label->setText(text);
 }
 
 }  // namespace ui

@@ -1,11 +1,11 @@
 #include "platform/ui/Widgets.h"
 
-#include "platform/ui/Bars.h"
-
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include "platform/ui/Bars.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,6 @@
 #pragma once
 // Small factories for the controls that most forms build the same way.
 #include <QString>
-
 #include <tuple>
 #include <utility>
 

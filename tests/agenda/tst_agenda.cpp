@@ -1,4 +1,11 @@
 // The executive register and the province's directory.
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
 #include "agenda/DataU.h"
 #include "agenda/MNRegisU.h"
 #include "platform/db/MyMDU.h"
@@ -7,18 +14,12 @@
 #include "platform/ui/Messages.h"
 #include "tests/support/TestDb.h"
 
-#include <QComboBox>
-#include <QGroupBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QAbstractItemModelTester>
-#include <QtTest>
-
 using namespace Qt::StringLiterals;
 
 namespace {
 using testui::clickRow;
-const QString kFixture = uR"(
+const QString kFixture =
+    uR"(
     INSERT INTO mn_items (m_id, m_fullname, m_position, m_position_full, m_numb, m_position_sub, m_status) VALUES
       (1, 'นายสมชาย ศรีสุวรรณ', 'ผวจ.แพร่', 'ผู้ว่าราชการจังหวัดแพร่', 1, 'Report1', 'Y'),
       (2, 'นางวิไล ทองคำ', 'รอง ผวจ.', 'รองผู้ว่าราชการจังหวัด', 99, 'Report1', 'Y');
@@ -90,7 +91,8 @@ private slots:
     void gridModelIsConsistent() {
         ui::MessageRecorder rec;
         TDataFrm f;
-        QAbstractItemModelTester tester(f.cxGrid1->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(f.cxGrid1->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         f.show();
         QTest::mouseClick(f.btnAdd, Qt::LeftButton);
         QTest::mouseClick(f.cxButton3, Qt::LeftButton);

@@ -1,15 +1,15 @@
 // The connection settings window: defaults, the connect action, and when the settings file is written.
-#include "app/Connect2U.h"
-#include "platform/db/MyMDU.h"
-#include "platform/core/IniFile.h"
-#include "platform/ui/Messages.h"
-#include "tests/support/TestDb.h"
-
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include "app/Connect2U.h"
+#include "platform/core/IniFile.h"
+#include "platform/db/MyMDU.h"
+#include "platform/ui/Messages.h"
+#include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;
 
@@ -92,7 +92,8 @@ private slots:
         QStringList keys;
         for (const QString &line : text.split(u"\r\n"_s, Qt::SkipEmptyParts))
             if (line.contains(u'=')) keys << line.section(u'=', 0, 0);
-        QCOMPARE(keys, (QStringList{u"Server"_s, u"Username"_s, u"Password"_s, u"Database"_s, u"Port"_s, u"HIS"_s}));
+        QCOMPARE(keys, (QStringList{u"Server"_s, u"Username"_s, u"Password"_s, u"Database"_s, u"Port"_s,
+                                    u"HIS"_s}));
         const IniFile ini(iniPath);
         QCOMPARE(ini.readString(u"setting2"_s, u"Database"_s), dbName);
         QCOMPARE(ini.readString(u"setting2"_s, u"Port"_s), QString::number(testdb::server().port));

@@ -1,15 +1,4 @@
 // The login window: reconnecting from the settings file, the look-up, CurrentUser and the menu sets.
-#include "app/Connect2U.h"
-#include "app/LoginU.h"
-#include "app/MainU.h"
-#include "platform/db/MyMDU.h"
-#include "platform/core/IniFile.h"
-#include "platform/core/PasswordHash.h"
-#include "platform/ui/CurrentUser.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/Ribbon.h"
-#include "tests/support/TestDb.h"
-
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,11 +6,21 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "app/Connect2U.h"
+#include "app/LoginU.h"
+#include "app/MainU.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/PasswordHash.h"
+#include "platform/db/MyMDU.h"
+#include "platform/ui/CurrentUser.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Ribbon.h"
+#include "tests/support/TestDb.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString kFailure =
-    u"Username หรือ Password ไม่ถูกต้อง !!!  กรุณาติดต่อ  ผู้พัฒนาระบบ โทร. 099 555 0100"_s;
+const QString kFailure = u"Username หรือ Password ไม่ถูกต้อง !!!  กรุณาติดต่อ  ผู้พัฒนาระบบ โทร. 099 555 0100"_s;
 }
 
 class TestLogin : public QObject {
@@ -35,8 +34,9 @@ class TestLogin : public QObject {
     void addUser(const QString &username, const QString &pass, const QString &role, const QString &status,
                  const QString &cid, bool hashed = true) {
         db::Query q(dm->slip);
-        q.setSql(u"INSERT INTO user_regist (user_cid, user_fullname, user_chk, user_status, username, password, "
-                 "org_sub_id, mm_id) VALUES (:cid, :name, :role, :status, :user, :pass, 7, 3)"_s);
+        q.setSql(
+            u"INSERT INTO user_regist (user_cid, user_fullname, user_chk, user_status, username, password, "
+            "org_sub_id, mm_id) VALUES (:cid, :name, :role, :status, :user, :pass, 7, 3)"_s);
         q.setParam(u"cid"_s, cid);
         q.setParam(u"name"_s, u"ทดสอบ "_s + username);
         q.setParam(u"role"_s, role.isNull() ? QVariant() : QVariant(role));
@@ -89,8 +89,9 @@ private slots:
         addUser(u"twin"_s, u"t-pass"_s, u"user"_s, u"Y"_s, u"1000000000010"_s);
         addUser(u"emptypass"_s, {}, u"admin"_s, u"Y"_s, u"1000000000011"_s, false);
         addUser(u"nullpass"_s, {}, u"admin"_s, u"Y"_s, u"1000000000012"_s, false);
-        testdb::run(dbName, u"UPDATE user_regist SET password = '' WHERE username = 'emptypass';"
-                            "UPDATE user_regist SET password = NULL WHERE username = 'nullpass';"_s);
+        testdb::run(dbName,
+                    u"UPDATE user_regist SET password = '' WHERE username = 'emptypass';"
+                    "UPDATE user_regist SET password = NULL WHERE username = 'nullpass';"_s);
         main = std::make_unique<TMainFrm>();
     }
     void init() {
@@ -108,8 +109,8 @@ private slots:
         login.show();
         QVERIFY(dm->slip.isOpen());
         QCOMPARE(login.cxButton1->text(), u"VPN.connect"_s);
-        QCOMPARE(main->dxRibbon1->visibleTabNames(),
-                 (QStringList{u"activity_menu"_s, u"document_menu"_s, u"manager_menu"_s, u"dxRibbon1Tab1"_s}));
+        QCOMPARE(main->dxRibbon1->visibleTabNames(), (QStringList{u"activity_menu"_s, u"document_menu"_s,
+                                                                  u"manager_menu"_s, u"dxRibbon1Tab1"_s}));
         QCOMPARE(login.txtPassword->echoMode(), QLineEdit::Password);
         QVERIFY(rec.shown.empty());
     }
@@ -121,20 +122,21 @@ private slots:
         QTest::addColumn<QString>("selected");
         QTest::addColumn<bool>("dispensing");
         QTest::addColumn<QString>("cid");
-        const QStringList other{u"activity_menu"_s, u"document_menu"_s, u"manager_menu"_s, u"dxRibbon1Tab1"_s};
+        const QStringList other{u"activity_menu"_s, u"document_menu"_s, u"manager_menu"_s,
+                                u"dxRibbon1Tab1"_s};
         QTest::newRow("3 rows") << u"user"_s << u"u-pass"_s << QStringList{u"document_menu"_s}
                                 << u"document_menu"_s << false << u"1000000000003"_s;
         QTest::newRow("5 rows") << u"staff"_s << u"s-pass"_s
                                 << QStringList{u"product_menu"_s, u"activity_menu"_s, u"document_menu"_s}
                                 << u"product_menu"_s << true << u"1000000000002"_s;
         QTest::newRow("9 rows") << u"admin"_s << u"a-pass"_s
-                                << QStringList{u"product_menu"_s, u"salary_menu"_s, u"activity_menu"_s,
+                                << QStringList{u"product_menu"_s,  u"salary_menu"_s,  u"activity_menu"_s,
                                                u"document_menu"_s, u"manager_menu"_s, u"regist_menu"_s}
                                 << u"product_menu"_s << true << u"1000000000001"_s;
         QTest::newRow("no rows") << u"exec"_s << u"e-pass"_s << other << u"activity_menu"_s << true
                                  << u"1000000000004"_s;
-        QTest::newRow("twice 3 rows") << u"twin"_s << u"t-pass"_s << other << u"activity_menu"_s << true
-                                      << u"1000000000009"_s;
+        QTest::newRow("twice 3 rows")
+            << u"twin"_s << u"t-pass"_s << other << u"activity_menu"_s << true << u"1000000000009"_s;
         QTest::newRow("quote in name") << u"o'brien"_s << u"q-pass"_s << QStringList{u"document_menu"_s}
                                        << u"document_menu"_s << false << u"1000000000007"_s;
     }
@@ -162,8 +164,8 @@ private slots:
         QCOMPARE(ui::CurrentUser::fullName(), u"ทดสอบ "_s + user);
         QCOMPARE(ui::CurrentUser::orgSubId(), u"7"_s);
         QCOMPARE(ui::CurrentUser::mmId(), u"3"_s);
-        for (const char *b : {"dxBarLargeButton1", "dxBarLargeButton2", "dxBarLargeButton3", "dxBarLargeButton5",
-                              "dxBarLargeButton6"})
+        for (const char *b : {"dxBarLargeButton1", "dxBarLargeButton2", "dxBarLargeButton3",
+                              "dxBarLargeButton5", "dxBarLargeButton6"})
             QVERIFY(!main->button(QString::fromLatin1(b))->isEnabled());
     }
 
@@ -186,7 +188,8 @@ private slots:
     void refusedLogins() {
         QFETCH(QString, user);
         QFETCH(QString, pass);
-        if (QByteArray(QTest::currentDataTag()) == "stored hash as password") pass = storedPassword(u"admin"_s);
+        if (QByteArray(QTest::currentDataTag()) == "stored hash as password")
+            pass = storedPassword(u"admin"_s);
         ui::MessageRecorder rec;
         TLoginFrm login(main.get());
         login.show();
@@ -227,10 +230,11 @@ private slots:
     void hashTooLongForTheColumn() {
         ui::MessageRecorder rec;
         const QString wide = dbName;
-        dbName = testdb::create(u"login_narrow"_s, true,
-                                u"ALTER TABLE user_regist MODIFY password VARCHAR(40);"
-                                "INSERT INTO user_regist (user_cid, user_chk, user_status, username, password) "
-                                "VALUES ('1000000000013', 'admin', 'Y', 'narrow', 'narrow-pass');"_s);
+        dbName =
+            testdb::create(u"login_narrow"_s, true,
+                           u"ALTER TABLE user_regist MODIFY password VARCHAR(40);"
+                           "INSERT INTO user_regist (user_cid, user_chk, user_status, username, password) "
+                           "VALUES ('1000000000013', 'admin', 'Y', 'narrow', 'narrow-pass');"_s);
         const auto back = qScopeGuard([&] {
             dbName = wide;
             testdb::connect(dm->slip, dbName);
@@ -266,7 +270,8 @@ private slots:
             else
                 login.close();
             openAfter = login.isVisible();
-            loggedOutAfter = ui::CurrentUser::cid().isEmpty() && !main->dxRibbon1->isTabVisible(u"product_menu"_s);
+            loggedOutAfter =
+                ui::CurrentUser::cid().isEmpty() && !main->dxRibbon1->isTabVisible(u"product_menu"_s);
             typeLogin(login, u"staff"_s, u"s-pass"_s);
             QTest::mouseClick(login.cxButton3, Qt::LeftButton);
             if (login.isVisible()) login.done(-1);  // a failed login must not leave the loop waiting

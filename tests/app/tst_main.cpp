@@ -1,17 +1,16 @@
 // The main window: the ribbon, the status bar, the clock and the way ribbon buttons open forms.
-#include "app/MainU.h"
-#include "platform/db/MyMDU.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/Ribbon.h"
-#include "platform/ui/StatusBar.h"
-
 #include <QApplication>
 #include <QPointer>
 #include <QTabBar>
 #include <QToolButton>
 #include <QtTest>
-
 #include <stdexcept>
+
+#include "app/MainU.h"
+#include "platform/db/MyMDU.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Ribbon.h"
+#include "platform/ui/StatusBar.h"
 
 using namespace Qt::StringLiterals;
 
@@ -26,7 +25,8 @@ private slots:
                  (QStringList{u"product_menu"_s, u"salary_menu"_s, u"activity_menu"_s, u"document_menu"_s,
                               u"manager_menu"_s, u"regist_menu"_s, u"dxRibbon1Tab1"_s}));
         QStringList captions;
-        for (int i = 0; i < main.dxRibbon1->tabBar()->count(); ++i) captions << main.dxRibbon1->tabBar()->tabText(i);
+        for (int i = 0; i < main.dxRibbon1->tabBar()->count(); ++i)
+            captions << main.dxRibbon1->tabBar()->tabText(i);
         QCOMPARE(captions, (QStringList{u"ระบบวัสดุสำนักงาน"_s, u"ระบบเงินเดือน"_s, u"ระบบนัด/วาระงาน"_s,
                                         u"ระบบจัดการเอกสาร"_s, u"ทำเนียบหัวหน้าส่วน"_s, u"ระบบงานทะเบียน"_s,
                                         u"ระบบงานโครงการ"_s}));
@@ -40,27 +40,29 @@ private slots:
         QTest::newRow("supplies") << u"product_menu"_s
                                   << QStringList{u"dxBarLargeButton10"_s, u"dxBarLargeButton11"_s,
                                                  u"dxBarLargeButton25"_s, u"dxBarLargeButton23"_s,
-                                                 u"dxBarLargeButton7"_s, u"dxBarLargeButton9"_s,
+                                                 u"dxBarLargeButton7"_s,  u"dxBarLargeButton9"_s,
                                                  u"dxBarLargeButton14"_s}
-                                  << QStringList{u"บันทึกเบิก วัสดุสำนักงาน"_s, u"บันทึกจ่าย วัสดุสำนักงาน"_s,
-                                                 u"รายการวัสดุ คงคลัง"_s, u"สรุปรายงาน การเบิก-จ่าย"_s,
+                                  << QStringList{u"บันทึกเบิก วัสดุสำนักงาน"_s,    u"บันทึกจ่าย วัสดุสำนักงาน"_s,
+                                                 u"รายการวัสดุ คงคลัง"_s,       u"สรุปรายงาน การเบิก-จ่าย"_s,
                                                  u"บันทึกประเภท วัสดุสำนักงาน"_s, u"บันทึกวัสดุ สำนักงาน"_s,
                                                  u"บันทึก รายการวัสดุ"_s};
         QTest::newRow("salary") << u"salary_menu"_s
-                                << QStringList{u"dxBarLargeButton1"_s, u"dxBarLargeButton5"_s, u"dxBarLargeButton3"_s,
-                                               u"dxBarLargeButton2"_s, u"dxBarLargeButton6"_s}
-                                << QStringList{u"Import Excel File"_s, u"DATA CheckSlip"_s, u"Print Slip File"_s,
-                                               u"Edit Member"_s, u"Add Signature"_s};
+                                << QStringList{u"dxBarLargeButton1"_s, u"dxBarLargeButton5"_s,
+                                               u"dxBarLargeButton3"_s, u"dxBarLargeButton2"_s,
+                                               u"dxBarLargeButton6"_s}
+                                << QStringList{u"Import Excel File"_s, u"DATA CheckSlip"_s,
+                                               u"Print Slip File"_s, u"Edit Member"_s, u"Add Signature"_s};
         QTest::newRow("appointments")
             << u"activity_menu"_s
             << QStringList{u"dxBarLargeButton17"_s, u"dxBarLargeButton15"_s, u"dxBarLargeButton18"_s}
             << QStringList{u"บันทึก นัด/วาระงาน"_s, u"ทะเบียน ผู้บริหาร"_s, u"วาระงาน ผู้บริหาร"_s};
-        QTest::newRow("documents")
-            << u"document_menu"_s
-            << QStringList{u"dxBarLargeButton19"_s, u"dxBarLargeButton20"_s, u"dxBarLargeButton24"_s}
-            << QStringList{u"ทะเบียน การจัดเก็บ"_s, u"ประเภท การจัดเก็บ"_s, u"การจัดเก็บ รายงาน"_s};
-        QTest::newRow("section heads") << u"manager_menu"_s << QStringList{u"dxBarLargeButton21"_s}
-                                       << QStringList{u"ข้อมูล ผู้บริหาร"_s};
+        QTest::newRow("documents") << u"document_menu"_s
+                                   << QStringList{u"dxBarLargeButton19"_s, u"dxBarLargeButton20"_s,
+                                                  u"dxBarLargeButton24"_s}
+                                   << QStringList{u"ทะเบียน การจัดเก็บ"_s, u"ประเภท การจัดเก็บ"_s,
+                                                  u"การจัดเก็บ รายงาน"_s};
+        QTest::newRow("section heads")
+            << u"manager_menu"_s << QStringList{u"dxBarLargeButton21"_s} << QStringList{u"ข้อมูล ผู้บริหาร"_s};
         QTest::newRow("registration")
             << u"regist_menu"_s
             << QStringList{u"dxBarLargeButton12"_s, u"dxBarLargeButton13"_s, u"dxBarLargeButton8"_s}
@@ -113,7 +115,8 @@ private slots:
         QFETCH(QLocale, locale);
         QFETCH(QString, text);
         QCOMPARE(TMainFrm::clockText(QDate(2026, 12, 5), QTime(9, 4, 3), locale), text);
-        QCOMPARE(TMainFrm::clockText(QDate(2026, 1, 31), QTime(23, 59, 59), locale).right(10), u"  23:59:59"_s);
+        QCOMPARE(TMainFrm::clockText(QDate(2026, 1, 31), QTime(23, 59, 59), locale).right(10),
+                 u"  23:59:59"_s);
     }
 
     void clockStartsAfterOneSecond() {

@@ -1,20 +1,5 @@
 // Organizations, work groups and users: the shared editor behaviour, look-ups, search, pictures and
 // a user registered here logging in.
-#include "app/LoginU.h"
-#include "app/MainU.h"
-#include "platform/db/MyMDU.h"
-#include "platform/core/IniFile.h"
-#include "platform/ui/Bars.h"
-#include "platform/ui/Bindings.h"
-#include "platform/ui/CurrentUser.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/Ribbon.h"
-#include "registry/DepartU.h"
-#include "registry/OrganizeU.h"
-#include "registry/RegistU.h"
-#include "tests/support/TestDb.h"
-
 #include <QBuffer>
 #include <QComboBox>
 #include <QGroupBox>
@@ -26,12 +11,28 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "app/LoginU.h"
+#include "app/MainU.h"
+#include "platform/core/IniFile.h"
+#include "platform/db/MyMDU.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/Bindings.h"
+#include "platform/ui/CurrentUser.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Ribbon.h"
+#include "registry/DepartU.h"
+#include "registry/OrganizeU.h"
+#include "registry/RegistU.h"
+#include "tests/support/TestDb.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
 using testui::clickRow;
 using testui::column;
-const QString kFixture = uR"(
+const QString kFixture =
+    uR"(
     INSERT INTO organize_list (org_id, org_full_name, org_sort_name) VALUES
       (1, 'สำนักงานจังหวัดแพร่', 'สนจ.แพร่'), (2, 'ห้างหุ้นส่วน ''เอ'' จำกัด', 'หจก.เอ'), (3, 'องค์กรว่าง', 'ว่าง');
     INSERT INTO organize_sub_list (org_sub_id, org_id, org_sub_sort_name, org_sub_full_name) VALUES
@@ -65,8 +66,10 @@ private slots:
         testdb::connect(dm->slip, dbName);
     }
     void init() {
-        testdb::run(dbName, u"DELETE FROM user_regist; DELETE FROM organize_sub_list; DELETE FROM organize_list; "
-                            "DELETE FROM mn_items;"_s + kFixture);
+        testdb::run(dbName,
+                    u"DELETE FROM user_regist; DELETE FROM organize_sub_list; DELETE FROM organize_list; "
+                    "DELETE FROM mn_items;"_s +
+                        kFixture);
     }
 
     // The shared editor behaviour, on the reference member.
@@ -81,9 +84,9 @@ private slots:
             << u"add-save"_s << 4 << 0 << false
             << u"SELECT CONCAT(COUNT(*), ':', COALESCE(MAX(org_full_name), 'null')) FROM organize_list WHERE org_id > 3"_s
             << u"1:null"_s;
-        QTest::newRow("save on an empty list") << u"empty-save"_s << 1 << 0 << false
-                                               << u"SELECT COUNT(*) FROM organize_list WHERE org_full_name IS NULL"_s
-                                               << u"1"_s;
+        QTest::newRow("save on an empty list")
+            << u"empty-save"_s << 1 << 0 << false
+            << u"SELECT COUNT(*) FROM organize_list WHERE org_full_name IS NULL"_s << u"1"_s;
         QTest::newRow("edit and type on an empty list")
             << u"empty-edit-type"_s << 1 << 0 << false
             << u"SELECT GROUP_CONCAT(org_full_name) FROM organize_list"_s << u"องค์กรแรก"_s;
@@ -92,10 +95,11 @@ private slots:
             << u"SELECT GROUP_CONCAT(org_sort_name ORDER BY org_id) FROM organize_list"_s
             << u"สนจ.แพร่,หจก.เอ,ว่าง"_s;
         QTest::newRow("edit, change, click another row")
-            << u"edit-click"_s << 3 << 0 << false << u"SELECT org_full_name FROM organize_list WHERE org_id = 1"_s
-            << u"สำนักงานจังหวัดแพร่ (แก้ไข)"_s;
+            << u"edit-click"_s << 3 << 0 << false
+            << u"SELECT org_full_name FROM organize_list WHERE org_id = 1"_s << u"สำนักงานจังหวัดแพร่ (แก้ไข)"_s;
         QTest::newRow("add twice") << u"add-add-save"_s << 4 << 0 << false
-                                   << u"SELECT org_sort_name FROM organize_list WHERE org_id > 3"_s << u"ใหม่"_s;
+                                   << u"SELECT org_sort_name FROM organize_list WHERE org_id > 3"_s
+                                   << u"ใหม่"_s;
         QTest::newRow("database error on post")
             << u"too-long"_s << 3 << 1 << true << u"SELECT COUNT(*) FROM organize_list"_s << u"3"_s;
     }
@@ -220,8 +224,10 @@ private slots:
         clickRow(f.cxGrid1, 2);
         QCOMPARE(f.cxGrid2->model()->rowCount(), 0);
         QTest::mouseClick(f.btnSave, Qt::LeftButton);
-        QCOMPARE(scalar(u"SELECT COUNT(*) FROM organize_sub_list WHERE org_id = 3 AND org_sub_full_name IS NULL"_s),
-                 u"1"_s);
+        QCOMPARE(
+            scalar(
+                u"SELECT COUNT(*) FROM organize_sub_list WHERE org_id = 3 AND org_sub_full_name IS NULL"_s),
+            u"1"_s);
         QVERIFY(rec.shown.empty());
     }
 
@@ -328,10 +334,12 @@ private slots:
             QTest::keyClick(f.cxDBTextEdit7, Qt::Key_Delete);
         }
         QTest::mouseClick(f.btnSave, Qt::LeftButton);
-        QCOMPARE(scalar(u"SELECT COUNT(*) FROM user_regist WHERE username = 'nopass'"_s), stored ? u"1"_s : u"0"_s);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM user_regist WHERE username = 'nopass'"_s),
+                 stored ? u"1"_s : u"0"_s);
         if (stored) {
             QVERIFY(rec.errors().isEmpty());
-            QVERIFY(scalar(u"SELECT password FROM user_regist WHERE username = 'nopass'"_s).startsWith(u"$y$"_s));
+            QVERIFY(
+                scalar(u"SELECT password FROM user_regist WHERE username = 'nopass'"_s).startsWith(u"$y$"_s));
         } else {
             QCOMPARE(rec.errors(), QStringList{u"กรุณากำหนดรหัสผ่าน (PassWord) ของสมาชิกใหม่ก่อนบันทึก"_s});
             QVERIFY(f.cxGroupBox2->isEnabled());
@@ -380,9 +388,13 @@ private slots:
         // The login accepts the typed password and gives the role's menu set.
         const testdb::Server s = testdb::server();
         IniFile ini(QString::fromUtf8(qgetenv("VARNELAPP_SETTINGS")));
-        for (const auto &[k, v] : std::initializer_list<std::pair<QString, QString>>{
-                 {u"Server"_s, s.host}, {u"Username"_s, s.user}, {u"Password"_s, s.password},
-                 {u"Database"_s, dbName}, {u"Port"_s, QString::number(s.port)}, {u"HIS"_s, u"VPN"_s}})
+        for (const auto &[k, v] :
+             std::initializer_list<std::pair<QString, QString>>{{u"Server"_s, s.host},
+                                                                {u"Username"_s, s.user},
+                                                                {u"Password"_s, s.password},
+                                                                {u"Database"_s, dbName},
+                                                                {u"Port"_s, QString::number(s.port)},
+                                                                {u"HIS"_s, u"VPN"_s}})
             ini.writeString(u"setting2"_s, k, v);
         ini.save();
         TMainFrm main;

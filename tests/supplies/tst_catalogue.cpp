@@ -1,4 +1,11 @@
 // The supplies catalogue: supply groups and supply items.
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
 #include "platform/db/MyMDU.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Bindings.h"
@@ -8,19 +15,12 @@
 #include "supplies/ProductU.h"
 #include "tests/support/TestDb.h"
 
-#include <QAbstractItemModelTester>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QtTest>
-
 using namespace Qt::StringLiterals;
 
 namespace {
+using testui::choose;
 using testui::clickRow;
 using testui::column;
-using testui::choose;
 const QString kFixture =
     uR"(
     INSERT INTO product_group (product_group_id, product_group_name, product_group_status) VALUES

@@ -1,17 +1,6 @@
 // The requisition and dispensing report: the lists of Process, the click that narrows the lines to one
 // batch, and both printed reports read back from PDF (numbering, per-item counts and totals, the date
 // range, page n of m, a missing layout, an empty range).
-#include "platform/db/MyMDU.h"
-#include "platform/report/ui/Preview.h"
-#include "platform/ui/Bars.h"
-#include "platform/ui/CurrentUser.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/StatusBar.h"
-#include "supplies/DocReportU.h"
-#include "tests/support/TestDb.h"
-
-#include "platform/ui/DateBox.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -20,9 +9,19 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include "tests/support/PdfText.h"
-
 #include <QtTest>
+
+#include "platform/db/MyMDU.h"
+#include "platform/report/ui/Preview.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/CurrentUser.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DateBox.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/StatusBar.h"
+#include "supplies/DocReportU.h"
+#include "tests/support/PdfText.h"
+#include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;
 
@@ -33,7 +32,8 @@ const QString kDone = u"ประมวลผลข้อมูลสำเร�
 
 // Two organizations; the user's (1) has work groups 1 and 2. Every product name carries an ASCII
 // tag, so the PDF read-back can tell the items apart whatever happens to the Thai around it.
-const QString kBase = uR"(
+const QString kBase =
+    uR"(
     INSERT INTO organize_list (org_id, org_full_name, org_sort_name) VALUES
       (1, 'สำนักงานจังหวัดแพร่', 'สนจ.แพร่'), (2, 'สำนักงานจังหวัดน่าน', 'สนจ.น่าน');
     INSERT INTO organize_sub_list (org_sub_id, org_id, org_sub_sort_name, org_sub_full_name) VALUES
@@ -59,7 +59,8 @@ const QString kBase = uR"(
 // Line 1 is requisitioned before November and dispensed in it; 3 and 9 are not dispensed (3 shares
 // its batch with 4); 5 is requisitioned on 30 November and dispensed in December; 8 belongs to the
 // other organization.
-const QString kRangeLines = uR"(
+const QString kRangeLines =
+    uR"(
     INSERT INTO opitems_order (id, vn, vstdate, org_sub_id, cid, p_id, qty, paid_pid, paid_vstdate) VALUES
       (1, '20261031-090000', '2026-10-31', 1, '1111111111111', 1, 1, '9999999999999', '2026-11-02'),
       (2, '20261101-090000', '2026-11-01', 1, '1111111111111', 2, 2, '9999999999999', '2026-11-01'),
@@ -77,8 +78,12 @@ const QString kRangeLines = uR"(
 // the other organization.
 constexpr int kManyLines = 70;
 const QStringList kItemTags{u"A4 80"_s, u"BP-01"_s, u"F-3"_s};
-int itemOf(int i) { return i % 3 + 1; }
-bool dispensed(int i) { return i % 10 != 0; }
+int itemOf(int i) {
+    return i % 3 + 1;
+}
+bool dispensed(int i) {
+    return i % 10 != 0;
+}
 
 QString manyLines() {
     QStringList rows;
@@ -94,11 +99,11 @@ QString manyLines() {
                     .arg(dispensed(i) ? u"'9999999999999', '2026-12-01'"_s : u"NULL, NULL"_s);
     }
     for (int i = 1; i <= 3; ++i)
-        rows << u"('20261102-%1', '2026-11-02', 3, '3333333333333', 7, 500, '9999999999999', '2026-11-03')"_s.arg(i);
+        rows << u"('20261102-%1', '2026-11-02', 3, '3333333333333', 7, 500, '9999999999999', '2026-11-03')"_s
+                    .arg(i);
     return u"INSERT INTO opitems_order (vn, vstdate, org_sub_id, cid, p_id, qty, paid_pid, paid_vstdate) VALUES "_s +
            rows.join(u",\n"_s) + u";"_s;
 }
-
 
 // A detail row as pdftotext lays it out: the count, then the requisition date (d/m/yyyy).
 const QRegularExpression kRow(u"^\\s*(\\d+)\\s+(\\d{1,2}/\\d{1,2}/\\d{4})(?!\\d)"_s,
@@ -155,9 +160,7 @@ class TestDocReport : public QObject {
     std::unique_ptr<TDataModule1> dm;
     ui::StatusBar bar;
 
-    void lines(const QString &sql) {
-        testdb::run(dbName, u"DELETE FROM opitems_order;"_s + sql);
-    }
+    void lines(const QString &sql) { testdb::run(dbName, u"DELETE FROM opitems_order;"_s + sql); }
 
 private slots:
     void initTestCase() {
@@ -177,9 +180,10 @@ private slots:
         f.show();
         QCOMPARE(f.windowTitle(), u"DocReportFrm"_s);
         QCOMPARE(f.dxBarHeader->caption(), u"สรุปรายงานเบิก :: สำนักงานจังหวัดแพร่ :: กลุ่มงานบริหารทั่วไป"_s);
-        for (const QString &name : {u"cxGroupBox3"_s, u"txtDate1"_s, u"txtDate2"_s, u"cxButton1"_s, u"cxButton4"_s,
-                                    u"cxButton2"_s, u"cxGroupBox1"_s, u"cxGrid1"_s, u"cxGrid2"_s, u"cxGrid3"_s,
-                                    u"txtSub_id"_s, u"txtType"_s, u"txtCID"_s, u"txtG_id"_s, u"txtVN"_s})
+        for (const QString &name :
+             {u"cxGroupBox3"_s, u"txtDate1"_s, u"txtDate2"_s, u"cxButton1"_s, u"cxButton4"_s, u"cxButton2"_s,
+              u"cxGroupBox1"_s, u"cxGrid1"_s, u"cxGrid2"_s, u"cxGrid3"_s, u"txtSub_id"_s, u"txtType"_s,
+              u"txtCID"_s, u"txtG_id"_s, u"txtVN"_s})
             QVERIFY2(f.findChild<QWidget *>(name), qPrintable(name));
         QCOMPARE(f.cxButton1->text(), u"ประมวลผล"_s);
         QCOMPARE(f.cxButton4->text(), u"พิมพ์รายงานหน่วยงาน"_s);
@@ -187,11 +191,13 @@ private slots:
         QCOMPARE(f.cxPageControl1->currentIndex(), 0);
         QCOMPARE(f.cxPageControl1->tabText(0), u"ระดับกลุ่มงาน"_s);
         QCOMPARE(f.cxPageControl1->tabText(1), u"ระดับหน่วยงาน"_s);
-        QCOMPARE(f.cxGrid2->model()->headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(), u"user_fullname"_s);
+        QCOMPARE(f.cxGrid2->model()->headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 u"user_fullname"_s);
         QCOMPARE((QStringList{f.txtSub_id->text(), f.txtType->text(), f.txtCID->text(), f.txtG_id->text()}),
                  (QStringList{u"1"_s, u"user"_s, u"1111111111111"_s, QString()}));
         QVERIFY(f.txtDate1->isEmpty());  // empty until chosen
-        for (const ui::DataGrid *grid : {f.cxGrid1, f.cxGrid2, f.cxGrid3}) QCOMPARE(grid->model()->rowCount(), 0);
+        for (const ui::DataGrid *grid : {f.cxGrid1, f.cxGrid2, f.cxGrid3})
+            QCOMPARE(grid->model()->rowCount(), 0);
 
         setRange(f, QDate(2026, 11, 1), QDate(2026, 11, 30));
         QTest::mouseClick(f.cxButton1, Qt::LeftButton);
@@ -268,11 +274,12 @@ private slots:
         const QDate nov1(2026, 11, 1), nov15(2026, 11, 15), nov30(2026, 11, 30);
         QTest::newRow("November") << nov1 << nov30 << QStringList{u"2"_s, u"4"_s, u"5"_s}
                                   << QStringList{u"1/11/2569"_s, u"15/11/2569"_s, u"30/11/2569"_s};
-        QTest::newRow("first day alone") << nov1 << nov1 << QStringList{u"2"_s} << QStringList{u"1/11/2569"_s};
-        QTest::newRow("last day, dispensed later") << nov30 << nov30 << QStringList{u"5"_s}
-                                                   << QStringList{u"30/11/2569"_s};
-        QTest::newRow("batch partly dispensed") << nov15 << nov15 << QStringList{u"4"_s}
-                                                << QStringList{u"15/11/2569"_s};
+        QTest::newRow("first day alone")
+            << nov1 << nov1 << QStringList{u"2"_s} << QStringList{u"1/11/2569"_s};
+        QTest::newRow("last day, dispensed later")
+            << nov30 << nov30 << QStringList{u"5"_s} << QStringList{u"30/11/2569"_s};
+        QTest::newRow("batch partly dispensed")
+            << nov15 << nov15 << QStringList{u"4"_s} << QStringList{u"15/11/2569"_s};
         QTest::newRow("requisitioned before November") << QDate(2026, 10, 31) << QDate(2026, 10, 31)
                                                        << QStringList{u"1"_s} << QStringList{u"31/10/2569"_s};
         QTest::newRow("open start") << QDate() << nov15 << QStringList{u"1"_s, u"2"_s, u"4"_s}
@@ -313,7 +320,9 @@ private slots:
         QCOMPARE(counts.size(), dates.size());
         QCOMPARE(counts.last(), QString::number(dates.size()));
         // The printed range as the office writes dates (d/m/yyyy, Buddhist era), an open end left blank.
-        const auto shown = [](const QDate &d) { return u"%1/%2/%3"_s.arg(d.day()).arg(d.month()).arg(d.year() + 543); };
+        const auto shown = [](const QDate &d) {
+            return u"%1/%2/%3"_s.arg(d.day()).arg(d.month()).arg(d.year() + 543);
+        };
         if (from.isValid()) QVERIFY(printed.pages.first().contains(shown(from)));
         if (to.isValid()) QVERIFY(printed.pages.first().contains(shown(to)));
     }
@@ -476,8 +485,8 @@ private slots:
         QTest::newRow("work group, empty range") << u"cxButton4"_s << true << sep1 << sep30;
         QTest::newRow("organization, empty range") << u"cxButton2"_s << true << sep1 << sep30;
         // Report 2's organization comes from Process: before it there is none.
-        QTest::newRow("organization before Process") << u"cxButton2"_s << false << QDate(2026, 11, 1)
-                                                     << QDate(2026, 11, 30);
+        QTest::newRow("organization before Process")
+            << u"cxButton2"_s << false << QDate(2026, 11, 1) << QDate(2026, 11, 30);
     }
     void noData() {
         QFETCH(QString, button);

@@ -1,18 +1,5 @@
 // The road of a requisition across two work groups: lots, a batch of lines with the balance rule,
 // dispensing by a staff member, and the stock that remains; and two workstations taking the last units.
-#include "platform/db/MyMDU.h"
-#include "supplies/SuppliesSql.h"
-#include "platform/ui/Bars.h"
-#include "platform/ui/CurrentUser.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/Bindings.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/StatusBar.h"
-#include "supplies/PaidU.h"
-#include "supplies/ProductOrderU.h"
-#include "tests/support/TestDb.h"
-
-#include "platform/ui/DateBox.h"
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
@@ -21,6 +8,18 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include "platform/db/MyMDU.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/Bindings.h"
+#include "platform/ui/CurrentUser.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DateBox.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/StatusBar.h"
+#include "supplies/PaidU.h"
+#include "supplies/ProductOrderU.h"
+#include "supplies/SuppliesSql.h"
+#include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,7 +28,8 @@ using testui::clickRow;
 const QString kRequester = u"1111111111111"_s, kStaff = u"2222222222222"_s, kOther = u"3333333333333"_s;
 const QString kNotEnough = u"ยอดคงคลังเหลือน้อยกว่าจำนวนที่ต้องการเบิก!!!"_s;
 
-const QString kFixture = uR"(
+const QString kFixture =
+    uR"(
     INSERT INTO organize_list (org_id, org_full_name, org_sort_name) VALUES (1, 'สำนักงานจังหวัดแพร่', 'สนจ.แพร่');
     INSERT INTO organize_sub_list (org_sub_id, org_id, org_sub_sort_name, org_sub_full_name) VALUES
       (1, 1, 'กบท.', 'กลุ่มงานบริหารทั่วไป'), (2, 1, 'กยข.', 'กลุ่มงานยุทธศาสตร์');
@@ -108,9 +108,11 @@ private slots:
         testdb::connect(dm->slip, dbName);
     }
     void init() {
-        testdb::run(dbName, u"DELETE FROM opitems_order; DELETE FROM opitems; DELETE FROM product_main_list; "
-                            "DELETE FROM product_group; DELETE FROM user_regist; DELETE FROM organize_sub_list; "
-                            "DELETE FROM organize_list;"_s + kFixture);
+        testdb::run(dbName,
+                    u"DELETE FROM opitems_order; DELETE FROM opitems; DELETE FROM product_main_list; "
+                    "DELETE FROM product_group; DELETE FROM user_regist; DELETE FROM organize_sub_list; "
+                    "DELETE FROM organize_list;"_s +
+                        kFixture);
     }
 
     void requisitionToDispensing() {
@@ -152,15 +154,18 @@ private slots:
             QVERIFY(rec.errors().isEmpty());
         }
         QCOMPARE(scalar(u"SELECT GROUP_CONCAT(CONCAT(p_id, ':', qty, ':', cid, ':', org_sub_id) ORDER BY id) "
-                        "FROM opitems_order WHERE vn = '"_s + vn + u"'"_s),
+                        "FROM opitems_order WHERE vn = '"_s +
+                        vn + u"'"_s),
                  u"2:5:1111111111111:1,1:3:1111111111111:1"_s);
 
         // The same key in another work group, and a line of this batch dispensed earlier.
-        testdb::run(dbName, u"INSERT INTO opitems_order (vn, vstdate, org_sub_id, cid, p_id, qty) VALUES ('%1', "
-                            "'2026-11-20', 2, '3333333333333', 3, 2);"
-                            "INSERT INTO opitems_order (vn, vstdate, org_sub_id, cid, p_id, qty, paid_pid, paid_vstdate) "
-                            "VALUES ('%1', '2026-11-20', 1, '1111111111111', 1, 1, '9999999999999', '2026-11-21');"_s
-                                .arg(vn));
+        testdb::run(
+            dbName,
+            u"INSERT INTO opitems_order (vn, vstdate, org_sub_id, cid, p_id, qty) VALUES ('%1', "
+            "'2026-11-20', 2, '3333333333333', 3, 2);"
+            "INSERT INTO opitems_order (vn, vstdate, org_sub_id, cid, p_id, qty, paid_pid, paid_vstdate) "
+            "VALUES ('%1', '2026-11-20', 1, '1111111111111', 1, 1, '9999999999999', '2026-11-21');"_s.arg(
+                vn));
 
         loginAs(kStaff, u"staff"_s, u"1"_s);
         rec.clear();
@@ -176,7 +181,8 @@ private slots:
         QCOMPARE(rec.infos(), QStringList{u"อนุมัติรายการเบิกสำเร็จ"_s});
         QCOMPARE(p.GroupQr.recordCount(), 0);
         QCOMPARE(scalar(u"SELECT GROUP_CONCAT(CONCAT(org_sub_id, ':', COALESCE(paid_pid, '-'), ':', "
-                        "COALESCE(paid_vstdate, '-')) ORDER BY id) FROM opitems_order WHERE vn = '"_s + vn + u"'"_s),
+                        "COALESCE(paid_vstdate, '-')) ORDER BY id) FROM opitems_order WHERE vn = '"_s +
+                        vn + u"'"_s),
                  u"1:%1:%2,1:%1:%2,2:-:-,1:9999999999999:2026-11-21"_s.arg(kStaff, listDate));
 
         // A search by part of the requester's name finds the batch, now dispensed.
@@ -225,7 +231,8 @@ private slots:
         // Another workstation takes 2 of the 3 meanwhile.
         db::Connection other;
         testdb::connect(other, dbName);
-        QCOMPARE(supplies::saveRequisitionLine(other, {u"20261201-080000"_s, QDate(2026, 12, 1), u"1"_s, kOther, 4, 2}),
+        QCOMPARE(supplies::saveRequisitionLine(
+                     other, {u"20261201-080000"_s, QDate(2026, 12, 1), u"1"_s, kOther, 4, 2}),
                  supplies::SaveResult::Saved);
         QTest::mouseClick(f.btnSave, Qt::LeftButton);
         QCOMPARE(rec.infos(), QStringList{kNotEnough});
@@ -239,24 +246,28 @@ private slots:
         testdb::connect(a, dbName);
         testdb::connect(b, dbName);
         b.execute(u"SET SESSION innodb_lock_wait_timeout = 1"_s);
-        const supplies::RequisitionLine lastThree{u"20261201-090000"_s, QDate(2026, 12, 1), u"1"_s, kOther, 4, 3};
+        const supplies::RequisitionLine lastThree{
+            u"20261201-090000"_s, QDate(2026, 12, 1), u"1"_s, kOther, 4, 3};
         {
             // A is in the middle of its save: the lot is locked and its line written, not yet committed.
             auto tx = a.transaction();
             a.execute(u"SELECT qty FROM opitems WHERE id = 4 FOR UPDATE"_s);
-            a.execute(u"INSERT INTO opitems_order (vn, vstdate, org_sub_id, cid, p_id, qty) VALUES "
-                      "('20261201-085959', '2026-12-01', 1, '1111111111111', 4, 3)"_s);
+            a.execute(
+                u"INSERT INTO opitems_order (vn, vstdate, org_sub_id, cid, p_id, qty) VALUES "
+                "('20261201-085959', '2026-12-01', 1, '1111111111111', 4, 3)"_s);
             // B cannot read the lot's balance meanwhile, so it cannot pass on a stale one.
             QVERIFY_THROWS_EXCEPTION(db::DbError, supplies::saveRequisitionLine(b, lastThree));
             tx.commit();
         }
         // Once A is done, B sees A's line and is refused.
         QCOMPARE(supplies::saveRequisitionLine(b, lastThree), supplies::SaveResult::NotEnough);
-        QCOMPARE(scalar(u"SELECT CONCAT(COUNT(*), ':', SUM(qty)) FROM opitems_order WHERE p_id = 4"_s), u"1:3"_s);
+        QCOMPARE(scalar(u"SELECT CONCAT(COUNT(*), ':', SUM(qty)) FROM opitems_order WHERE p_id = 4"_s),
+                 u"1:3"_s);
     }
 
     void otherWorkGroupsLotIsRefused() {
-        QCOMPARE(supplies::saveRequisitionLine(dm->slip, {u"20261201-100000"_s, QDate(2026, 12, 1), u"1"_s, kRequester, 3, 1}),
+        QCOMPARE(supplies::saveRequisitionLine(
+                     dm->slip, {u"20261201-100000"_s, QDate(2026, 12, 1), u"1"_s, kRequester, 3, 1}),
                  supplies::SaveResult::UnknownLot);
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM opitems_order"_s), u"0"_s);
     }

@@ -1,16 +1,5 @@
 // Stock receipt and stock on hand.
-#include "platform/db/MyMDU.h"
-#include "platform/ui/Bars.h"
-#include "platform/ui/CurrentUser.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/StatusBar.h"
-#include "supplies/ProductDetialU.h"
-#include "supplies/StoreU.h"
-#include "tests/support/TestDb.h"
-
 #include <QComboBox>
-#include "platform/ui/DateBox.h"
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,6 +7,17 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
+
+#include "platform/db/MyMDU.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/CurrentUser.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DateBox.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/StatusBar.h"
+#include "supplies/ProductDetialU.h"
+#include "supplies/StoreU.h"
+#include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;
 
@@ -336,9 +336,11 @@ private slots:
 
     // A long list keeps the pie readable: the twelve largest amounts and one slice for the rest.
     void chartGroupsSmallAmounts() {
-        testdb::run(dbName, u"INSERT INTO product_main_list (product_id, product_name, product_units) "
-                            "SELECT 100 + seq, CONCAT('วัสดุ ', seq), 'ชิ้น' FROM seq_1_to_14;"
-                            "INSERT INTO opitems (org_sub_id, product_id, qty) SELECT 3, 100 + seq, seq FROM seq_1_to_14;"_s);
+        testdb::run(
+            dbName,
+            u"INSERT INTO product_main_list (product_id, product_name, product_units) "
+            "SELECT 100 + seq, CONCAT('วัสดุ ', seq), 'ชิ้น' FROM seq_1_to_14;"
+            "INSERT INTO opitems (org_sub_id, product_id, qty) SELECT 3, 100 + seq, seq FROM seq_1_to_14;"_s);
         login(u"3"_s);
         TStoreFrm f;
         f.show();

@@ -1,17 +1,16 @@
 #include "TestDb.h"
 
-#include "platform/db/Query.h"
-
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QTest>
 #include <QFile>
 #include <QKeyEvent>
-#include <QWidget>
 #include <QProcess>
-
+#include <QTest>
+#include <QWidget>
 #include <stdexcept>
+
+#include "platform/db/Query.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,9 +26,9 @@ QString env(const char *name) {
 
 void client(const QStringList &args, const QByteArray &input) {
     QProcess p;
-    p.start(u"mariadb"_s,
-            QStringList{u"--defaults-extra-file="_s + env("VARNEL_TEST_CLIENT_CNF"), u"--default-character-set=utf8mb4"_s} +
-                args);
+    p.start(u"mariadb"_s, QStringList{u"--defaults-extra-file="_s + env("VARNEL_TEST_CLIENT_CNF"),
+                                      u"--default-character-set=utf8mb4"_s} +
+                              args);
     if (!p.waitForStarted()) throw std::runtime_error("cannot start the mariadb client");
     p.write(input);
     p.closeWriteChannel();
@@ -50,13 +49,17 @@ Server server() {
             env("VARNEL_TEST_DB_PASSWORD")};
 }
 
-QString sourcePath(const QString &relative) { return QStringLiteral(VARNEL_SOURCE_DIR) + u'/' + relative; }
+QString sourcePath(const QString &relative) {
+    return QStringLiteral(VARNEL_SOURCE_DIR) + u'/' + relative;
+}
 
 QString create(const QString &name, bool withSeed, const QString &fixtureSql) {
     const QString db = u"vt_"_s + name;
-    client({}, (u"DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1` CHARACTER SET tis620 COLLATE tis620_thai_ci;"_s)
-                   .arg(db)
-                   .toUtf8());
+    client(
+        {},
+        (u"DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1` CHARACTER SET tis620 COLLATE tis620_thai_ci;"_s)
+            .arg(db)
+            .toUtf8());
     QByteArray sql = readFile(sourcePath(u"db/schema.sql"_s));
     if (withSeed) sql += readFile(sourcePath(u"db/seed.sql"_s));
     sql += fixtureSql.toUtf8();
@@ -64,7 +67,9 @@ QString create(const QString &name, bool withSeed, const QString &fixtureSql) {
     return db;
 }
 
-void run(const QString &database, const QString &sql) { client({database}, sql.toUtf8()); }
+void run(const QString &database, const QString &sql) {
+    client({database}, sql.toUtf8());
+}
 
 void connect(db::Connection &connection, const QString &database) {
     const Server s = server();
@@ -96,7 +101,8 @@ void type(QWidget *widget, const QString &text) {
 }
 
 void clickRow(QAbstractItemView *grid, int row) {
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 0)).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(row, 0)).center());
 }
 
 void choose(QComboBox *combo, int index) {

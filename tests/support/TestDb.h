@@ -1,9 +1,9 @@
 #pragma once
 // A fresh database per suite on the throwaway server that scripts/test.sh starts.
-#include "platform/db/Connection.h"
-
 #include <QString>
 #include <QStringList>
+
+#include "platform/db/Connection.h"
 
 namespace testdb {
 

@@ -1,7 +1,5 @@
 #include "platform/report/core/Layout.h"
 
-#include "platform/core/Dates.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -12,6 +10,7 @@
 #include <QSet>
 #include <initializer_list>
 
+#include "platform/core/Dates.h"
 #include "platform/report/core/Fonts.h"
 #include "platform/report/core/ReportError.h"
 

@@ -1,7 +1,5 @@
 #include "platform/report/ui/PreviewDialog.h"
 
-#include "platform/core/FileNames.h"
-
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
@@ -22,6 +20,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "platform/core/FileNames.h"
 #include "platform/ui/Handler.h"
 #include "platform/ui/Messages.h"
 
@@ -306,9 +305,9 @@ QString PreviewDialog::fileTitle() const {
 }
 
 bool PreviewDialog::savePdf() {
-    QString path = ui::saveFileName(u"บันทึกรายงานเป็นไฟล์ PDF"_s,
-                                    QDir(files::startFolder()).filePath(fileTitle() + u".pdf"_s),
-                                    u"ไฟล์ PDF (*.pdf)"_s);
+    QString path =
+        ui::saveFileName(u"บันทึกรายงานเป็นไฟล์ PDF"_s,
+                         QDir(files::startFolder()).filePath(fileTitle() + u".pdf"_s), u"ไฟล์ PDF (*.pdf)"_s);
     if (path.isEmpty()) return false;
     if (QFileInfo(path).suffix().isEmpty()) path += u".pdf"_s;
     report_.renderPdf(path);

@@ -1,9 +1,9 @@
 // Editing rows through a dataset: what post writes, what cancel restores, how a detail follows its master.
+#include <QtTest>
+
 #include "platform/core/ErrorReport.h"
 #include "platform/db/Dataset.h"
 #include "tests/support/TestDb.h"
-
-#include <QtTest>
 
 using namespace Qt::StringLiterals;
 
@@ -27,7 +27,8 @@ private slots:
         testdb::connect(other, dbName);
     }
     void init() {
-        testdb::run(dbName, uR"(
+        testdb::run(dbName,
+                    uR"(
             DROP TABLE IF EXISTS a; DROP TABLE IF EXISTS b;
             CREATE TABLE a (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(10), note VARCHAR(50),
                             n INT NOT NULL DEFAULT 5) DEFAULT CHARSET=tis620;
@@ -38,8 +39,9 @@ private slots:
 
     void editWritesOnlyItsOwnChangedColumns() {
         db::Dataset ds(conn);
-        ds.setSql(u"SELECT a.*, b.label, CONCAT(a.name, '!') AS shout FROM a LEFT JOIN b ON b.a_id = a.id "
-                  "ORDER BY a.id"_s);
+        ds.setSql(
+            u"SELECT a.*, b.label, CONCAT(a.name, '!') AS shout FROM a LEFT JOIN b ON b.a_id = a.id "
+            "ORDER BY a.id"_s);
         ds.setWriteTable(u"a"_s);
         ds.open();
         QCOMPARE(ds.writeTable(), u"a"_s);
@@ -149,7 +151,8 @@ private slots:
         QCOMPARE(ds.state(), db::Dataset::State::Browse);
         QCOMPARE(ds.recordCount(), rowsAfter);
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM a"_s).toInt(), rowsAfter);
-        QCOMPARE(scalar(insert ? u"SELECT name FROM a WHERE id > 2"_s : u"SELECT name FROM a WHERE id = 1"_s), stored);
+        QCOMPARE(scalar(insert ? u"SELECT name FROM a WHERE id > 2"_s : u"SELECT name FROM a WHERE id = 1"_s),
+                 stored);
     }
 
     void removeDeletesTheCurrentRow() {
@@ -191,22 +194,29 @@ private slots:
     // A write by key names the whole key and must touch exactly one row; otherwise nothing changes
     // and the edit stays pending.
     void writeByKeyTouchesExactlyOneRow_data() {
-        QTest::addColumn<QString>("keys");      // declared key columns; empty: the table's own
+        QTest::addColumn<QString>("keys");       // declared key columns; empty: the table's own
         QTest::addColumn<QString>("elsewhere");  // what another workstation does first
         QTest::addColumn<QString>("action");     // "edit" or "remove"
         QTest::addColumn<bool>("fails");
-        QTest::addColumn<QString>("after");      // the table afterwards
+        QTest::addColumn<QString>("after");  // the table afterwards
         const QString untouched = u"1/1=a,1/2=b,2/1=c"_s;
-        QTest::newRow("edit by two-column key") << QString() << QString() << u"edit"_s << false << u"1/1=x,1/2=b,2/1=c"_s;
-        QTest::newRow("remove by two-column key") << QString() << QString() << u"remove"_s << false << u"1/2=b,2/1=c"_s;
-        QTest::newRow("edit, row deleted elsewhere") << QString() << u"DELETE FROM c WHERE k1 = 1 AND k2 = 1"_s
-                                                     << u"edit"_s << true << u"1/2=b,2/1=c"_s;
-        QTest::newRow("remove, row deleted elsewhere") << QString() << u"DELETE FROM c WHERE k1 = 1 AND k2 = 1"_s
-                                                       << u"remove"_s << true << u"1/2=b,2/1=c"_s;
-        QTest::newRow("edit, key changed elsewhere") << QString() << u"UPDATE c SET k2 = 9 WHERE k1 = 1 AND k2 = 1"_s
-                                                     << u"edit"_s << true << u"1/2=b,1/9=a,2/1=c"_s;
-        QTest::newRow("edit, declared key not unique") << u"k1"_s << QString() << u"edit"_s << true << untouched;
-        QTest::newRow("remove, declared key not unique") << u"k1"_s << QString() << u"remove"_s << true << untouched;
+        QTest::newRow("edit by two-column key")
+            << QString() << QString() << u"edit"_s << false << u"1/1=x,1/2=b,2/1=c"_s;
+        QTest::newRow("remove by two-column key")
+            << QString() << QString() << u"remove"_s << false << u"1/2=b,2/1=c"_s;
+        QTest::newRow("edit, row deleted elsewhere")
+            << QString() << u"DELETE FROM c WHERE k1 = 1 AND k2 = 1"_s << u"edit"_s << true
+            << u"1/2=b,2/1=c"_s;
+        QTest::newRow("remove, row deleted elsewhere")
+            << QString() << u"DELETE FROM c WHERE k1 = 1 AND k2 = 1"_s << u"remove"_s << true
+            << u"1/2=b,2/1=c"_s;
+        QTest::newRow("edit, key changed elsewhere")
+            << QString() << u"UPDATE c SET k2 = 9 WHERE k1 = 1 AND k2 = 1"_s << u"edit"_s << true
+            << u"1/2=b,1/9=a,2/1=c"_s;
+        QTest::newRow("edit, declared key not unique")
+            << u"k1"_s << QString() << u"edit"_s << true << untouched;
+        QTest::newRow("remove, declared key not unique")
+            << u"k1"_s << QString() << u"remove"_s << true << untouched;
         QTest::newRow("edit, same value") << QString() << QString() << u"same"_s << false << untouched;
     }
     void writeByKeyTouchesExactlyOneRow() {
@@ -215,7 +225,8 @@ private slots:
         QFETCH(QString, action);
         QFETCH(bool, fails);
         QFETCH(QString, after);
-        testdb::run(dbName, uR"(DROP TABLE IF EXISTS c;
+        testdb::run(dbName,
+                    uR"(DROP TABLE IF EXISTS c;
             CREATE TABLE c (k1 INT, k2 INT, name VARCHAR(10), PRIMARY KEY (k1, k2)) ENGINE=InnoDB DEFAULT CHARSET=tis620;
             INSERT INTO c VALUES (1, 1, 'a'), (1, 2, 'b'), (2, 1, 'c');)"_s);
         db::Dataset ds(conn);
@@ -253,12 +264,14 @@ private slots:
     // Only the declared table under its own alias is written: not a self-joined copy of it, and
     // nothing at all when no table is declared.
     void onlyTheDeclaredTableAndAliasAreWritten() {
-        testdb::run(dbName, uR"(DROP TABLE IF EXISTS tree;
+        testdb::run(dbName,
+                    uR"(DROP TABLE IF EXISTS tree;
             CREATE TABLE tree (id INT PRIMARY KEY, parent INT, name VARCHAR(10)) DEFAULT CHARSET=tis620;
             INSERT INTO tree VALUES (1, NULL, 'root'), (2, 1, 'leaf');)"_s);
         db::Dataset ds(conn);
-        ds.setSql(u"select t.*, p.name AS parent_name from tree t LEFT JOIN tree p ON p.id = t.parent "
-                  "WHERE t.id = 2"_s);
+        ds.setSql(
+            u"select t.*, p.name AS parent_name from tree t LEFT JOIN tree p ON p.id = t.parent "
+            "WHERE t.id = 2"_s);
         ds.setWriteTable(u"tree"_s, u"id"_s);  // two aliases: the undeclared one is ambiguous
         ds.open();
         QVERIFY(!ds.isWritable(u"name"_s));
@@ -284,7 +297,8 @@ private slots:
     // Once the INSERT has run, the row is saved: a failure to read it back is reported, but saving
     // again must not insert it a second time.
     void failedReadBackDoesNotInsertTwice() {
-        testdb::run(dbName, uR"(DROP TABLE IF EXISTS d;
+        testdb::run(dbName,
+                    uR"(DROP TABLE IF EXISTS d;
             CREATE TABLE d (code VARCHAR(10), name VARCHAR(10)) DEFAULT CHARSET=tis620;
             INSERT INTO d VALUES ('a', '1'), ('b', '2'), ('c', '3');)"_s);
         db::Connection own;
@@ -320,20 +334,28 @@ private slots:
         QTest::addColumn<QVariant>("input");
         QTest::addColumn<QString>("stored");  // "<error>": refused, nothing written
         QTest::addColumn<int>("readType");
-        QTest::newRow("date typed") << u"dt"_s << QVariant(QDate(2026, 12, 13)) << u"2026-12-13"_s << int(QMetaType::QDate);
-        QTest::newRow("date text") << u"dt"_s << QVariant(u"2024-02-29"_s) << u"2024-02-29"_s << int(QMetaType::QDate);
-        QTest::newRow("date empty text") << u"dt"_s << QVariant(u""_s) << u"NULL"_s << int(QMetaType::UnknownType);
-        QTest::newRow("date invalid QDate") << u"dt"_s << QVariant(QDate()) << u"NULL"_s << int(QMetaType::UnknownType);
+        QTest::newRow("date typed") << u"dt"_s << QVariant(QDate(2026, 12, 13)) << u"2026-12-13"_s
+                                    << int(QMetaType::QDate);
+        QTest::newRow("date text") << u"dt"_s << QVariant(u"2024-02-29"_s) << u"2024-02-29"_s
+                                   << int(QMetaType::QDate);
+        QTest::newRow("date empty text")
+            << u"dt"_s << QVariant(u""_s) << u"NULL"_s << int(QMetaType::UnknownType);
+        QTest::newRow("date invalid QDate")
+            << u"dt"_s << QVariant(QDate()) << u"NULL"_s << int(QMetaType::UnknownType);
         QTest::newRow("date impossible") << u"dt"_s << QVariant(u"2023-02-29"_s) << u"<error>"_s << 0;
         QTest::newRow("date zero") << u"dt"_s << QVariant(u"0000-00-00"_s) << u"<error>"_s << 0;
         QTest::newRow("date words") << u"dt"_s << QVariant(u"พรุ่งนี้"_s) << u"<error>"_s << 0;
         QTest::newRow("datetime") << u"ts"_s << QVariant(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)))
                                   << u"2026-01-02 03:04:05"_s << int(QMetaType::QDateTime);
-        QTest::newRow("time text") << u"tm"_s << QVariant(u"09:30"_s) << u"09:30:00"_s << int(QMetaType::QTime);
+        QTest::newRow("time text") << u"tm"_s << QVariant(u"09:30"_s) << u"09:30:00"_s
+                                   << int(QMetaType::QTime);
         QTest::newRow("time impossible") << u"tm"_s << QVariant(u"25:00"_s) << u"<error>"_s << 0;
-        QTest::newRow("decimal") << u"amount"_s << QVariant(u"1234.5"_s) << u"1234.50"_s << int(QMetaType::Double);
-        QTest::newRow("decimal double") << u"amount"_s << QVariant(12.25) << u"12.25"_s << int(QMetaType::Double);
-        QTest::newRow("decimal empty") << u"amount"_s << QVariant(u" "_s) << u"NULL"_s << int(QMetaType::UnknownType);
+        QTest::newRow("decimal") << u"amount"_s << QVariant(u"1234.5"_s) << u"1234.50"_s
+                                 << int(QMetaType::Double);
+        QTest::newRow("decimal double")
+            << u"amount"_s << QVariant(12.25) << u"12.25"_s << int(QMetaType::Double);
+        QTest::newRow("decimal empty")
+            << u"amount"_s << QVariant(u" "_s) << u"NULL"_s << int(QMetaType::UnknownType);
         QTest::newRow("integer") << u"n"_s << QVariant(qlonglong(7)) << u"7"_s << int(QMetaType::LongLong);
         QTest::newRow("integer text") << u"n"_s << QVariant(u"1e"_s) << u"<error>"_s << 0;
     }
@@ -342,7 +364,8 @@ private slots:
         QFETCH(QVariant, input);
         QFETCH(QString, stored);
         QFETCH(int, readType);
-        testdb::run(dbName, uR"(DROP TABLE IF EXISTS typed;
+        testdb::run(dbName,
+                    uR"(DROP TABLE IF EXISTS typed;
             CREATE TABLE typed (id INT AUTO_INCREMENT PRIMARY KEY, dt DATE, ts DATETIME, tm TIME,
                                 amount DECIMAL(10,2), n INT) DEFAULT CHARSET=tis620;)"_s);
         db::Dataset ds(conn);
@@ -364,7 +387,8 @@ private slots:
     }
 
     void zeroDateReadsAsNull() {
-        testdb::run(dbName, uR"(DROP TABLE IF EXISTS z;
+        testdb::run(dbName,
+                    uR"(DROP TABLE IF EXISTS z;
             CREATE TABLE z (id INT PRIMARY KEY, dt DATE) DEFAULT CHARSET=tis620;
             SET SESSION sql_mode = ''; INSERT INTO z VALUES (1, '0000-00-00');)"_s);
         db::Dataset ds(conn);
@@ -437,14 +461,15 @@ private slots:
                                   << u"ข้อความในช่อง \"ชื่อเรื่อง\" ยาวเกินกว่าที่เก็บได้ จึงบันทึกไม่ได้"_s;
         QTest::newRow("missing") << u"code"_s << QString() << u"กรุณากรอกช่อง \"รหัส\" ก่อนบันทึก"_s;
         QTest::newRow("duplicate") << u"code"_s << u"A1"_s << u"ข้อมูล \"A1\" ซ้ำกับรายการที่มีอยู่แล้ว จึงบันทึกไม่ได้"_s;
-        QTest::newRow("out of range") << u"n"_s << u"99999999999"_s
-                                      << u"ค่าในช่อง \"จำนวน\" เกินช่วงที่เก็บได้ จึงบันทึกไม่ได้"_s;
+        QTest::newRow("out of range")
+            << u"n"_s << u"99999999999"_s << u"ค่าในช่อง \"จำนวน\" เกินช่วงที่เก็บได้ จึงบันทึกไม่ได้"_s;
     }
     void serverRefusalNamesTheField() {
         QFETCH(QString, field);
         QFETCH(QString, value);
         QFETCH(QString, message);
-        testdb::run(dbName, uR"(DROP TABLE IF EXISTS r;
+        testdb::run(dbName,
+                    uR"(DROP TABLE IF EXISTS r;
             CREATE TABLE r (id INT AUTO_INCREMENT PRIMARY KEY, code VARCHAR(5) NOT NULL UNIQUE, name VARCHAR(10),
                             n INT) DEFAULT CHARSET=tis620;
             INSERT INTO r (code, name) VALUES ('A1', 'มีแล้ว');)"_s);

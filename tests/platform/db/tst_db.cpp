@@ -1,4 +1,9 @@
 // The connection, escaping, named parameters, transactions and password hashes, against a real server.
+#include <crypt.h>
+#include <mysql.h>
+
+#include <QtTest>
+
 #include "platform/core/PasswordHash.h"
 #include "platform/core/Tis620.h"
 #include "platform/db/Connection.h"
@@ -7,11 +12,6 @@
 #include "platform/ui/Handler.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestDb.h"
-
-#include <QtTest>
-
-#include <crypt.h>
-#include <mysql.h>
 
 using namespace Qt::StringLiterals;
 
@@ -29,9 +29,10 @@ class TestDbLayer : public QObject {
 
 private slots:
     void initTestCase() {
-        dbName = testdb::create(u"db"_s, false,
-                                u"CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, txt VARCHAR(100), b BLOB) "
-                                "ENGINE=InnoDB DEFAULT CHARSET=tis620;"_s);
+        dbName =
+            testdb::create(u"db"_s, false,
+                           u"CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, txt VARCHAR(100), b BLOB) "
+                           "ENGINE=InnoDB DEFAULT CHARSET=tis620;"_s);
         testdb::connect(conn, dbName);
     }
     void init() {
@@ -320,7 +321,8 @@ private slots:
             outer.commit();
         }
         QCOMPARE(db::Connection::openTransactions(), 0);
-        QCOMPARE(testdb::scalar(conn, u"SELECT GROUP_CONCAT(txt ORDER BY id) FROM t"_s), u"outer,inner kept"_s);
+        QCOMPARE(testdb::scalar(conn, u"SELECT GROUP_CONCAT(txt ORDER BY id) FROM t"_s),
+                 u"outer,inner kept"_s);
     }
 
     // No box waits for the user while a transaction holds row locks: asking is refused, the

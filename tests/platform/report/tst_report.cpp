@@ -93,7 +93,6 @@ QImage paint(const Page &page, double dotsPerMm) {
     return image;
 }
 
-
 }  // namespace
 
 class TestReport : public QObject {

@@ -15,9 +15,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "platform/core/FileNames.h"
 #include "platform/report/core/ReportError.h"
 #include "platform/report/ui/Preview.h"
-#include "platform/core/FileNames.h"
 #include "platform/report/ui/PreviewDialog.h"
 #include "platform/ui/Messages.h"
 

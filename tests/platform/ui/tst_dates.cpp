@@ -1,11 +1,11 @@
 // Dates as the office reads and types them: the era conversion, and the date box.
-#include "platform/core/Dates.h"
-#include "platform/ui/DateBox.h"
-#include "platform/ui/Messages.h"
-
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+
+#include "platform/core/Dates.h"
+#include "platform/ui/DateBox.h"
+#include "platform/ui/Messages.h"
 
 using namespace Qt::StringLiterals;
 
@@ -30,26 +30,28 @@ private slots:
         using T = dates::Typed;
         QTest::newRow("buddhist") << false << u"13/12/2569"_s << today << int(T::Valid) << QDate(2026, 12, 13)
                                   << u"13/12/2569"_s;
-        QTest::newRow("leading zeros, dashes") << false << u"01-02-2569"_s << today << int(T::Valid)
-                                               << QDate(2026, 2, 1) << u"1/2/2569"_s;
-        QTest::newRow("dots, spaces") << false << u" 1.2.2569 "_s << today << int(T::Valid) << QDate(2026, 2, 1)
-                                      << u"1/2/2569"_s;
-        QTest::newRow("29 February, leap year") << false << u"29/2/2567"_s << today << int(T::Valid)
-                                                << QDate(2024, 2, 29) << u"29/2/2567"_s;
-        QTest::newRow("29 February, common year") << false << u"29/2/2569"_s << today << int(T::Invalid) << QDate()
-                                                  << QString();
-        QTest::newRow("31 December") << false << u"31/12/2568"_s << today << int(T::Valid) << QDate(2025, 12, 31)
-                                     << u"31/12/2568"_s;
+        QTest::newRow("leading zeros, dashes")
+            << false << u"01-02-2569"_s << today << int(T::Valid) << QDate(2026, 2, 1) << u"1/2/2569"_s;
+        QTest::newRow("dots, spaces")
+            << false << u" 1.2.2569 "_s << today << int(T::Valid) << QDate(2026, 2, 1) << u"1/2/2569"_s;
+        QTest::newRow("29 February, leap year")
+            << false << u"29/2/2567"_s << today << int(T::Valid) << QDate(2024, 2, 29) << u"29/2/2567"_s;
+        QTest::newRow("29 February, common year")
+            << false << u"29/2/2569"_s << today << int(T::Invalid) << QDate() << QString();
+        QTest::newRow("31 December") << false << u"31/12/2568"_s << today << int(T::Valid)
+                                     << QDate(2025, 12, 31) << u"31/12/2568"_s;
         QTest::newRow("1 January") << false << u"1/1/2569"_s << today << int(T::Valid) << QDate(2026, 1, 1)
                                    << u"1/1/2569"_s;
-        QTest::newRow("two-digit year, buddhist") << false << u"5/6/69"_s << today << int(T::Valid)
-                                                  << QDate(2026, 6, 5) << u"5/6/2569"_s;
-        QTest::newRow("two-digit year, gregorian") << true << u"5/6/26"_s << today << int(T::Valid)
-                                                   << QDate(2026, 6, 5) << u"5/6/2026"_s;
-        QTest::newRow("gregorian year") << true << u"13/12/2026"_s << today << int(T::Valid) << QDate(2026, 12, 13)
-                                        << u"13/12/2026"_s;
-        QTest::newRow("month 13") << false << u"1/13/2569"_s << today << int(T::Invalid) << QDate() << QString();
-        QTest::newRow("three-digit year") << false << u"1/1/256"_s << today << int(T::Invalid) << QDate() << QString();
+        QTest::newRow("two-digit year, buddhist")
+            << false << u"5/6/69"_s << today << int(T::Valid) << QDate(2026, 6, 5) << u"5/6/2569"_s;
+        QTest::newRow("two-digit year, gregorian")
+            << true << u"5/6/26"_s << today << int(T::Valid) << QDate(2026, 6, 5) << u"5/6/2026"_s;
+        QTest::newRow("gregorian year")
+            << true << u"13/12/2026"_s << today << int(T::Valid) << QDate(2026, 12, 13) << u"13/12/2026"_s;
+        QTest::newRow("month 13") << false << u"1/13/2569"_s << today << int(T::Invalid) << QDate()
+                                  << QString();
+        QTest::newRow("three-digit year")
+            << false << u"1/1/256"_s << today << int(T::Invalid) << QDate() << QString();
         QTest::newRow("words") << false << u"พรุ่งนี้"_s << today << int(T::Invalid) << QDate() << QString();
         QTest::newRow("empty") << false << u"  "_s << today << int(T::Empty) << QDate() << QString();
     }

@@ -1,12 +1,12 @@
 // Grids over datasets: columns fit what they show, dates and amounts read as the office reads them.
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QtTest>
+
 #include "platform/core/Dates.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataGrid.h"
 #include "tests/support/TestDb.h"
-
-#include <QAbstractItemModelTester>
-#include <QHeaderView>
-#include <QtTest>
 
 using namespace Qt::StringLiterals;
 
@@ -17,7 +17,8 @@ class TestGrid : public QObject {
 
 private slots:
     void initTestCase() {
-        dbName = testdb::create(u"grid"_s, false, uR"(
+        dbName = testdb::create(u"grid"_s, false,
+                                uR"(
             CREATE TABLE g (id INT PRIMARY KEY, unit VARCHAR(20), name VARCHAR(255), amount DECIMAL(12,2), d DATE)
                 DEFAULT CHARSET=tis620;
             INSERT INTO g VALUES
@@ -40,16 +41,19 @@ private slots:
         dates::setEra(gregorian ? dates::Era::Gregorian : dates::Era::Buddhist);
         db::Dataset ds(conn);
         ds.setSql(u"select * from g order by id"_s);
-        ui::DataGrid grid(ds, {ui::GridColumn::text(u"หน่วยนับ"_s, u"unit"_s), ui::GridColumn::text(u"จำนวนเงิน"_s, u"amount"_s),
-                               ui::GridColumn::text(u"รายการ"_s, u"name"_s), ui::GridColumn::text(u"วันที่รับ"_s, u"d"_s)});
+        ui::DataGrid grid(
+            ds,
+            {ui::GridColumn::text(u"หน่วยนับ"_s, u"unit"_s), ui::GridColumn::text(u"จำนวนเงิน"_s, u"amount"_s),
+             ui::GridColumn::text(u"รายการ"_s, u"name"_s), ui::GridColumn::text(u"วันที่รับ"_s, u"d"_s)});
         QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         grid.resize(900, 300);
         grid.show();
         ds.open();
         QCOMPARE(testui::column(&grid, 1), (QStringList{u"1,234,567.50"_s, u"12.00"_s, QString()}));
-        QCOMPARE(testui::column(&grid, 3), (QStringList{date, date == u"13/12/2569"_s ? u"29/2/2567"_s : u"29/2/2024"_s,
-                                                         QString()}));
-        QCOMPARE(grid.model()->index(0, 1).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+        QCOMPARE(testui::column(&grid, 3),
+                 (QStringList{date, date == u"13/12/2569"_s ? u"29/2/2567"_s : u"29/2/2024"_s, QString()}));
+        QCOMPARE(grid.model()->index(0, 1).data(Qt::TextAlignmentRole).toInt(),
+                 int(Qt::AlignRight | Qt::AlignVCenter));
         // Short texts and headers are not cut; a long one is held to the maximum and wraps.
         const QFontMetrics fm = grid.fontMetrics();
         for (int c : {0, 1, 3}) {
