@@ -25,6 +25,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QString kNotEnough = u"ยอดคงคลังเหลือน้อยกว่าจำนวนที่ต้องการเบิก!!!"_s;
+const QString kChooseLot = u"กรุณาเลือกรายการวัสดุที่ต้องการเบิก"_s;
 
 qlonglong wholeNumber(const QLineEdit *box) {
     bool ok = false;
@@ -238,9 +239,18 @@ void TProductOrderFrm::txtProductListPropertiesEditValueChanged() {
     txtQTYPropertiesEditValueChanged();
 }
 
+// The refusal says how many are left, so the user can type a quantity that will do.
+QString TProductOrderFrm::notEnough() const {
+    return kNotEnough + u"\nคงเหลือ %1"_s.arg(wholeNumber(txtTotal));
+}
+
 void TProductOrderFrm::txtQTYPropertiesEditValueChanged() {
-    if (txtQTY->value() > wholeNumber(txtTotal)) {
-        ui::info(kNotEnough);
+    if (txtQTY->value() > 0 && txtID->text().toLongLong() <= 0) {
+        // Nothing is short before a lot is chosen: the user is asked to choose one.
+        ui::info(kChooseLot);
+        btnSave->setEnabled(false);
+    } else if (txtQTY->value() > wholeNumber(txtTotal)) {
+        ui::info(notEnough());
         txtQTY->setFocus();
         btnSave->setEnabled(false);
     } else {
@@ -251,7 +261,7 @@ void TProductOrderFrm::txtQTYPropertiesEditValueChanged() {
 void TProductOrderFrm::btnSaveClick() {
     const qlonglong lot = txtID->text().toLongLong();
     if (lot <= 0) {
-        ui::info(u"กรุณาเลือกรายการวัสดุที่ต้องการเบิก"_s);
+        ui::info(kChooseLot);
         return;
     }
     if (txtQTY->value() < 1) {
@@ -268,7 +278,7 @@ void TProductOrderFrm::btnSaveClick() {
     if (result == supplies::SaveResult::NotEnough) {
         // Someone else took from the lot meanwhile: show what is left now.
         showBalance();
-        ui::info(kNotEnough);
+        ui::info(notEnough());
         txtQTY->setFocus();
         return;
     }

@@ -54,6 +54,7 @@ public:
     void btnAddClick();
     void txtProductListPropertiesEditValueChanged();
     void txtQTYPropertiesEditValueChanged();
+    QString notEnough() const;
     void btnSaveClick();
     void cxButton1Click();
     void cxButton3Click();

@@ -131,10 +131,15 @@ private slots:
             QTest::mouseClick(f.btnAdd, Qt::LeftButton);
             QVERIFY(f.cxGroupBox1->isEnabled());
             QCOMPARE(f.txtVSTDate->date(), QDate::currentDate());
+            // A quantity before any lot: the user is asked to choose one, not told stock is short.
+            f.txtQTY->setValue(2);
+            QCOMPARE(rec.infos(), QStringList{u"กรุณาเลือกรายการวัสดุที่ต้องการเบิก"_s});
+            rec.clear();
+            f.txtQTY->setValue(0);
             chooseLot(f, u"2"_s);
             QCOMPARE(f.txtTotal->text(), u"5"_s);
             f.txtQTY->setValue(6);
-            QCOMPARE(rec.infos(), QStringList{kNotEnough});
+            QCOMPARE(rec.infos(), QStringList{kNotEnough + u"\nคงเหลือ 5"_s});
             QVERIFY(!f.btnSave->isEnabled());
             f.txtQTY->setValue(5);
             QVERIFY(f.btnSave->isEnabled());
@@ -235,7 +240,7 @@ private slots:
                      other, {u"20261201-080000"_s, QDate(2026, 12, 1), u"1"_s, kOther, 4, 2}),
                  supplies::SaveResult::Saved);
         QTest::mouseClick(f.btnSave, Qt::LeftButton);
-        QCOMPARE(rec.infos(), QStringList{kNotEnough});
+        QCOMPARE(rec.infos(), QStringList{kNotEnough + u"\nคงเหลือ 1"_s});
         QCOMPARE(f.txtTotal->text(), u"1"_s);
         QCOMPARE(scalar(u"SELECT SUM(qty) FROM opitems_order WHERE p_id = 4"_s), u"2"_s);
     }
