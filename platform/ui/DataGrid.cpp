@@ -168,9 +168,13 @@ void DataGrid::fitColumns() {
     const int maxWidth = std::max(160, fontMetrics().averageCharWidth() * 48);
     horizontalHeader()->setStretchLastSection(false);
     resizeColumnsToContents();
-    for (int c = 0; c < model_->columnCount(); ++c)
+    bool wraps = false;
+    for (int c = 0; c < model_->columnCount(); ++c) {
         setColumnWidth(c, std::max(formWidths_.value(c), std::min(columnWidth(c), maxWidth)));
+        wraps = wraps || model_->columns().at(c).wrap;
+    }
     horizontalHeader()->setStretchLastSection(true);
+    if (wraps) resizeRowsToContents();
 }
 
 void DataGrid::setCellEditing(bool on) {

@@ -18,12 +18,18 @@ struct GridColumn {
     Kind kind = Kind::Text;
     QHash<QString, QIcon> icons;  // Icon: value -> icon
     bool editable = false;        // in-place editing, where the grid allows it
+    bool wrap = false;            // long text wraps within the column and its row grows to show it
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
 
     static GridColumn text(const QString &caption, const QString &field) {
         GridColumn c;
         c.caption = caption;
         c.field = field;
+        return c;
+    }
+    static GridColumn wrapped(const QString &caption, const QString &field) {
+        GridColumn c = text(caption, field);
+        c.wrap = true;
         return c;
     }
     static GridColumn icon(const QString &caption, const QString &field, QHash<QString, QIcon> icons) {

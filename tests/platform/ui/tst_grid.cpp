@@ -63,6 +63,25 @@ private slots:
         QVERIFY(grid.columnWidth(2) <= std::max(160, fm.averageCharWidth() * 48));
         QVERIFY(grid.columnWidth(2) > fm.horizontalAdvance(u"รายการ"_s));
     }
+
+    // A column that wraps keeps to the maximum width and its rows grow to show the whole text.
+    void wrappedColumnGrowsItsRows() {
+        testdb::run(dbName,
+                    uR"(DROP TABLE IF EXISTS w;
+            CREATE TABLE w (id INT PRIMARY KEY, unit VARCHAR(20), name TEXT) DEFAULT CHARSET=tis620;
+            INSERT INTO w VALUES (1, 'ชุด', REPEAT('โครงการพัฒนาศักยภาพบุคลากรด้านเทคโนโลยีสารสนเทศ ', 4)),
+                                 (2, 'ชิ้น', 'สั้น');)"_s);
+        db::Dataset ds(conn);
+        ds.setSql(u"select * from w order by id"_s);
+        ui::DataGrid grid(ds, {ui::GridColumn::text(u"หน่วยนับ"_s, u"unit"_s),
+                               ui::GridColumn::wrapped(u"รายการ"_s, u"name"_s)});
+        grid.resize(600, 300);
+        grid.show();
+        ds.open();
+        const int line = grid.fontMetrics().height();
+        QVERIFY(grid.rowHeight(0) >= 2 * line);  // the long name takes more than one line
+        QVERIFY(grid.rowHeight(1) < 2 * line);   // a short one stays on one
+    }
 };
 
 QTEST_MAIN(TestGrid)
