@@ -1,6 +1,5 @@
 #include "supplies/ProductOrderU.h"
 
-#include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -64,9 +63,9 @@ TProductOrderFrm::TProductOrderFrm(QWidget *owner)
     txtOrganize->setObjectName(u"txtOrganize"_s);
     txtOrganize->setStyleSheet(u"color: red; font-weight: bold;"_s);
     txtOrganize->setWordWrap(true);
-    txtVN = new QDateTimeEdit(cxGroupBox1);
+    txtVN = new ui::DateBox(cxGroupBox1);
     txtVN->setObjectName(u"txtVN"_s);
-    txtVN->setDisplayFormat(u"dd/MM/yyyy HH:mm:ss"_s);
+    txtVN->setTimeShown(true);
     txtVSTDate = new ui::DateBox(QDate::currentDate(), cxGroupBox1);
     txtVSTDate->setObjectName(u"txtVSTDate"_s);
     txtVSTDate->setMinimumWidth(140);

@@ -4,7 +4,6 @@
 
 #include "platform/db/Dataset.h"
 
-class QDateTimeEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -29,7 +28,7 @@ public:
 
     QGroupBox *cxGroupBox1;
     QLabel *txtOrganize;
-    QDateTimeEdit *txtVN;
+    ui::DateBox *txtVN;
     ui::DateBox *txtVSTDate;
     ui::LookupCombo *txtProductList;
     QSpinBox *txtQTY;

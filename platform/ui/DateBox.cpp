@@ -36,14 +36,51 @@ void DateBox::setDate(const QDate &date) {
     if (changed) emit dateChanged(date_);
 }
 
+void DateBox::setTimeShown(bool shown) {
+    withTime_ = shown;
+    // A time adds its colon and a space between date and time to what may be typed.
+    setValidator(new QRegularExpressionValidator(
+        QRegularExpression(shown ? u"[0-9/.:\\-\\s]{0,21}"_s : u"[0-9/.\\-\\s]{0,12}"_s), this));
+    showDate();
+}
+
+QDateTime DateBox::dateTime() const {
+    return QDateTime(date_, withTime_ && time_.isValid() ? time_ : QTime(0, 0));
+}
+
+void DateBox::setDateTime(const QDateTime &dateTime) {
+    time_ = dateTime.time();
+    setDate(dateTime.date());
+    showDate();
+}
+
 void DateBox::showDate() {
-    setText(dates::numeric(date_));
+    QString text = dates::numeric(date_);
+    if (withTime_ && date_.isValid())
+        text += u' ' + (time_.isValid() ? time_ : QTime(0, 0)).toString(u"HH:mm:ss"_s);
+    setText(text);
 }
 
 void DateBox::commitTyped() {
-    const dates::Typed typed = dates::parse(text());
-    if (typed.status == dates::Typed::Valid) {
+    QString datePart = text().trimmed();
+    QTime typedTime = time_;
+    bool timeOk = true;
+    if (withTime_) {
+        // "d/m/yyyy h:mm[:ss]": the time may be left off, keeping the one shown.
+        const qsizetype space = datePart.indexOf(u' ');
+        if (space > 0) {
+            const QString t = datePart.mid(space + 1).trimmed();
+            typedTime = QTime::fromString(t, u"H:mm:ss"_s);
+            if (!typedTime.isValid()) typedTime = QTime::fromString(t, u"H:mm"_s);
+            timeOk = typedTime.isValid();
+            datePart = datePart.left(space);
+        }
+    }
+    const dates::Typed typed = dates::parse(datePart);
+    if (typed.status == dates::Typed::Valid && timeOk) {
+        time_ = typedTime;
         setDate(typed.date);
+        showDate();
         return;
     }
     if (typed.status == dates::Typed::Empty && allowEmpty_) {

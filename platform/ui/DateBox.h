@@ -5,6 +5,7 @@
 // Tab leaves the box); it becomes the date when the user leaves the box or presses Enter, and an
 // impossible date is refused with a message and the box goes back to its last date.
 #include <QDate>
+#include <QDateTime>
 #include <QLineEdit>
 
 class QCalendarWidget;
@@ -20,6 +21,11 @@ public:
     // Invalid when the box is empty.
     QDate date() const { return date_; }
     void setDate(const QDate &date);  // an invalid date empties the box where that is allowed
+
+    // With the time: "13/12/2569 14:05:09"; a typed time may be left off and the shown one stays.
+    void setTimeShown(bool shown);
+    QDateTime dateTime() const;
+    void setDateTime(const QDateTime &dateTime);
 
     void setAllowEmpty(bool allow) { allowEmpty_ = allow; }
     bool allowsEmpty() const { return allowEmpty_; }
@@ -40,6 +46,8 @@ private:
     void commitTyped();
     void showDate();
     QDate date_;
+    QTime time_;
+    bool withTime_ = false;
     bool allowEmpty_ = false;
 };
 

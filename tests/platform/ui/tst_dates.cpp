@@ -107,6 +107,40 @@ private slots:
         QVERIFY(next->hasFocus());
     }
 
+    // With the time shown (the requisition's batch moment): typed date and time, or the date alone.
+    void dateAndTime_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDateTime>("kept");
+        QTest::addColumn<int>("messages");
+        const QDateTime start(QDate(2026, 12, 13), QTime(9, 5, 7));
+        QTest::newRow("shown") << QString() << start << 0;
+        QTest::newRow("date and time")
+            << u"1/12/2569 14:30"_s << QDateTime(QDate(2026, 12, 1), QTime(14, 30)) << 0;
+        QTest::newRow("date alone keeps the time")
+            << u"2/12/2569"_s << QDateTime(QDate(2026, 12, 2), QTime(9, 5, 7)) << 0;
+        QTest::newRow("impossible time") << u"2/12/2569 25:00"_s << start << 1;
+    }
+    void dateAndTime() {
+        QFETCH(QString, typed);
+        QFETCH(QDateTime, kept);
+        QFETCH(int, messages);
+        ui::MessageRecorder rec;
+        ui::DateBox box;
+        box.setTimeShown(true);
+        box.setDateTime(QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7)));
+        QCOMPARE(box.text(), u"13/12/2569 09:05:07"_s);
+        box.show();
+        box.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        if (!typed.isEmpty()) {
+            box.selectAll();
+            QTest::keyClicks(&box, typed);
+            QTest::keyClick(&box, Qt::Key_Return);
+        }
+        QCOMPARE(box.dateTime(), kept);
+        QCOMPARE(int(rec.infos().size()), messages);
+    }
+
     void emptyWhereAllowed() {
         ui::MessageRecorder rec;
         ui::DateBox box(QDate(2026, 1, 15));
