@@ -207,3 +207,109 @@ CREATE TABLE doc_regist (
   KEY doc_regist_owner (org_sub_id, cid),
   KEY doc_regist_disposal (org_sub_id, year_exp)
 ) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- Salary: staging rows of an imported monthly workbook. Every column is text, as the workbook
+-- delivers it; the import leaves chk_score to its default "N" and the normalisation moves it to "Y".
+CREATE TABLE slip_data (
+  slip_id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  pay_year VARCHAR(10), pay_month VARCHAR(10), cid VARCHAR(20),
+  pname VARCHAR(100), fname VARCHAR(100), lname VARCHAR(100),
+  ministry VARCHAR(255), department VARCHAR(255),
+  bank_hcode VARCHAR(20), bank_hname VARCHAR(100), bank_scode VARCHAR(20), bank_sname VARCHAR(100),
+  bank_sn VARCHAR(30),
+  mn_14 VARCHAR(30), mn_15 VARCHAR(30), mn_16 VARCHAR(30), mn_17 VARCHAR(30), mn_18 VARCHAR(30),
+  mn_19 VARCHAR(30), mn_20 VARCHAR(30), mn_21 VARCHAR(30), mn_22 VARCHAR(30), mn_23 VARCHAR(30),
+  mn_24 VARCHAR(30), mn_25 VARCHAR(30), mn_26 VARCHAR(30), mn_27 VARCHAR(30), mn_28 VARCHAR(30),
+  mn_29 VARCHAR(30), mn_30 VARCHAR(30), mn_31 VARCHAR(30), mn_32 VARCHAR(30), mn_33 VARCHAR(30),
+  mn_34 VARCHAR(50), mn_35 VARCHAR(30), mn_36 VARCHAR(50), mn_37 VARCHAR(30), mn_38 VARCHAR(50),
+  mn_39 VARCHAR(30), mn_40 VARCHAR(50), mn_41 VARCHAR(30), mn_42 VARCHAR(30), mn_43 VARCHAR(30),
+  mn_44 VARCHAR(30), mn_45 VARCHAR(30), mn_46 VARCHAR(30), mn_47 VARCHAR(30), mn_48 VARCHAR(30),
+  mn_49 VARCHAR(30), mn_50 VARCHAR(30), mn_51 VARCHAR(30), mn_52 VARCHAR(30), mn_53 VARCHAR(30),
+  mn_54 VARCHAR(30), mn_55 VARCHAR(30), mn_56 VARCHAR(30), mn_57 VARCHAR(30), mn_58 VARCHAR(30),
+  mn_59 VARCHAR(30), mn_60 VARCHAR(50), mn_61 VARCHAR(30), mn_62 VARCHAR(50), mn_63 VARCHAR(30),
+  mn_64 VARCHAR(50), mn_65 VARCHAR(30), mn_66 VARCHAR(50), mn_67 VARCHAR(30), mn_68 VARCHAR(50),
+  mn_69 VARCHAR(30), mn_70 VARCHAR(50), mn_71 VARCHAR(30), mn_72 VARCHAR(50), mn_73 VARCHAR(30),
+  mn_74 VARCHAR(50), mn_75 VARCHAR(30), mn_76 VARCHAR(30), mn_77 VARCHAR(30), mn_78 VARCHAR(30),
+  mn_79 VARCHAR(50),
+  chk_score CHAR(1) NOT NULL DEFAULT 'N',
+  KEY slip_data_status (chk_score),
+  KEY slip_data_period (pay_year, pay_month, chk_score)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- Salary: published rows, read by the separate salary-slip system and by slip printing. The payer's
+-- name, position and signature are copied in, so later signature changes leave published slips alone.
+CREATE TABLE apr_horizontal (
+  id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  pay_month_name VARCHAR(30), pay_year VARCHAR(4), pay_month VARCHAR(2), cid VARCHAR(13),
+  pname VARCHAR(50), fname VARCHAR(30), lname VARCHAR(40),
+  ministry VARCHAR(80), department VARCHAR(80),
+  bank_hcode VARCHAR(2), bank_hname VARCHAR(50), bank_scode VARCHAR(4), bank_sname VARCHAR(50),
+  bank_sn VARCHAR(15),
+  mn_14 DOUBLE, mn_15 DOUBLE, mn_16 DOUBLE, mn_17 DOUBLE, mn_18 DOUBLE, mn_19 DOUBLE, mn_20 DOUBLE,
+  mn_21 DOUBLE, mn_22 DOUBLE, mn_23 DOUBLE, mn_24 DOUBLE, mn_25 DOUBLE, mn_26 DOUBLE, mn_27 DOUBLE,
+  mn_28 DOUBLE, mn_29 DOUBLE, mn_30 DOUBLE, mn_31 DOUBLE, mn_32 DOUBLE, mn_33 DOUBLE,
+  mn_34 VARCHAR(20), mn_35 DOUBLE, mn_36 VARCHAR(20), mn_37 DOUBLE, mn_38 VARCHAR(20), mn_39 DOUBLE,
+  mn_40 VARCHAR(20),
+  mn_41 DOUBLE, mn_42 DOUBLE, mn_43 DOUBLE, mn_44 DOUBLE, mn_45 DOUBLE, mn_46 DOUBLE, mn_47 DOUBLE,
+  mn_48 DOUBLE, mn_49 DOUBLE, mn_50 DOUBLE, mn_51 DOUBLE, mn_52 DOUBLE, mn_53 DOUBLE, mn_54 DOUBLE,
+  mn_55 DOUBLE, mn_56 DOUBLE, mn_57 DOUBLE, mn_58 DOUBLE, mn_59 DOUBLE,
+  mn_60 VARCHAR(20), mn_61 DOUBLE, mn_62 VARCHAR(20), mn_63 DOUBLE, mn_64 VARCHAR(20), mn_65 DOUBLE,
+  mn_66 VARCHAR(20), mn_67 DOUBLE, mn_68 VARCHAR(20), mn_69 DOUBLE, mn_70 VARCHAR(20), mn_71 DOUBLE,
+  mn_72 VARCHAR(20), mn_73 DOUBLE, mn_74 VARCHAR(20),
+  mn_75 DOUBLE, mn_76 DOUBLE, mn_77 DOUBLE, mn_78 DOUBLE,
+  mn_79 VARCHAR(8),
+  h_name VARCHAR(50), h_position VARCHAR(50), h_signature MEDIUMBLOB,
+  KEY apr_horizontal_period (pay_year, pay_month),
+  KEY apr_horizontal_cid (cid)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- Salary: the payer's signatures; the current one is the highest id in use.
+CREATE TABLE h_slip_sign (
+  id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  full_name VARCHAR(200),
+  position_name VARCHAR(200),
+  sign_img MEDIUMBLOB,
+  use_status CHAR(1) NOT NULL DEFAULT 'Y',
+  d_update TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
+  KEY h_slip_sign_use (use_status, id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- Salary-slip accounts, one per staff member, for the separate salary-slip system.
+CREATE TABLE users (
+  user_id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  user_name VARCHAR(100),
+  user_cid VARCHAR(13),
+  user_email VARCHAR(100),
+  user_password VARCHAR(200),
+  user_pwd VARCHAR(200),
+  user_created_at DATETIME DEFAULT CURRENT_TIMESTAMP,
+  user_admin VARCHAR(2) NOT NULL DEFAULT '1',
+  user_admin_type VARCHAR(5) NOT NULL DEFAULT 'user',
+  KEY users_cid (user_cid)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE user_admin (
+  user_admin_id VARCHAR(2) NOT NULL PRIMARY KEY,
+  user_admin_name VARCHAR(100),
+  user_admin_status CHAR(1) NOT NULL DEFAULT 'Y'
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE chang_log (
+  chang_log_id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  admin_cid VARCHAR(13),
+  user_cid VARCHAR(13),
+  action_list VARCHAR(200),
+  vst_log DATETIME,
+  KEY chang_log_user (user_cid, vst_log)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- Row 1 holds the bcrypt hash of the default password; its value comes from the deployment.
+CREATE TABLE df_pwd (
+  id INT NOT NULL PRIMARY KEY,
+  df_password VARCHAR(200)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+CREATE TABLE list_month (
+  month_id INT NOT NULL PRIMARY KEY,
+  pay_month_name VARCHAR(30)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;

@@ -1,0 +1,26 @@
+#pragma once
+// The salary tables' columns and the statements built from them, in one place, so the import, the
+// check form and slip printing use the same texts.
+#include <QString>
+#include <QStringList>
+
+namespace salary {
+
+// The 79 slip_data columns in workbook order: workbook column N ("ColumnN") feeds columns()[N - 1].
+const QStringList &columns();
+// True for the 53 amount columns (whole numbers of satang in the workbook).
+bool isAmount(const QString &column);
+// The amount columns, in column order.
+const QStringList &amountColumns();
+// The twelve month names, January first, as stored in apr_horizontal and list_month.
+const QStringList &monthNames();
+
+// The nested IF that names the month of pay_month ("error" for anything else), followed by the
+// alias. With lineBreaks each term ends in CR LF, as the statements of the handlers write it.
+QString monthNameExpression(const QString &alias, bool lineBreaks);
+
+// Turns the satang digit strings of every row in status "N" into decimal amounts and moves the
+// rows to "Y".
+QString normalisationStatement();
+
+}  // namespace salary
