@@ -1,0 +1,132 @@
+// The workbook reader on workbooks that LibreOffice wrote (fixtures/): the sheet as a table, cells as
+// text or whole numbers, and a clear Thai message for every file, sheet, header or cell it cannot use.
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "platform/xls/WorkbookReader.h"
+#include "tests/support/TestDb.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QString fixture(const QString &name) {
+    return testdb::sourcePath(u"tests/salary/fixtures/"_s + name);
+}
+QStringList expectedHeader() {
+    QStringList h;
+    for (int n = 1; n <= 79; ++n) h << u"Column%1"_s.arg(n);
+    return h;
+}
+}  // namespace
+
+class TestWorkbookReader : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+private slots:
+    void sheetAsTable() {
+        xls::WorkbookReader book(fixture(u"good.xls"_s), u"data"_s);
+        QCOMPARE(book.fieldNames(), expectedHeader());
+        book.requireFields(expectedHeader());
+        QCOMPARE(book.rowCount(), 3);
+        QCOMPARE(book.text(0, 0), u"2569"_s);
+        QCOMPARE(book.text(0, 1), u"01"_s);  // a text cell keeps its leading zero
+        QCOMPARE(book.text(0, 4), u"สมศรี"_s);
+        QCOMPARE(book.text(2, 5), u"โอ'ไบรอัน"_s);
+        // Amounts are number cells (stored as floating point) and read as their whole value.
+        QCOMPARE(book.wholeNumber(0, 13), 2534100LL);
+        QCOMPARE(book.text(0, 13), u"2534100"_s);
+        QCOMPARE(book.wholeNumber(2, 15), 350005LL);
+        // An empty cell is null, reads 0 as a number and empty as text.
+        QVERIFY(book.isNull(0, 14));
+        QCOMPARE(book.wholeNumber(0, 14), 0LL);
+        QVERIFY(book.text(0, 14).isEmpty());
+        QVERIFY(!book.isNull(0, 0));
+        // Outside the sheet is null, not a fault.
+        QVERIFY(book.isNull(3, 0));
+        QVERIFY(book.isNull(0, 79));
+    }
+
+    void emptyFirstColumnInTheMiddle() {
+        xls::WorkbookReader book(fixture(u"gap.xls"_s), u"data"_s);
+        QCOMPARE(book.rowCount(), 3);
+        QVERIFY(!book.isNull(0, 0));
+        QVERIFY(book.isNull(1, 0));
+        QVERIFY(!book.isNull(2, 0));
+    }
+
+    void unusableFile_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("message");
+        const QString good = fixture(u"good.xls"_s);
+        QFile in(good);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        auto write = [this](const QString &name, const QByteArray &data) {
+            QFile f(dir.filePath(name));
+            if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
+                qFatal("cannot write %s", qPrintable(name));
+            return f.fileName();
+        };
+        QByteArray scrambled = bytes;
+        for (qsizetype i = 1024; i < scrambled.size(); i += 7) scrambled[i] = char(scrambled[i] ^ 0x5a);
+        QTest::newRow("no such file") << dir.filePath(u"none.xls"_s) << u"ไม่พบไฟล์"_s;
+        QTest::newRow("text, not a workbook")
+            << write(u"text.xls"_s, "Column1,Column2\n2569,01\n") << u"ไม่สามารถอ่านไฟล์ text.xls ได้"_s;
+        QTest::newRow("empty file") << write(u"empty.xls"_s, {}) << u"ไม่สามารถอ่านไฟล์ empty.xls ได้"_s;
+        QTest::newRow("cut short") << write(u"short.xls"_s, bytes.left(1536))
+                                   << u"ไม่สามารถอ่านไฟล์ short.xls ได้"_s;
+        QTest::newRow("scrambled") << write(u"scrambled.xls"_s, scrambled)
+                                   << u"ไม่สามารถอ่านไฟล์ scrambled.xls ได้"_s;
+        QTest::newRow("no sheet data")
+            << fixture(u"othersheet.xls"_s) << u"ไม่พบแผ่นงาน (Sheet) ชื่อ \"data\" ในไฟล์ othersheet.xls"_s;
+    }
+    void unusableFile() {
+        QFETCH(QString, path);
+        QFETCH(QString, message);
+        try {
+            xls::WorkbookReader book(path, u"data"_s);
+            QFAIL("opened");
+        } catch (const xls::ReadError &e) {
+            QVERIFY2(e.message().startsWith(message), qPrintable(e.message()));
+        }
+    }
+
+    void missingHeaderField() {
+        xls::WorkbookReader book(fixture(u"missing.xls"_s), u"data"_s);
+        QCOMPARE(book.columnCount(), 78);
+        try {
+            book.requireFields(expectedHeader());
+            QFAIL("accepted");
+        } catch (const xls::ReadError &e) {
+            QVERIFY2(e.message().contains(u"ไม่มีคอลัมน์ที่ต้องใช้ 1 คอลัมน์: Column79"_s), qPrintable(e.message()));
+        }
+    }
+
+    void notAWholeNumber_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("fraction") << u"badlast.xls"_s << 2
+                                  << u"แผ่นงาน \"data\" แถวที่ 4 คอลัมน์ Column17: 12.5 ไม่ใช่จำนวนเต็ม"_s;
+        QTest::newRow("text") << u"textamount.xls"_s << 1
+                              << u"แผ่นงาน \"data\" แถวที่ 3 คอลัมน์ Column17: \"12O\" ไม่ใช่ตัวเลขจำนวนเต็ม"_s;
+    }
+    void notAWholeNumber() {
+        QFETCH(QString, file);
+        QFETCH(int, row);
+        QFETCH(QString, message);
+        xls::WorkbookReader book(fixture(file), u"data"_s);
+        QCOMPARE(book.wholeNumber(row - 1, 16), 0LL);  // the row before reads
+        try {
+            book.wholeNumber(row, 16);
+            QFAIL("read");
+        } catch (const xls::ReadError &e) {
+            QVERIFY2(e.message().startsWith(message), qPrintable(e.message()));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWorkbookReader)
+#include "tst_workbookreader.moc"
