@@ -1,0 +1,250 @@
+// The workbook writer, checked by reading what it writes back through FreeXL.
+#include <freexl.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "platform/xls/WorkbookWriter.h"
+
+using namespace Qt::StringLiterals;
+using xls::WorkbookWriter;
+using Col = WorkbookWriter::Column;
+using Fmt = WorkbookWriter::Format;
+
+namespace {
+
+struct Sheet {
+    unsigned int rows = 0;
+    unsigned short cols = 0;
+    QList<QVariantList> cells;  // text as QString, numbers as double, empty as null
+    QList<unsigned char> types;
+    unsigned int strings = 0;
+};
+
+Sheet readBack(const QString &path) {
+    Sheet s;
+    const void *h = nullptr;
+    const int rc = freexl_open(QFile::encodeName(path).constData(), &h);
+    if (rc != FREEXL_OK) {
+        freexl_close(h);
+        throw std::runtime_error("freexl_open failed: " + std::to_string(rc));
+    }
+    freexl_get_info(h, FREEXL_BIFF_STRING_COUNT, &s.strings);
+    if (freexl_select_active_worksheet(h, 0) != FREEXL_OK ||
+        freexl_worksheet_dimensions(h, &s.rows, &s.cols) != FREEXL_OK) {
+        freexl_close(h);
+        throw std::runtime_error("no worksheet");
+    }
+    for (unsigned int r = 0; r < s.rows; ++r) {
+        QVariantList row;
+        for (unsigned short c = 0; c < s.cols; ++c) {
+            FreeXL_CellValue v;
+            if (freexl_get_cell_value(h, r, c, &v) != FREEXL_OK) {
+                freexl_close(h);
+                throw std::runtime_error("cell unreadable");
+            }
+            s.types.append(v.type);
+            switch (v.type) {
+                case FREEXL_CELL_INT:
+                    row.append(double(v.value.int_value));
+                    break;
+                case FREEXL_CELL_DOUBLE:
+                    row.append(v.value.double_value);
+                    break;
+                case FREEXL_CELL_TEXT:
+                case FREEXL_CELL_SST_TEXT:
+                    row.append(QString::fromUtf8(v.value.text_value));
+                    break;
+                case FREEXL_CELL_NULL:
+                    row.append(QVariant());
+                    break;
+                default:
+                    row.append(u"<type %1>"_s.arg(v.type));
+            }
+        }
+        s.cells.append(row);
+    }
+    freexl_close(h);
+    return s;
+}
+
+QString thaiText(int n) {
+    const QString word = u"ตำบลหนองบัวลำภู "_s;
+    QString s;
+    while (s.size() < n) s += word;
+    return s.left(n);
+}
+
+}  // namespace
+
+class TestWorkbookWriter : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cell_data();
+    void cell();
+    void manyStrings();
+    void largestSheet();
+    void tooManyRows_data();
+    void tooManyRows();
+    void replacesOnlyWhenComplete();
+};
+
+void TestWorkbookWriter::cell_data() {
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<int>("freexlType");
+
+    const int currency = int(Fmt::Currency);
+    QTest::newRow("null") << QVariant() << int(Fmt::General) << QVariant() << FREEXL_CELL_NULL;
+    QTest::newRow("empty text") << QVariant(QString()) << int(Fmt::General) << QVariant() << FREEXL_CELL_NULL;
+    QTest::newRow("thai") << QVariant(u"โครงการก่อสร้างถนน ค.ส.ล. หมู่ที่ 5 'บ้านนา'"_s) << int(Fmt::General)
+                          << QVariant(u"โครงการก่อสร้างถนน ค.ส.ล. หมู่ที่ 5 'บ้านนา'"_s) << FREEXL_CELL_SST_TEXT;
+    // Longer than a record: the string's characters continue in a CONTINUE record. (FreeXL 1.0.6
+    // misreads a string spread over three or more records, so the reader cannot check those.)
+    QTest::newRow("long thai") << QVariant(thaiText(6000)) << int(Fmt::General) << QVariant(thaiText(6000))
+                               << FREEXL_CELL_SST_TEXT;
+    QTest::newRow("outside the BMP") << QVariant(u"ก😀ข"_s) << int(Fmt::General) << QVariant(u"ก😀ข"_s)
+                                     << FREEXL_CELL_SST_TEXT;
+    QTest::newRow("negative amount") << QVariant(-1234.5) << currency << QVariant(-1234.5)
+                                     << FREEXL_CELL_DOUBLE;
+    QTest::newRow("large amount") << QVariant(987654321012.25) << currency << QVariant(987654321012.25)
+                                  << FREEXL_CELL_DOUBLE;
+    QTest::newRow("whole number") << QVariant(qlonglong(2566)) << int(Fmt::Integer) << QVariant(2566.0)
+                                  << FREEXL_CELL_DOUBLE;
+    QTest::newRow("zero") << QVariant(0) << currency << QVariant(0.0) << FREEXL_CELL_DOUBLE;
+}
+
+void TestWorkbookWriter::cell() {
+    QFETCH(QVariant, value);
+    QFETCH(int, format);
+    QFETCH(QVariant, expected);
+    QFETCH(int, freexlType);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"cell.xls"_s);
+    WorkbookWriter w(path, {{u"ชื่อ"_s, Fmt::General}, {u"ค่า"_s, Fmt(format)}}, 1);
+    w.addRow({u"แถวแรก"_s, value});
+    w.finish();
+
+    const Sheet s = readBack(path);
+    QCOMPARE(s.rows, 2u);
+    QCOMPARE(s.cols, 2);
+    QCOMPARE(s.cells[0], (QVariantList{u"ชื่อ"_s, u"ค่า"_s}));
+    QCOMPARE(s.cells[1][0], QVariant(u"แถวแรก"_s));
+    QCOMPARE(int(s.types[3]), freexlType);
+    QCOMPARE(s.cells[1][1], expected);
+}
+
+// Thousands of distinct strings (far beyond one record of 8224 bytes), repeated texts shared,
+// numbers beside them, the rows in the order written.
+void TestWorkbookWriter::manyStrings() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"many.xls"_s);
+    const int n = 3000;
+    const QList<Col> cols{{u"ลำดับ"_s, Fmt::Integer},
+                          {u"ชื่อโครงการ"_s, Fmt::General},
+                          {u"อำเภอ"_s, Fmt::General},
+                          {u"งบประมาณ"_s, Fmt::Currency}};
+    const QStringList districts{u"เมืองกระบี่"_s, u"อ่าวลึก"_s, u"คลองท่อม"_s};
+    auto name = [](int i) { return u"โครงการพัฒนาแหล่งน้ำบ้านหนองใหญ่ที่ %1"_s.arg(i); };
+    {
+        WorkbookWriter w(path, cols, n);
+        for (int i = 0; i < n; ++i) w.addRow({i + 1, name(i), districts[i % 3], i * 1000.5 - 7});
+        w.finish();
+    }
+    const Sheet s = readBack(path);
+    QCOMPARE(s.rows, unsigned(n + 1));
+    QCOMPARE(s.cols, 4);
+    QCOMPARE(s.strings, unsigned(4 + n + 3));  // headers, names, districts once each
+    QCOMPARE(s.cells[0], (QVariantList{u"ลำดับ"_s, u"ชื่อโครงการ"_s, u"อำเภอ"_s, u"งบประมาณ"_s}));
+    for (int i = 0; i < n; ++i) {
+        const QVariantList want{double(i + 1), name(i), districts[i % 3], i * 1000.5 - 7};
+        if (s.cells[i + 1] != want) QFAIL(qPrintable(u"row %1 differs"_s.arg(i + 1)));
+    }
+}
+
+// The most rows a sheet holds: the file is large enough to need more than the header's 109
+// allocation-table sectors.
+void TestWorkbookWriter::largestSheet() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"largest.xls"_s);
+    const qint64 n = WorkbookWriter::MaxRows - 1;
+    QList<Col> cols;
+    for (int c = 0; c < 8; ++c) cols.append({u"ปี %1"_s.arg(2566 + c), Fmt::Currency});
+    {
+        WorkbookWriter w(path, cols, n);
+        for (qint64 r = 0; r < n; ++r) {
+            QVariantList row;
+            for (int c = 0; c < 8; ++c) row.append(double(r * 8 + c));
+            w.addRow(row);
+        }
+        w.finish();
+    }
+    QVERIFY(QFileInfo(path).size() > 109 * 128 * 512);
+    const Sheet s = readBack(path);
+    QCOMPARE(s.rows, unsigned(WorkbookWriter::MaxRows));
+    QCOMPARE(s.cells[1][0], QVariant(0.0));
+    QCOMPARE(s.cells.last()[7], QVariant(double((n - 1) * 8 + 7)));
+}
+
+void TestWorkbookWriter::tooManyRows_data() {
+    QTest::addColumn<qint64>("announced");
+    QTest::addColumn<qint64>("added");
+    QTest::newRow("announced one too many") << qint64(65536) << qint64(0);
+    QTest::newRow("announced far too many") << qint64(1000000) << qint64(0);
+    QTest::newRow("more added than announced") << qint64(10) << qint64(11);
+}
+
+void TestWorkbookWriter::tooManyRows() {
+    QFETCH(qint64, announced);
+    QFETCH(qint64, added);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"big.xls"_s);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("old contents");
+    f.close();
+    try {
+        WorkbookWriter w(path, {{u"ชื่อ"_s, Fmt::General}}, announced);
+        for (qint64 i = 0; i < added; ++i) w.addRow({u"ก"_s});
+        w.finish();
+        QFAIL("not refused");
+    } catch (const xls::WriteError &e) {
+        QVERIFY2(e.message().contains(u"65,536"_s), qPrintable(e.message()));
+    }
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("old contents"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"big.xls"_s});
+}
+
+void TestWorkbookWriter::replacesOnlyWhenComplete() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"project5year.xls"_s);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("old contents");
+    f.close();
+    {
+        WorkbookWriter w(path, {{u"ชื่อ"_s, Fmt::General}}, 5);
+        w.addRow({u"ใหม่"_s});
+        // Abandoned before finish: the old file stays.
+    }
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("old contents"));
+    f.close();
+
+    WorkbookWriter w(path, {{u"ชื่อ"_s, Fmt::General}}, 5);
+    w.addRow({u"ใหม่"_s});
+    w.finish();
+    const Sheet s = readBack(path);
+    QCOMPARE(s.cells, (QList<QVariantList>{{u"ชื่อ"_s}, {u"ใหม่"_s}}));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"project5year.xls"_s});
+
+    WorkbookWriter nowhere(dir.filePath(u"missing/x.xls"_s), {{u"ชื่อ"_s, Fmt::General}}, 0);
+    QVERIFY_THROWS_EXCEPTION(xls::WriteError, nowhere.finish());
+}
+
+QTEST_GUILESS_MAIN(TestWorkbookWriter)
+#include "tst_workbookwriter.moc"
