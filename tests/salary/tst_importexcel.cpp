@@ -1,0 +1,198 @@
+// The salary import form on workbooks written by LibreOffice: choosing and counting, the import of a
+// good workbook (status "Y", decimals, Thai text byte-exact in tis620, the form reset), the cases that
+// must write nothing and leave the form ready to import again, and the period-already-present question.
+#include <QAction>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "platform/db/MyMDU.h"
+#include "platform/ui/Messages.h"
+#include "salary/ImportExcel2U.h"
+#include "tests/support/TestDb.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QString fixture(const QString &name) {
+    return testdb::sourcePath(u"tests/salary/fixtures/"_s + name);
+}
+const QString kReady = u"ระบบเตรียมข้อมูลเรียบร้อยแล้ว"_s;
+const QString kDone = u"นำเข้าข้อมูลสำเร็จ"_s;
+// A published month of another period that no import may touch.
+const QString kEarlier =
+    u"INSERT INTO slip_data (pay_year, pay_month, cid, fname, mn_14, chk_score) VALUES "
+    "('2568', '12', '3100100100109', 'เดิม', '25000', 'A');"_s;
+}  // namespace
+
+class TestImportExcel : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString dbName;
+    std::unique_ptr<TDataModule1> dm;
+
+    QString scalar(const QString &sql) { return testdb::scalar(dm->slip, sql); }
+    QString table() {
+        return scalar(
+            u"SELECT GROUP_CONCAT(CONCAT_WS('/', pay_year, pay_month, cid, chk_score, mn_14) ORDER BY cid, "
+            "slip_id SEPARATOR ' ') FROM slip_data"_s);
+    }
+    // Chooses a workbook through the file edit's button, as the operator does.
+    static void choose(TImportExcel2Frm &form, ui::MessageRecorder &rec, const QString &path) {
+        rec.fileAnswers.push_back(path);
+        form.cxButtonEdit1->findChild<QAction *>(u"cxButtonEdit1Button"_s)->trigger();
+    }
+
+private slots:
+    void initTestCase() {
+        dbName = testdb::create(u"importexcel"_s);
+        qputenv("VARNELAPP_SETTINGS", dir.filePath(u"connect_p.ini"_s).toUtf8());
+        qputenv("VARNELAPP_DEPLOY", dir.filePath(u"none.ini"_s).toUtf8());
+        dm = std::make_unique<TDataModule1>(false);
+        testdb::connect(dm->slip, dbName);
+    }
+    void init() {
+        testdb::run(dbName, u"DROP TRIGGER IF EXISTS slip_data_block; DELETE FROM slip_data;"_s + kEarlier);
+    }
+
+    void counting_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("count");
+        QTest::newRow("three rows") << u"good.xls"_s << 3;
+        QTest::newRow("empty Column1 in the middle") << u"gap.xls"_s << 1;
+        QTest::newRow("empty Column1 in the first row") << u"firstempty.xls"_s << 0;
+    }
+    void counting() {
+        QFETCH(QString, file);
+        QFETCH(int, count);
+        ui::MessageRecorder rec;
+        TImportExcel2Frm form;
+        QVERIFY(!form.cxButton1->isEnabled());
+        choose(form, rec, fixture(file));
+        QCOMPARE(rec.shown.front().kind, ui::MessageRecorder::Kind::OpenFile);
+        QCOMPARE(rec.shown.front().text, u"File Excel"_s);
+        QCOMPARE(rec.infos(), QStringList{kReady});
+        QCOMPARE(form.cxSpinEdit1->value(), count);
+        QCOMPARE(form.cxButton1->isEnabled(), count > 0);
+        QCOMPARE(form.cxButtonEdit1->text(), fixture(file));
+        QCOMPARE(form.cxGrid1->model()->columnCount(), 79);
+        QCOMPARE(form.cxGrid1->model()->headerData(16, Qt::Horizontal).toString(), u"Column17"_s);
+        QVERIFY(form.cxGrid1->model()->rowCount() >= count);
+        // Cancel in the file dialog keeps what is loaded.
+        form.cxButtonEdit1->findChild<QAction *>(u"cxButtonEdit1Button"_s)->trigger();
+        QCOMPARE(form.cxButtonEdit1->text(), fixture(file));
+        QCOMPARE(form.cxSpinEdit1->value(), count);
+    }
+
+    void importGood() {
+        ui::MessageRecorder rec;
+        TImportExcel2Frm form;
+        choose(form, rec, fixture(u"good.xls"_s));
+        rec.clear();
+        QTest::mouseClick(form.cxButton1, Qt::LeftButton);
+        QCOMPARE(rec.errors(), QStringList());
+        QCOMPARE(rec.infos(), QStringList{kDone});
+        QCOMPARE(table(),
+                 u"2569/01/3100100100101/Y/25341 2569/01/3100100100102/Y/25342 "
+                 "2569/01/3100100100103/Y/25343 2568/12/3100100100109/A/25000"_s);
+        const QString first = u" FROM slip_data WHERE cid='3100100100101'"_s;
+        QCOMPARE(scalar(u"SELECT CONCAT_WS('|', mn_15, mn_16, mn_43, mn_77, mn_78, mn_34, mn_79)"_s + first),
+                 u"0|3500.05|28841.05|1500.5|27340.55|ค่าเช่าบ้าน|R0000001"_s);
+        // Thai text reaches the server as TIS-620 bytes, unchanged.
+        QCOMPARE(
+            scalar(u"SELECT HEX(CONCAT(pname, fname, lname, department))"_s + first),
+            QString::fromLatin1(db::Connection::encode(u"นางสมศรีใจดีสำนักงานจังหวัดแพร่"_s).toHex().toUpper()));
+        QCOMPARE(scalar(u"SELECT lname FROM slip_data WHERE cid='3100100100103'"_s), u"โอ'ไบรอัน"_s);
+        // The form is ready for the next workbook.
+        QCOMPARE(form.cxSpinEdit1->value(), 0);
+        QVERIFY(!form.cxButton1->isEnabled());
+        QVERIFY(form.cxProgressBar1->isHidden());
+        QVERIFY(form.cxButtonEdit1->text().isEmpty());
+        QCOMPARE(form.cxGrid1->model()->rowCount(), 0);
+    }
+
+    // Each case writes nothing, says why in Thai, and the same form then imports a good workbook.
+    void allOrNothing_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<bool>("importable");  // the workbook loads and Import can be clicked
+        QTest::addColumn<QString>("message");
+        QTest::newRow("fraction in the last row")
+            << u"badlast.xls"_s << QString() << true << u"แผ่นงาน \"data\" แถวที่ 4 คอลัมน์ Column17"_s;
+        QTest::newRow("text amount") << u"textamount.xls"_s << QString() << true
+                                     << u"แผ่นงาน \"data\" แถวที่ 3 คอลัมน์ Column17"_s;
+        QTest::newRow("missing column") << u"missing.xls"_s << QString() << false << u"Column79"_s;
+        QTest::newRow("server refuses a row")
+            << u"good.xls"_s
+            << u"CREATE TRIGGER slip_data_block BEFORE INSERT ON slip_data FOR EACH ROW "
+               "IF NEW.cid = '3100100100103' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'row refused'; END IF"_s
+            << true << u"row refused"_s;
+        QTest::newRow("normalisation fails after the inserts")
+            << u"good.xls"_s
+            << u"CREATE TRIGGER slip_data_block BEFORE UPDATE ON slip_data FOR EACH ROW "
+               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'update refused'"_s
+            << true << u"update refused"_s;
+    }
+    void allOrNothing() {
+        QFETCH(QString, file);
+        QFETCH(QString, trigger);
+        QFETCH(bool, importable);
+        QFETCH(QString, message);
+        if (!trigger.isEmpty()) dm->slip.execute(trigger);
+        const QString before = table();
+        ui::MessageRecorder rec;
+        TImportExcel2Frm form;
+        choose(form, rec, fixture(file));
+        QCOMPARE(form.cxButton1->isEnabled(), importable);
+        if (importable) {
+            const int count = form.cxSpinEdit1->value();
+            QTest::mouseClick(form.cxButton1, Qt::LeftButton);
+            QCOMPARE(rec.infos(), QStringList{kReady});
+            // The form is left as it was before the click: the same workbook can be imported again.
+            QCOMPARE(form.cxSpinEdit1->value(), count);
+            QVERIFY(form.cxButton1->isEnabled());
+            QVERIFY(form.cxProgressBar1->isHidden());
+            QCOMPARE(form.cxButtonEdit1->text(), fixture(file));
+        }
+        QCOMPARE(rec.errors().size(), 1);
+        QVERIFY2(rec.errors().front().contains(message), qPrintable(rec.errors().front()));
+        QCOMPARE(table(), before);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM slip_data WHERE chk_score='N'"_s), u"0"_s);
+
+        testdb::run(dbName, u"DROP TRIGGER IF EXISTS slip_data_block;"_s);
+        rec.clear();
+        choose(form, rec, fixture(u"good.xls"_s));
+        QTest::mouseClick(form.cxButton1, Qt::LeftButton);
+        QCOMPARE(rec.infos(), (QStringList{kReady, kDone}));
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM slip_data WHERE chk_score='Y'"_s), u"3"_s);
+    }
+
+    void periodAlreadyPresent() {
+        testdb::run(dbName,
+                    u"INSERT INTO slip_data (pay_year, pay_month, cid, chk_score) VALUES "
+                    "('2569', '01', '3100100100101', 'Y'), ('2569', '01', '3100100100102', 'Y');"_s);
+        ui::MessageRecorder rec;
+        TImportExcel2Frm form;
+        choose(form, rec, fixture(u"good.xls"_s));
+        rec.confirmAnswers = {false};
+        QTest::mouseClick(form.cxButton1, Qt::LeftButton);
+        const QStringList asked = rec.texts(ui::MessageRecorder::Kind::Confirm);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.front().contains(u"ปี พ.ศ. 2569 เดือน 01 มีอยู่แล้ว 2 รายการ"_s), qPrintable(asked.front()));
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM slip_data"_s), u"3"_s);
+        QVERIFY(form.cxButton1->isEnabled());
+        // OK adds the rows again, as an import always has.
+        rec.confirmAnswers = {true};
+        QTest::mouseClick(form.cxButton1, Qt::LeftButton);
+        QCOMPARE(rec.infos().last(), kDone);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM slip_data WHERE pay_year='2569' AND pay_month='01'"_s),
+                 u"5"_s);
+    }
+};
+
+QTEST_MAIN(TestImportExcel)
+#include "tst_importexcel.moc"
