@@ -313,3 +313,13 @@ CREATE TABLE list_month (
   month_id INT NOT NULL PRIMARY KEY,
   pay_month_name VARCHAR(30)
 ) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- Thai administrative units with the Department of Provincial Administration codes: a province
+-- has amppart and tmbpart "00", a district tmbpart "00". Filled from db/thaiaddress.sql.
+CREATE TABLE thaiaddress (
+  chwpart VARCHAR(2) NOT NULL,
+  amppart VARCHAR(2) NOT NULL,
+  tmbpart VARCHAR(2) NOT NULL,
+  name VARCHAR(100) NOT NULL,
+  PRIMARY KEY (chwpart, amppart, tmbpart)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;

@@ -3,7 +3,8 @@
 #
 # On the running server of DIR (see scripts/db-server.sh), creates database DBNAME
 # (tis620 / tis620_thai_ci; fails if it already exists) and loads db/schema.sql,
-# db/seed.sql and, with --demo, db/demo.sql (with db/demo_supplies.sql). Stops at the first error; the
+# db/seed.sql, db/thaiaddress.sql (the Thai administrative units) and, with --demo, db/demo.sql
+# (with db/demo_supplies.sql). Stops at the first error; the
 # half-filled database is then dropped again so that a new attempt starts clean.
 set -euo pipefail
 
@@ -33,7 +34,7 @@ if ! bash "$ROOT/scripts/db-server.sh" status "$DIR_ARG" >/dev/null; then
 fi
 SOCKET=$(<"$DIR_ARG/socket")
 
-files=("$ROOT/db/schema.sql" "$ROOT/db/seed.sql")
+files=("$ROOT/db/schema.sql" "$ROOT/db/seed.sql" "$ROOT/db/thaiaddress.sql")
 if ((DEMO)); then
   files+=("$ROOT/db/demo.sql" "$ROOT/db/demo_supplies.sql")
 fi

@@ -55,9 +55,9 @@ ini_password() {
   return 1
 }
 
-# The demo database is rebuilt when the schema, seed or demo files change (it holds demo data only).
+# The demo database is rebuilt when the schema, seed, address or demo files change (it holds demo data only).
 STAMP="$DB_DIR/demo.sha256"
-want=$(cat db/schema.sql db/seed.sql db/demo.sql db/demo_supplies.sql | sha256sum | cut -d' ' -f1)
+want=$(cat db/schema.sql db/seed.sql db/thaiaddress.sql db/demo.sql db/demo_supplies.sql | sha256sum | cut -d' ' -f1)
 exists=$(admin -N -B -e "SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME='$DBNAME'")
 if [[ "$exists" != 0 && -f "$STAMP" && "$(<"$STAMP")" != "$want" ]]; then
   echo "The schema or demo data changed: rebuilding the demo database $DBNAME"
