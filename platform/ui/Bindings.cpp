@@ -1,6 +1,5 @@
 #include "platform/ui/Bindings.h"
 
-#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QHBoxLayout>
@@ -97,7 +96,6 @@ private:
     bool updating_ = false;
 };
 
-const QDate kNullDate(1900, 1, 1);
 
 // A character the database cannot hold is refused as it is typed, not only when saving.
 bool refuseUnstorable(const QString &text) {
@@ -155,17 +153,6 @@ void bindSpin(QDoubleSpinBox *edit, db::Dataset &dataset, const QString &field) 
     auto *b = new Binding(edit, dataset, field, Binding::As::Box,
                           [edit](const QVariant &v) { edit->setValue(v.toDouble()); });
     QObject::connect(edit, &QDoubleSpinBox::valueChanged, b, [b](double v) { b->write(v); });
-}
-
-void bindDate(QDateEdit *edit, db::Dataset &dataset, const QString &field) {
-    edit->setMinimumDate(kNullDate);
-    edit->setSpecialValueText(u" "_s);
-    auto *b = new Binding(edit, dataset, field, Binding::As::Box, [edit](const QVariant &v) {
-        const QDate d = v.toDate();
-        edit->setDate(d.isValid() ? d : kNullDate);
-    });
-    QObject::connect(edit, &QDateEdit::dateChanged, b,
-                     [b](const QDate &d) { b->write(d == kNullDate ? QVariant() : QVariant(d)); });
 }
 
 void bindDate(DateBox *edit, db::Dataset &dataset, const QString &field) {

@@ -10,7 +10,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QSpinBox;
 class QDoubleSpinBox;
-class QDateEdit;
 class QTimeEdit;
 class QLabel;
 
@@ -20,8 +19,6 @@ void bindText(QLineEdit *edit, db::Dataset &dataset, const QString &field);
 void bindMemo(QPlainTextEdit *edit, db::Dataset &dataset, const QString &field);
 void bindSpin(QSpinBox *edit, db::Dataset &dataset, const QString &field);
 void bindSpin(QDoubleSpinBox *edit, db::Dataset &dataset, const QString &field);
-// A NULL date shows as an empty box (the box's minimum date stands for it).
-void bindDate(QDateEdit *edit, db::Dataset &dataset, const QString &field);
 // A date box that may be emptied: an empty box is a NULL date.
 class DateBox;
 void bindDate(DateBox *edit, db::Dataset &dataset, const QString &field);

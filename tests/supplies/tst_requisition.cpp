@@ -1,6 +1,5 @@
 // The road of a requisition across two work groups: lots, a batch of lines with the balance rule,
 // dispensing by a staff member, and the stock that remains; and two workstations taking the last units.
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>

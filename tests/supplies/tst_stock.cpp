@@ -1,6 +1,5 @@
 // Stock receipt and stock on hand.
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
