@@ -12,6 +12,7 @@
 
 #include "platform/db/MyMDU.h"
 #include "platform/ui/Messages.h"
+#include "platform/xls/WorkbookWriter.h"
 #include "salary/ImportExcel2U.h"
 #include "tests/support/TestDb.h"
 
@@ -169,6 +170,41 @@ private slots:
         QTest::mouseClick(form.cxButton1, Qt::LeftButton);
         QCOMPARE(rec.infos(), (QStringList{kReady, kDone}));
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM slip_data WHERE chk_score='Y'"_s), u"3"_s);
+    }
+
+    // More rows than one INSERT carries: every batch boundary keeps each row once, in order.
+    void manyRows() {
+        const int rows = 2 * TImportExcel2Frm::kBatchRows + 1;
+        QList<xls::WorkbookWriter::Column> columns;
+        for (int n = 1; n <= 79; ++n)
+            columns.append({u"Column%1"_s.arg(n), xls::WorkbookWriter::Format::General});
+        const QString path = dir.filePath(u"many.xls"_s);
+        {
+            xls::WorkbookWriter writer(path, columns, rows, u"data"_s);
+            for (int r = 0; r < rows; ++r) {
+                QVariantList cells{u"2569"_s, u"02"_s, u"31001%1"_s.arg(r, 8, 10, QLatin1Char('0')), u"นาย"_s,
+                                   u"ทดสอบ%1"_s.arg(r)};
+                while (cells.size() < 13) cells << u"ข้อความ"_s;
+                cells << double(100 * r + 50);  // Column14 in satang: r baht 50 satang
+                writer.addRow(cells);
+            }
+            writer.finish();
+        }
+        const qlonglong satang = 100LL * rows * (rows - 1) / 2 + 50LL * rows;
+        ui::MessageRecorder rec;
+        TImportExcel2Frm form;
+        choose(form, rec, path);
+        QCOMPARE(form.cxSpinEdit1->value(), rows);
+        QTest::mouseClick(form.cxButton1, Qt::LeftButton);
+        QCOMPARE(rec.infos(), (QStringList{kReady, kDone}));
+        QCOMPARE(
+            scalar(u"SELECT COUNT(DISTINCT cid) FROM slip_data WHERE pay_month='02' AND chk_score='Y'"_s),
+            QString::number(rows));
+        QCOMPARE(scalar(u"SELECT ROUND(SUM(mn_14), 2) FROM slip_data WHERE pay_month='02'"_s),
+                 u"%1.%2"_s.arg(satang / 100).arg(satang % 100, 2, 10, QLatin1Char('0')));
+        QCOMPARE(scalar(u"SELECT CONCAT(fname, '|', mn_14) FROM slip_data WHERE cid='31001%1'"_s.arg(
+                     rows - 1, 8, 10, QLatin1Char('0'))),
+                 u"ทดสอบ%1|%2.5"_s.arg(rows - 1).arg(rows - 1));
     }
 
     void periodAlreadyPresent() {
