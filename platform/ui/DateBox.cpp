@@ -25,7 +25,14 @@ DateBox::DateBox(const QDate &date, QWidget *parent) : QLineEdit(parent), date_(
     QAction *calendar = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     calendar->setToolTip(u"เลือกจากปฏิทิน"_s);
     connect(calendar, &QAction::triggered, this, &DateBox::showCalendar);
+    fitWidth();
     showDate();
+}
+
+// Wide enough for the longest date (and time) with the calendar button, so nothing is cut.
+void DateBox::fitWidth() {
+    const QString widest = withTime_ ? u"30/12/2569 00:00:00"_s : u"30/12/2569"_s;
+    setMinimumWidth(fontMetrics().horizontalAdvance(widest) + fontMetrics().height() + 24);
 }
 
 void DateBox::setDate(const QDate &date) {
@@ -38,6 +45,7 @@ void DateBox::setDate(const QDate &date) {
 
 void DateBox::setTimeShown(bool shown) {
     withTime_ = shown;
+    fitWidth();
     // A time adds its colon and a space between date and time to what may be typed.
     setValidator(new QRegularExpressionValidator(
         QRegularExpression(shown ? u"[0-9/.:\\-\\s]{0,21}"_s : u"[0-9/.\\-\\s]{0,12}"_s), this));

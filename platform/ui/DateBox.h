@@ -44,6 +44,7 @@ protected:
 
 private:
     void commitTyped();
+    void fitWidth();
     void showDate();
     QDate date_;
     QTime time_;

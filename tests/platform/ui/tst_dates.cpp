@@ -129,6 +129,7 @@ private slots:
         box.setTimeShown(true);
         box.setDateTime(QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7)));
         QCOMPARE(box.text(), u"13/12/2569 09:05:07"_s);
+        QVERIFY(box.minimumWidth() > box.fontMetrics().horizontalAdvance(box.text()));  // never cut
         box.show();
         box.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&box));
