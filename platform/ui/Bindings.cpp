@@ -96,7 +96,6 @@ private:
     bool updating_ = false;
 };
 
-
 // A character the database cannot hold is refused as it is typed, not only when saving.
 bool refuseUnstorable(const QString &text) {
     const QString bad = tis620::firstUnencodable(text);
