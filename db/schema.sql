@@ -323,3 +323,101 @@ CREATE TABLE thaiaddress (
   name VARCHAR(100) NOT NULL,
   PRIMARY KEY (chwpart, amppart, tmbpart)
 ) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- Provinces list of the project forms: the same rows as thaiaddress.
+CREATE VIEW show_address AS
+SELECT chwpart, amppart, tmbpart, name FROM thaiaddress;
+
+-- Strategic issues of the provincial five-year plan 2566-2570. `nation` is the national
+-- strategy the issue serves; a project takes its `nation` from its strategic issue.
+CREATE TABLE proj_numb (
+  proj_numb_id VARCHAR(10) NOT NULL PRIMARY KEY,
+  proj_numb_name VARCHAR(255),
+  nation VARCHAR(255)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- Main projects of the plan, each under one strategic issue.
+CREATE TABLE proj_numb_sub (
+  proj_numb_sub_id VARCHAR(10) NOT NULL PRIMARY KEY,
+  proj_numb_sub_name VARCHAR(255),
+  proj_numb_id VARCHAR(10),
+  proj_yut_numb VARCHAR(50),
+  KEY proj_numb_sub_issue (proj_numb_id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- Registered projects. chw/amp/tmb are thaiaddress codes ("00": no district or sub-district);
+-- year_1 .. year_5 are the whole-baht budgets of 2566 .. 2570. A new project starts unchecked:
+-- chk_2566, data_imp and main_id NULL.
+CREATE TABLE regist_project (
+  proj_id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  proj_year VARCHAR(4),
+  proj_name VARCHAR(255),
+  house_name VARCHAR(100),
+  moo VARCHAR(10),
+  chw VARCHAR(2),
+  amp VARCHAR(2),
+  tmb VARCHAR(2),
+  site VARCHAR(255),
+  money VARCHAR(100),
+  numb VARCHAR(10),
+  numb_sub VARCHAR(10),
+  year_1 BIGINT,
+  year_2 BIGINT,
+  year_3 BIGINT,
+  year_4 BIGINT,
+  year_5 BIGINT,
+  year_total BIGINT,
+  ogr_work VARCHAR(255),
+  chk_2566 VARCHAR(3),
+  chk_detail VARCHAR(255),
+  main_id VARCHAR(20),
+  data_imp VARCHAR(2),
+  KEY regist_project_year (proj_year, chk_2566),
+  KEY regist_project_import (chk_2566, data_imp)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- The five-year list. Rows are appended by position, so the table keeps exactly these fourteen
+-- columns in this order. An entry of the plan has its own main_id and proj_id 0; an entry
+-- appended from a registered project has main_id '' and that project's proj_id. The key lets
+-- the list be edited in place and refuses appending one project twice.
+CREATE TABLE tmp_project_2565 (
+  main_id VARCHAR(20) NOT NULL DEFAULT '',
+  proj_id INT NOT NULL DEFAULT 0,
+  id VARCHAR(255),
+  data_year VARCHAR(4),
+  numb VARCHAR(10),
+  pj_name TEXT,
+  d VARCHAR(255),
+  e VARCHAR(100),
+  org VARCHAR(255),
+  m1 VARCHAR(20),
+  m2 VARCHAR(20),
+  m3 VARCHAR(20),
+  m4 VARCHAR(20),
+  m5 VARCHAR(20),
+  PRIMARY KEY (main_id, proj_id)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+
+-- Registered projects as the project forms read them: one row per project, the place as names
+-- beside the codes. h_name and m_name are house_name and moo; full_name is "ต.… อ.… จ.…" built
+-- from the thaiaddress names of tmb, amp and chw (a "00" code or an unknown code leaves its part
+-- out; NULL when no part is known); proj_numb_name, proj_numb_sub_name and nation come from the
+-- project's strategic issue (proj_numb) and main project (proj_numb_sub).
+CREATE VIEW show_project_data AS
+SELECT r.proj_id, r.proj_year, r.proj_name, r.house_name AS h_name, r.moo AS m_name,
+       r.chw, r.amp, r.tmb, r.site, r.money, r.numb, r.numb_sub,
+       r.year_1, r.year_2, r.year_3, r.year_4, r.year_5, r.year_total, r.ogr_work,
+       r.chk_2566, r.chk_detail, r.main_id, r.data_imp,
+       NULLIF(CONCAT_WS(' ',
+                        CONCAT('ต.', t.name),
+                        CONCAT('อ.', a.name),
+                        CONCAT('จ.', c.name)), '') AS full_name,
+       n.proj_numb_name, s.proj_numb_sub_name, n.nation
+FROM regist_project r
+LEFT JOIN thaiaddress c ON c.chwpart = r.chw AND c.amppart = '00' AND c.tmbpart = '00'
+LEFT JOIN thaiaddress a ON a.chwpart = r.chw AND a.amppart = r.amp AND a.amppart <> '00'
+                       AND a.tmbpart = '00'
+LEFT JOIN thaiaddress t ON t.chwpart = r.chw AND t.amppart = r.amp AND t.tmbpart = r.tmb
+                       AND t.tmbpart <> '00'
+LEFT JOIN proj_numb n ON n.proj_numb_id = r.numb
+LEFT JOIN proj_numb_sub s ON s.proj_numb_sub_id = r.numb_sub;
