@@ -24,6 +24,8 @@
 #include "platform/ui/Handler.h"
 #include "platform/ui/Ribbon.h"
 #include "platform/ui/StatusBar.h"
+#include "projects/ProjExportU.h"
+#include "projects/SearchProjU.h"
 #include "registry/DepartU.h"
 #include "registry/OrganizeU.h"
 #include "registry/RegistU.h"
@@ -196,8 +198,12 @@ std::vector<TabDef> ribbonLayout() {
         {u"dxRibbon1Tab1",
          u"ระบบงานโครงการ",
          {{u"", {{u"dxBarLargeButton26", u"การลงทะเบียน โครงการฯ", S::SP_FileDialogNewFolder, {}}}},
-          {u"", {{u"dxBarLargeButton28", u"ตรวจสอบข้อมูล โครงการ", S::SP_FileDialogContentsView, {}}}},
-          {u"", {{u"dxBarLargeButton27", u"ระบบรายงาน ประจำปีงบฯ", S::SP_FileDialogDetailedView, {}}}},
+          {u"",
+           {{u"dxBarLargeButton28", u"ตรวจสอบข้อมูล โครงการ", S::SP_FileDialogContentsView,
+             form<TSearchProjFrm>()}}},
+          {u"",
+           {{u"dxBarLargeButton27", u"ระบบรายงาน ประจำปีงบฯ", S::SP_FileDialogDetailedView,
+             form<TProjExportFrm>()}}},
           {u"", {{u"dxBarLargeButton29", u"การจัดการข้อมูล โครงการฯ 5 ปี", S::SP_FileDialogListView, {}}}}}},
     };
 }
