@@ -25,6 +25,7 @@
 #include "platform/ui/Ribbon.h"
 #include "platform/ui/StatusBar.h"
 #include "projects/ProjExportU.h"
+#include "projects/ProjectU.h"
 #include "projects/SearchProjU.h"
 #include "registry/DepartU.h"
 #include "registry/OrganizeU.h"
@@ -197,7 +198,9 @@ std::vector<TabDef> ribbonLayout() {
           {u"", {{u"dxBarLargeButton8", u"ลงทะเบียน สมาชิก", S::SP_FileDialogInfoView, form<TRegistFrm>()}}}}},
         {u"dxRibbon1Tab1",
          u"ระบบงานโครงการ",
-         {{u"", {{u"dxBarLargeButton26", u"การลงทะเบียน โครงการฯ", S::SP_FileDialogNewFolder, {}}}},
+         {{u"",
+           {{u"dxBarLargeButton26", u"การลงทะเบียน โครงการฯ", S::SP_FileDialogNewFolder,
+             form<TProjectFrm>()}}},
           {u"",
            {{u"dxBarLargeButton28", u"ตรวจสอบข้อมูล โครงการ", S::SP_FileDialogContentsView,
              form<TSearchProjFrm>()}}},
