@@ -55,6 +55,21 @@ ini_password() {
   return 1
 }
 
+# Prints the KEY= value of [SECTION] in the deployment file.
+ini_value() {
+  local section=$1 key=$2 line current=""
+  while IFS= read -r line || [[ -n "$line" ]]; do
+    line=${line%$'\r'}
+    if [[ "$line" =~ ^\[(.*)\]$ ]]; then
+      current=${BASH_REMATCH[1]}
+    elif [[ "$current" == "$section" && "$line" == "$key="* ]]; then
+      printf '%s' "${line#"$key="}"
+      return 0
+    fi
+  done <"$DEPLOY"
+  return 1
+}
+
 # The demo database is rebuilt when the schema, seed, address or demo files change (it holds demo data only).
 STAMP="$DB_DIR/demo.sha256"
 want=$(cat db/schema.sql db/seed.sql db/thaiaddress.sql db/demo.sql db/demo_supplies.sql | sha256sum | cut -d' ' -f1)
@@ -81,6 +96,27 @@ if [[ ! "$BUILTIN_PW" =~ ^[A-Za-z0-9]{18}$ || ! "$DEFAULTS_PW" =~ ^[A-Za-z0-9]{1
   BUILTIN_PW=$(random_password 18)
   DEFAULTS_PW=$(random_password 12)
 fi
+
+# The salary-slip portal's default password (12 characters: letters, digits, punctuation) and its
+# bcrypt hash, kept while they still agree; the hash is made by build/slip-password-hash from stdin.
+SLIP_PW=""
+SLIP_HASH=""
+if [[ -f "$DEPLOY" ]]; then
+  SLIP_PW=$(ini_value slip DefaultPassword || true)
+  SLIP_HASH=$(ini_value slip DefaultPasswordHash || true)
+fi
+if [[ ! "$SLIP_PW" =~ ^[A-Za-z0-9@%*_+=.-]{12}$ || ! "$SLIP_HASH" =~ ^\$2y\$10\$[./A-Za-z0-9]{53}$ ]]; then
+  echo "Generating a new default password for salary-slip accounts"
+  punct='@%*_+=.-'
+  SLIP_PW="$(random_password 10)${punct:RANDOM%${#punct}:1}$(random_password 1)"
+  SLIP_HASH=$(printf '%s\n' "$SLIP_PW" | build/slip-password-hash)
+fi
+# df_pwd row 1 holds the hash; accounts still on the previous default hash (or on none) move to it.
+{
+  printf "SET @old := (SELECT df_password FROM df_pwd WHERE id=1);\n"
+  printf "UPDATE users SET user_password='%s' WHERE user_password <=> @old OR user_password IS NULL;\n" "$SLIP_HASH"
+  printf "INSERT INTO df_pwd (id, df_password) VALUES (1, '%s') ON DUPLICATE KEY UPDATE df_password=VALUES(df_password);\n" "$SLIP_HASH"
+} | admin "$DBNAME"
 
 # Create the accounts or bring their passwords in line with the deployment file.
 # The SQL goes through stdin so that passwords never appear in a command line.
@@ -112,6 +148,9 @@ Password=$BUILTIN_PW
 Server=127.0.0.1
 Port=$PORT_USED
 Password=$DEFAULTS_PW
+[slip]
+DefaultPassword=$SLIP_PW
+DefaultPasswordHash=$SLIP_HASH
 EOF
   chmod 600 "$tmp"
   mv -f "$tmp" "$DEPLOY"
@@ -125,6 +164,7 @@ Demo logins (user / password):
   user / user1234     (user: documents)
   boss / boss1234     (other role: appointments, section heads, projects)
 EOF
+echo "Salary-slip accounts (users): log-in name = citizen number; new and reset accounts: $SLIP_PW"
 
 if [[ ! -x "$APP" ]]; then
   echo "error: $APP was not built" >&2

@@ -39,6 +39,15 @@ QString hash(const QString &plain) {
     return QString::fromLatin1(out);
 }
 
+QString bcrypt(const QString &plain, int cost) {
+    char setting[CRYPT_GENSALT_OUTPUT_SIZE];
+    if (!crypt_gensalt_rn("$2y$", cost, nullptr, 0, setting, sizeof setting))
+        throw std::runtime_error(u"สร้างรหัสผ่านแบบเข้ารหัสไม่ได้"_s.toStdString());
+    const QByteArray out = cryptWith(plain.toUtf8(), setting);
+    if (out.isEmpty()) throw std::runtime_error(u"สร้างรหัสผ่านแบบเข้ารหัสไม่ได้"_s.toStdString());
+    return QString::fromLatin1(out);
+}
+
 bool isHash(const QString &stored) {
     return stored.startsWith(u"$y$"_s) || stored.startsWith(u"$2b$"_s) || stored.startsWith(u"$2y$"_s) ||
            stored.startsWith(u"$2a$"_s);

@@ -32,6 +32,10 @@ struct Deployment {
     QString defaultServer;
     QString defaultPort = QStringLiteral("3306");
     QString defaultPassword;
+    // The salary-slip portal ([slip]): the password that new and reset accounts start with, and
+    // its bcrypt hash as the portal stores it. Never logged or printed by the program.
+    QString slipDefaultPassword;
+    QString slipDefaultPasswordHash;
 };
 
 // VARNELAPP_DEPLOY, else varnelapp-deploy.ini beside the program.
