@@ -30,6 +30,7 @@
 #include "registry/DepartU.h"
 #include "registry/OrganizeU.h"
 #include "registry/RegistU.h"
+#include "salary/MemberU.h"
 #include "supplies/DocReportU.h"
 #include "supplies/PaidU.h"
 #include "supplies/ProductDetialU.h"
@@ -170,7 +171,8 @@ std::vector<TabDef> ribbonLayout() {
          {{u"", {{u"dxBarLargeButton1", u"Import Excel File", S::SP_ArrowDown, {}, false}}},
           {u"", {{u"dxBarLargeButton5", u"DATA CheckSlip", S::SP_DialogYesButton, {}, false}}},
           {u"", {{u"dxBarLargeButton3", u"Print Slip File", S::SP_FileDialogListView, {}, false}}},
-          {u"", {{u"dxBarLargeButton2", u"Edit Member", S::SP_FileDialogInfoView, {}, false}}},
+          {u"",
+           {{u"dxBarLargeButton2", u"Edit Member", S::SP_FileDialogInfoView, form<TMemberFrm>(), false}}},
           {u"", {{u"dxBarLargeButton6", u"Add Signature", S::SP_DialogSaveButton, {}, false}}}}},
         {u"activity_menu",
          u"ระบบนัด/วาระงาน",

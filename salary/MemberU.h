@@ -1,0 +1,79 @@
+#pragma once
+// The salary-slip accounts: find, add and edit them, change their type and status, reset a password
+// to the portal's default password, read an account's change log and print account sheets.
+#include <QDialog>
+
+#include "platform/db/Dataset.h"
+#include "salary/MemberSql.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+namespace ui {
+class DataGrid;
+class LookupCombo;
+}  // namespace ui
+
+class TMemberFrm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TMemberFrm(QWidget *owner = nullptr);
+
+    db::Dataset UserQr;     // the account list; the detail edits and the add dialog are bound to it
+    db::Dataset StatusQr;   // statuses offered in the status list
+    db::Dataset LogListQr;  // change log of the selected account
+    db::Query LogQr;        // inserts into chang_log
+    db::Query UpdateQr;     // password reset
+    db::Query ChkPrintQr;   // does the selected account still have the default password?
+    db::Query ReportQr;     // rows of the account sheets
+
+    QGroupBox *cxGroupBox1;  // ข้อมูลสมาชิก
+    QLineEdit *txtSearch;
+    QPushButton *cxButton1;  // ค้นหา
+    ui::DataGrid *cxGrid1;
+    QGroupBox *cxGroupBox2;  // รายละเอียด
+    QLineEdit *txtID;
+    QLineEdit *txtCID2;
+    QLineEdit *txtFullName;
+    QLineEdit *txtMail;
+    QComboBox *txtType;
+    ui::LookupCombo *txtStatus;
+    QPushButton *BT_Reset;
+    QPushButton *cxButton2;  // เพิ่ม
+    QPushButton *btn_print;  // พิมพ์รายงาน
+    QCheckBox *cxCheckBox1;  // New All
+    QPushButton *cxButton3;  // แก้ไข
+    QPushButton *cxButton4;  // บันทึก
+    ui::DataGrid *cxGrid2;   // change log
+    QLabel *txtCID;
+    QLabel *txtUser;
+
+    void FormShow();
+    void cxButton1Click();
+    void cxGrid1DBTableView1CellClick();
+    void cxButton3Click();
+    void cxButton4Click();
+    void BT_ResetClick();
+    void cxButton2Click();
+    void btn_printClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void setDetailEditable(bool on);
+    void reopenLog();
+    void logAccountChanges();
+    void writeLog(const QString &userCid, const QString &action);
+    void syncDefaultHash();
+    QString storedText(const QString &field) const;
+    salary::DefaultPassword defaults() const;
+
+    QString problem_;  // what is wrong with the deployment's default password; empty when usable
+    salary::DefaultPassword default_;
+    QString logCid_;  // the citizen number whose change log is shown
+    bool shown_ = false;
+};

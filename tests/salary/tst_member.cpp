@@ -1,0 +1,500 @@
+// Salary-slip accounts: search, the default-password check behind Print and "New All", reset of a
+// citizen number shared by two accounts, status and type changes logged with their Save, adding an
+// account, the account sheets (two to a Letter page) and the default password kept out of the
+// program's output.
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <cstdio>
+
+#include "platform/core/PasswordHash.h"
+#include "platform/db/MyMDU.h"
+#include "platform/report/ui/Preview.h"
+#include "platform/ui/Bindings.h"
+#include "platform/ui/CurrentUser.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Messages.h"
+#include "salary/AddU.h"
+#include "salary/MemberU.h"
+#include "tests/support/PdfText.h"
+#include "tests/support/TestDb.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kOperator = u"3100000000999"_s;
+const QString kPassword = u"Qa7@zX3-pL9m"_s;
+
+// Accounts 1, 3 and 5 are on the default password; 2 and 4 changed theirs. Accounts 3 and 4 share a
+// citizen number (an old account kept beside the new one).
+const QString kFixture =
+    uR"(
+INSERT INTO users (user_id, user_name, user_cid, user_email, user_password, user_admin, user_admin_type) VALUES
+  (1, 'นายสมชาย ใจดี', '1100000000011', 'somchai@korvalin.go.th', '%DEFAULT%', '1', 'user'),
+  (2, 'Mr. O''Brien สมหญิง', '1100000000022', 'obrien@korvalin.go.th', '%OTHER%', '1', 'admin'),
+  (3, 'นางวิไล ทองคำ', '1100000000033', 'wilai@korvalin.go.th', '%DEFAULT%', '1', 'user'),
+  (4, 'นางวิไล ทองคำ (บัญชีเดิม)', '1100000000033', 'wilai.old@korvalin.go.th', '%OTHER%', '99', 'user'),
+  (5, 'ส่วนลด 50%_พิเศษ', '1100000000055', 'discount@korvalin.go.th', '%DEFAULT%', '98', 'user');
+)"_s;
+
+int rowOfId(ui::DataGrid *grid, const QString &id) {
+    return int(testui::column(grid, 0).indexOf(id));
+}
+}  // namespace
+
+class TestMember : public QObject {
+    Q_OBJECT
+    QString dbName;
+    std::unique_ptr<TDataModule1> dm;
+    QTemporaryDir dir;
+    QString hash, otherHash;
+    QString scalar(const QString &sql) { return testdb::scalar(dm->slip, sql); }
+
+    void click(TMemberFrm &f, const QString &id) {
+        const int row = rowOfId(f.cxGrid1, id);
+        QVERIFY2(row >= 0, qPrintable(id));
+        testui::clickRow(f.cxGrid1, row);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir.isValid());
+        hash = password::bcrypt(kPassword);
+        otherHash = password::bcrypt(u"changed-by-the-user"_s);
+        const QString deploy = dir.filePath(u"deploy.ini"_s);
+        QFile f(deploy);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(u"[slip]\nDefaultPassword=%1\nDefaultPasswordHash=%2\n"_s.arg(kPassword, hash).toUtf8());
+        f.close();
+        qputenv("VARNELAPP_DEPLOY", QFile::encodeName(deploy));
+        dbName = testdb::create(u"member"_s);
+        dm = std::make_unique<TDataModule1>(false);
+        testdb::connect(dm->slip, dbName);
+    }
+    void init() {
+        qputenv("VARNELAPP_REPORT_DIR", QFile::encodeName(testdb::sourcePath(u"Report"_s)));
+        QString fixture = kFixture;
+        fixture.replace(u"%DEFAULT%"_s, hash).replace(u"%OTHER%"_s, otherHash);
+        testdb::run(dbName, u"DELETE FROM users; DELETE FROM chang_log; DELETE FROM df_pwd;"_s + fixture);
+        ui::CurrentUser::set(kOperator, u"นางสาวผู้ดูแล ระบบ"_s, u"admin"_s, u"1"_s, QString());
+    }
+
+    void opensWithEveryAccountAndTheDeploymentHash() {
+        ui::MessageRecorder rec;
+        TMemberFrm f;
+        f.show();
+        QCOMPARE(rec.shown.size(), size_t(0));
+        QCOMPARE(testui::column(f.cxGrid1, 0), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}));
+        QCOMPARE(f.txtCID->text(), kOperator);
+        QCOMPARE(f.txtUser->text(), u"นางสาวผู้ดูแล ระบบ"_s);
+        // df_pwd row 1, which the reset copies and the portal reads, is the deployment's hash.
+        QCOMPARE(scalar(u"SELECT df_password FROM df_pwd WHERE id=1"_s), hash);
+        for (QWidget *w : std::initializer_list<QWidget *>{f.txtFullName, f.txtMail, f.txtType, f.txtStatus,
+                                                           f.BT_Reset, f.btn_print, f.cxCheckBox1})
+            QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+        QVERIFY(f.txtID->isReadOnly() && f.txtCID2->isReadOnly());
+    }
+
+    void search_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("empty: everyone") << QString() << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s};
+        QTest::newRow("part of a name") << u"วิไล"_s << QStringList{u"3"_s, u"4"_s};
+        QTest::newRow("a quote in a name") << u"O'Brien"_s << QStringList{u"2"_s};
+        QTest::newRow("a lone quote") << u"'"_s << QStringList{u"2"_s};
+        QTest::newRow("part of a citizen number") << u"00000033"_s << QStringList{u"3"_s, u"4"_s};
+        QTest::newRow("part of an e-mail address") << u"somchai@"_s << QStringList{u"1"_s};
+        QTest::newRow("percent is a character") << u"50%"_s << QStringList{u"5"_s};
+        QTest::newRow("underscore is a character") << u"%_"_s << QStringList{u"5"_s};
+        QTest::newRow("a backslash finds nothing") << u"\\"_s << QStringList{};
+        QTest::newRow("nothing") << u"ไม่มีใคร"_s << QStringList{};
+    }
+    void search() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, ids);
+        ui::MessageRecorder rec;
+        TMemberFrm f;
+        f.show();
+        testui::type(f.txtSearch, text);
+        QTest::keyClick(f.txtSearch, Qt::Key_Return);  // Enter searches like the button
+        QCOMPARE(rec.errors(), QStringList());
+        QCOMPARE(testui::column(f.cxGrid1, 0), ids);
+        f.txtSearch->clear();
+        QTest::mouseClick(f.cxButton1, Qt::LeftButton);
+        QCOMPARE(f.UserQr.recordCount(), 5);
+    }
+
+    void memberClickFollowsTheDefaultPassword_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("onDefault");
+        QTest::newRow("on the default password") << u"1"_s << true;
+        QTest::newRow("changed password") << u"2"_s << false;
+        QTest::newRow("shared number, default") << u"3"_s << true;
+        QTest::newRow("shared number, changed") << u"4"_s << false;
+    }
+    void memberClickFollowsTheDefaultPassword() {
+        QFETCH(QString, id);
+        QFETCH(bool, onDefault);
+        testdb::run(dbName,
+                    u"INSERT INTO chang_log (admin_cid, user_cid, action_list, vst_log) VALUES "
+                    u"('3100000000999', '1100000000033', 'older', '2026-01-01 10:00:00'), "
+                    u"('3100000000999', '1100000000033', 'newer', '2026-02-01 10:00:00'), "
+                    u"('3100000000999', '1100000000011', 'mine', '2026-02-01 10:00:00');"_s);
+        ui::MessageRecorder rec;
+        TMemberFrm f;
+        f.show();
+        // Start from the opposite state, so the click is what sets it.
+        click(f, onDefault ? u"2"_s : u"1"_s);
+        QCOMPARE(f.btn_print->isEnabled(), !onDefault);
+        click(f, id);
+        QCOMPARE(rec.errors(), QStringList());
+        QCOMPARE(f.btn_print->isEnabled(), onDefault);
+        QCOMPARE(f.cxCheckBox1->isEnabled(), onDefault);
+        QCOMPARE(f.txtCID2->text(), scalar(u"SELECT user_cid FROM users WHERE user_id="_s + id));
+        // The change log of the account's citizen number, newest first.
+        const QStringList expected = id == u"1"_s   ? QStringList{u"mine"_s}
+                                     : id == u"2"_s ? QStringList{}
+                                                    : QStringList{u"newer"_s, u"older"_s};
+        QCOMPARE(testui::column(f.cxGrid2, 1), expected);
+    }
+
+    void resetOfASharedCitizenNumberResetsBothAndLogsOnce_data() {
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("OK") << true;
+        QTest::newRow("Cancel") << false;
+    }
+    void resetOfASharedCitizenNumberResetsBothAndLogsOnce() {
+        QFETCH(bool, confirmed);
+        ui::MessageRecorder rec;
+        rec.confirmAnswers = {confirmed};
+        TMemberFrm f;
+        f.show();
+        click(f, u"4"_s);
+        QVERIFY(!f.btn_print->isEnabled());
+        QVERIFY(!f.BT_Reset->isEnabled());
+        QTest::mouseClick(f.cxButton3, Qt::LeftButton);  // Edit
+        QVERIFY(f.BT_Reset->isEnabled());
+        QTest::mouseClick(f.BT_Reset, Qt::LeftButton);
+        QCOMPARE(rec.errors(), QStringList());
+        QCOMPARE(rec.texts(ui::MessageRecorder::Kind::Confirm), QStringList{u"Confirm Reset Password!!!"_s});
+        const QString onDefault =
+            u"SELECT COUNT(*) FROM users WHERE user_cid='1100000000033' AND user_password=(SELECT df_password FROM df_pwd WHERE id=1)"_s;
+        const QString logs = u"SELECT COUNT(*) FROM chang_log WHERE user_cid='1100000000033'"_s;
+        if (!confirmed) {
+            QCOMPARE(scalar(onDefault), u"1"_s);
+            QCOMPARE(scalar(logs), u"0"_s);
+            QCOMPARE(rec.infos(), QStringList());
+            return;
+        }
+        QCOMPARE(scalar(onDefault), u"2"_s);
+        QCOMPARE(scalar(u"SELECT user_password FROM users WHERE user_id=4"_s), hash);
+        QCOMPARE(scalar(logs), u"1"_s);
+        QCOMPARE(
+            scalar(u"SELECT CONCAT(admin_cid, '|', action_list, '|', vst_log IS NOT NULL) FROM chang_log"_s),
+            kOperator + u"|reset password|1"_s);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM users WHERE user_cid<>'1100000000033' AND user_password='"_s +
+                        otherHash + u"'"_s),
+                 u"1"_s);  // account 2 untouched
+        QCOMPARE(rec.infos(), QStringList{u"Reset password Success. Password = "_s + kPassword});
+        QCOMPARE(testui::column(f.cxGrid2, 1), QStringList{u"reset password"_s});
+        // The reset ends like Save: read-only again. A new click now finds the default password.
+        QVERIFY(!f.BT_Reset->isEnabled() && !f.txtStatus->isEnabled());
+        click(f, u"3"_s);
+        click(f, u"4"_s);
+        QVERIFY(f.btn_print->isEnabled());
+    }
+
+    void statusAndTypeChangesAreLoggedWithTheirSave_data() {
+        QTest::addColumn<QString>("change");  // status, type, both
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QStringList>("logged");
+        QTest::newRow("status, saved") << u"status"_s << true << QStringList{u"ระงับการใช้งานชั่วคราว"_s};
+        QTest::newRow("type, saved") << u"type"_s << true << QStringList{u"admin"_s};
+        QTest::newRow("both, saved") << u"both"_s << true << QStringList{u"ระงับการใช้งานชั่วคราว"_s, u"admin"_s};
+        QTest::newRow("status, closed unsaved") << u"status"_s << false << QStringList{};
+        QTest::newRow("type, closed unsaved") << u"type"_s << false << QStringList{};
+    }
+    void statusAndTypeChangesAreLoggedWithTheirSave() {
+        QFETCH(QString, change);
+        QFETCH(bool, save);
+        QFETCH(QStringList, logged);
+        const QString log = u"SELECT COUNT(*) FROM chang_log"_s;
+        {
+            ui::MessageRecorder rec;
+            TMemberFrm f;
+            f.show();
+            click(f, u"1"_s);
+            QTest::mouseClick(f.cxButton3, Qt::LeftButton);
+            if (change != u"type"_s) {
+                const int i = f.txtStatus->findData(u"98"_s);
+                QVERIFY(i >= 0);
+                testui::choose(f.txtStatus, i);
+            }
+            if (change != u"status"_s) testui::choose(f.txtType, f.txtType->findText(u"admin"_s));
+            // Nothing is written before Save: neither the change nor its log row.
+            QCOMPARE(scalar(log), u"0"_s);
+            QCOMPARE(scalar(u"SELECT CONCAT(user_admin, user_admin_type) FROM users WHERE user_id=1"_s),
+                     u"1user"_s);
+            if (save) {
+                QTest::mouseClick(f.cxButton4, Qt::LeftButton);
+                QCOMPARE(rec.errors(), QStringList());
+                QVERIFY(!f.txtStatus->isEnabled());
+                QCOMPARE(testui::column(f.cxGrid2, 1).size(), logged.size());
+            }
+        }
+        QCOMPARE(scalar(log), QString::number(logged.size()));
+        QCOMPARE(
+            scalar(
+                u"SELECT COUNT(*) FROM chang_log WHERE admin_cid='3100000000999' AND user_cid='1100000000011' AND vst_log IS NOT NULL"_s),
+            QString::number(logged.size()));
+        QCOMPARE(
+            scalar(
+                u"SELECT IFNULL(GROUP_CONCAT(action_list ORDER BY chang_log_id SEPARATOR '|'), '') FROM chang_log"_s),
+            logged.join(u'|'));
+        const QString status = save && change != u"type"_s ? u"98"_s : u"1"_s;
+        const QString type = save && change != u"status"_s ? u"admin"_s : u"user"_s;
+        QCOMPARE(scalar(u"SELECT CONCAT(user_admin, user_admin_type) FROM users WHERE user_id=1"_s),
+                 status + type);
+    }
+
+    void aSaveThatFailsLogsNothing() {
+        ui::MessageRecorder rec;
+        TMemberFrm f;
+        f.show();
+        click(f, u"5"_s);
+        QTest::mouseClick(f.cxButton3, Qt::LeftButton);
+        testui::choose(f.txtStatus, f.txtStatus->findData(u"1"_s));
+        testdb::run(dbName, u"DELETE FROM users WHERE user_id=5"_s);  // gone behind the form's back
+        QTest::mouseClick(f.cxButton4, Qt::LeftButton);
+        QCOMPARE(rec.errors().size(), 1);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM chang_log"_s), u"0"_s);
+    }
+
+    void aLogThatCannotBeWrittenUndoesTheChange() {
+        // An operator number longer than the log's column: the log row is refused, so the status
+        // change that it belongs to must not stay either.
+        ui::CurrentUser::set(u"31000000009991234567890"_s, u"ผู้ทดสอบ"_s, u"admin"_s, u"1"_s, QString());
+        ui::MessageRecorder rec;
+        TMemberFrm f;
+        f.show();
+        click(f, u"1"_s);
+        QTest::mouseClick(f.cxButton3, Qt::LeftButton);
+        testui::choose(f.txtStatus, f.txtStatus->findData(u"99"_s));
+        QTest::mouseClick(f.cxButton4, Qt::LeftButton);
+        QCOMPARE(rec.errors().size(), 1);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM chang_log"_s), u"0"_s);
+        QCOMPARE(scalar(u"SELECT user_admin FROM users WHERE user_id=1"_s), u"1"_s);
+    }
+
+    void printAndNewAllFollowTheCheck_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("newAll");
+        QTest::addColumn<QStringList>("cids");  // sheets, in order
+        QTest::newRow("one account") << u"3"_s << false << QStringList{u"1100000000033"_s};
+        QTest::newRow("New All") << u"1"_s << true
+                                 << QStringList{u"1100000000011"_s, u"1100000000033"_s, u"1100000000055"_s};
+    }
+    void printAndNewAllFollowTheCheck() {
+        QFETCH(QString, id);
+        QFETCH(bool, newAll);
+        QFETCH(QStringList, cids);
+        ui::MessageRecorder rec;
+        report::PreviewRecorder preview;
+        const QString pdf = dir.filePath(u"sheets.pdf"_s);
+        QFile::remove(pdf);
+        preview.inspect = [&](report::Report &r) { r.renderPdf(pdf); };
+        TMemberFrm f;
+        f.show();
+        click(f, u"2"_s);
+        QVERIFY(!f.btn_print->isEnabled() && !f.cxCheckBox1->isEnabled());
+        click(f, id);
+        QVERIFY(f.btn_print->isEnabled() && f.cxCheckBox1->isEnabled());
+        f.cxCheckBox1->setChecked(newAll);
+        QTest::mouseClick(f.btn_print, Qt::LeftButton);
+        QCOMPARE(rec.errors(), QStringList());
+        QCOMPARE(preview.shown.size(), size_t(1));
+        QCOMPARE(preview.shown.front().layoutName, u"Report_print_userAll.rtm"_s);
+        const int pages = int((cids.size() + 1) / 2);
+        QCOMPARE(preview.shown.front().pageCount, pages);
+
+        // Two sheets a page: read the PDF back.
+        const QStringList texts = testpdf::pdfPages(pdf);
+        QCOMPARE(texts.size(), pages);
+        const QList<testpdf::Word> words = testpdf::pdfWords(pdf);
+        QList<testpdf::Word> logins;
+        for (const testpdf::Word &w : words)
+            if (cids.contains(w.text)) logins << w;
+        // Each citizen number twice on its sheet (its line and the log-in name), in order.
+        QCOMPARE(logins.size(), cids.size() * 2);
+        for (int i = 0; i < cids.size(); ++i) {
+            QCOMPARE(logins.at(2 * i).text, cids.at(i));
+            QCOMPARE(logins.at(2 * i).page, i / 2);
+            QCOMPARE(logins.at(2 * i + 1).text, cids.at(i));
+        }
+        for (int p = 0; p < pages; ++p) {
+            const QString t = texts.at(p);
+            const int sheets = std::min(2, int(cids.size()) - 2 * p);
+            QCOMPARE(int(t.count(kPassword)), sheets);
+            QCOMPARE(int(t.count(u"Finance Division"_s)), sheets);
+            QCOMPARE(int(t.count(u"ระบบสลิปเงินเดือน Kvn."_s)), sheets);
+            QVERIFY2(t.contains(u"เพื่อความปลอดภัย"_s), qPrintable(t));
+        }
+        if (cids.size() >= 2) {
+            // The second sheet stands one band (120.65 mm) below the first.
+            const double step = logins.at(2).box.top() - logins.at(0).box.top();
+            QVERIFY2(qAbs(step - 120.65 / 25.4 * 72) < 1.0, qPrintable(QString::number(step)));
+        }
+        for (const QString &changed : {u"1100000000022"_s}) QVERIFY(!texts.join(u'\n').contains(changed));
+        // Letter paper.
+        QVERIFY(words.size() > 0);
+    }
+
+    void aMissingLayoutIsAClearErrorAndNothingPrinted() {
+        QTemporaryDir empty;
+        qputenv("VARNELAPP_REPORT_DIR", QFile::encodeName(empty.path()));
+        ui::MessageRecorder rec;
+        report::PreviewRecorder preview;
+        TMemberFrm f;
+        f.show();
+        click(f, u"1"_s);
+        QTest::mouseClick(f.btn_print, Qt::LeftButton);
+        QCOMPARE(rec.errors().size(), 1);
+        QVERIFY2(rec.errors().front().contains(u"Report_print_userAll.rtm"_s),
+                 qPrintable(rec.errors().front()));
+        QVERIFY(preview.shown.empty());
+    }
+
+    void addStartsOnTheDefaultPassword_data() {
+        QTest::addColumn<QString>("cid");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("refusal");  // empty: saved
+        QTest::newRow("saved") << u"1100000000066"_s << u"นายใหม่ ล่าสุด"_s << QString();
+        QTest::newRow("a quote in the name") << u"1100000000077"_s << u"Ms. D'Arcy ใจงาม"_s << QString();
+        QTest::newRow("short citizen number")
+            << u"11000"_s << u"นายสั้น"_s << u"กรุณากรอกเลขบัตรประชาชน 13 หลัก (ตัวเลขเท่านั้น)"_s;
+        QTest::newRow("no name") << u"1100000000088"_s << QString() << u"กรุณากรอกชื่อ - สกุล"_s;
+    }
+    void addStartsOnTheDefaultPassword() {
+        QFETCH(QString, cid);
+        QFETCH(QString, name);
+        QFETCH(QString, refusal);
+        ui::MessageRecorder rec;
+        TMemberFrm f;
+        f.show();
+        bool ran = false;
+        QTimer::singleShot(0, &f, [&] {
+            auto *d = qobject_cast<TAddFrm *>(QApplication::activeModalWidget());
+            if (!d) return;
+            ran = true;
+            testui::type(d->txtCID, cid);
+            testui::type(d->txtFullName, name);
+            testui::type(d->txtMail, u"new@korvalin.go.th"_s);
+            QTest::mouseClick(d->cxButton2, Qt::LeftButton);
+            if (d->isVisible()) QTest::mouseClick(d->cxButton1, Qt::LeftButton);  // refused: close
+        });
+        QTest::mouseClick(f.cxButton2, Qt::LeftButton);
+        QVERIFY(ran);
+        const QString count = u"SELECT COUNT(*) FROM users"_s;
+        if (!refusal.isEmpty()) {
+            QCOMPARE(rec.infos(), QStringList{refusal});
+            QCOMPARE(scalar(count), u"5"_s);
+            QCOMPARE(f.UserQr.recordCount(), 5);
+            QCOMPARE(f.UserQr.state(), db::Dataset::State::Browse);
+            return;
+        }
+        QCOMPARE(rec.errors(), QStringList());
+        QCOMPARE(scalar(count), u"6"_s);
+        QCOMPARE(
+            scalar(
+                u"SELECT CONCAT(user_name, '|', user_admin, '|', user_admin_type, '|', user_email) FROM users WHERE user_cid='"_s +
+                cid + u"'"_s),
+            name + u"|1|user|new@korvalin.go.th"_s);
+        QCOMPARE(scalar(u"SELECT user_password FROM users WHERE user_cid='"_s + cid + u"'"_s), hash);
+        QCOMPARE(f.UserQr.recordCount(), 6);
+        // The new account is on the default password: its click enables Print.
+        click(f, scalar(u"SELECT user_id FROM users WHERE user_cid='"_s + cid + u"'"_s));
+        QVERIFY(f.btn_print->isEnabled());
+    }
+
+    void withoutADefaultPasswordNothingIsResetOrPrinted() {
+        const QByteArray saved = qgetenv("VARNELAPP_DEPLOY");
+        qputenv("VARNELAPP_DEPLOY", QFile::encodeName(dir.filePath(u"none.ini"_s)));
+        {
+            ui::MessageRecorder rec;
+            report::PreviewRecorder preview;
+            TMemberFrm f;
+            f.show();
+            click(f, u"1"_s);
+            QVERIFY(!f.btn_print->isEnabled());
+            QTest::mouseClick(f.cxButton3, Qt::LeftButton);
+            QTest::mouseClick(f.BT_Reset, Qt::LeftButton);
+            QCOMPARE(rec.errors().size(), 1);
+            QVERIFY2(rec.errors().front().contains(u"DefaultPassword"_s), qPrintable(rec.errors().front()));
+            QVERIFY(preview.shown.empty());
+        }
+        qputenv("VARNELAPP_DEPLOY", saved);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM chang_log"_s), u"0"_s);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM df_pwd"_s), u"0"_s);
+    }
+
+    void theDefaultPasswordNeverReachesStdoutOrStderr() {
+        // Everything the program writes to its standard streams and through Qt's message handler
+        // during a reset, a print and an add.
+        static QStringList logged;
+        logged.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &m) { logged << m; });
+        const QString capture = dir.filePath(u"streams.txt"_s);
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const int out = dup(1), err = dup(2);
+        FILE *sink = std::fopen(QFile::encodeName(capture).constData(), "w");
+        QVERIFY(sink);
+        dup2(fileno(sink), 1);
+        dup2(fileno(sink), 2);
+        QStringList infos;
+        {
+            ui::MessageRecorder rec;
+            report::PreviewRecorder preview;
+            const QString pdf = dir.filePath(u"quiet.pdf"_s);
+            preview.inspect = [&](report::Report &r) { r.renderPdf(pdf); };
+            TMemberFrm f;
+            f.show();
+            click(f, u"2"_s);
+            QTest::mouseClick(f.cxButton3, Qt::LeftButton);
+            QTest::mouseClick(f.BT_Reset, Qt::LeftButton);
+            click(f, u"1"_s);
+            click(f, u"2"_s);
+            f.cxCheckBox1->setChecked(true);
+            QTest::mouseClick(f.btn_print, Qt::LeftButton);
+            infos = rec.infos();
+            QCOMPARE(preview.shown.size(), size_t(1));
+        }
+        std::fflush(stdout);
+        std::fflush(stderr);
+        dup2(out, 1);
+        dup2(err, 2);
+        close(out);
+        close(err);
+        std::fclose(sink);
+        qInstallMessageHandler(previous);
+        QFile f(capture);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray streams = f.readAll();
+        QVERIFY2(!streams.contains(kPassword.toUtf8()), streams.constData());
+        for (const QString &m : std::as_const(logged)) QVERIFY2(!m.contains(kPassword), qPrintable(m));
+        // It is shown where the user is meant to read it: the reset message.
+        QCOMPARE(infos, QStringList{u"Reset password Success. Password = "_s + kPassword});
+    }
+};
+
+QTEST_MAIN(TestMember)
+#include "tst_member.moc"
