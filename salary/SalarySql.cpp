@@ -1,5 +1,9 @@
 #include "salary/SalarySql.h"
 
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+
 using namespace Qt::StringLiterals;
 
 namespace salary {
@@ -70,6 +74,81 @@ QString normalisationStatement() {
     }
     sets << u"chk_score='Y'"_s;
     return u"UPDATE slip_data SET "_s + sets.join(u","_s) + u" WHERE chk_score='N'"_s;
+}
+
+namespace {
+const QString kCrLf = u"\r\n"_s;
+
+// Column names in lines of `perLine`, each line ending in a comma and CR LF.
+QString inLines(const QStringList &names, int perLine, const QString &indent = {}) {
+    QString text;
+    for (qsizetype i = 0; i < names.size(); i += perLine)
+        text += indent + names.mid(i, perLine).join(u","_s) + u","_s + kCrLf;
+    return text;
+}
+}  // namespace
+
+QString periodListStatement() {
+    QString months = monthNameExpression(u"month_name"_s, true);
+    months.replace(0, 2, u"if"_s);
+    return u"SELECT pay_year, pay_month,chk_score ,"_s + kCrLf + months + u"FROM slip_data"_s + kCrLf +
+           u"GROUP BY pay_year, pay_month ,chk_score"_s + kCrLf + u"ORDER BY pay_year DESC, pay_month DESC"_s;
+}
+
+QString publicationStatement() {
+    const QStringList &all = columns();
+    const QStringList money = all.mid(13);
+    QStringList selected;
+    for (const QString &c : money) selected << (isAmount(c) ? u"ROUND(%1,2) %1"_s.arg(c) : c);
+    const QString signature = u"FROM h_slip_sign WHERE use_status='Y' ORDER BY id DESC LIMIT 1 )"_s;
+    QString text =
+        u"INSERT INTO apr_horizontal(pay_month_name,pay_year,pay_month,cid,pname,fname,lname,ministry,department,"_s +
+        kCrLf;
+    text += inLines(all.mid(8, 5), 5, u"    "_s);
+    text += inLines(money, 11, u"    "_s);
+    text += u"    h_name,h_position,h_signature)"_s + kCrLf;
+    text += u"("_s + kCrLf;
+    text += u"SELECT "_s + monthNameExpression(u"pay_month_name,"_s, true);
+    text +=
+        u"pay_year,pay_month,cid,pname,fname,lname,ministry,department,bank_hcode,bank_hname,bank_scode,"
+        "bank_sname,bank_sn,"_s +
+        kCrLf;
+    text += inLines(selected, 6);
+    text += u"(SELECT full_name "_s + signature + u" A,"_s + kCrLf;
+    text += u"(SELECT position_name "_s + signature + u" B ,"_s + kCrLf;
+    text += u"(SELECT sign_img "_s + signature + u" C"_s + kCrLf;
+    text += u"FROM slip_data "_s + kCrLf + u"WHERE chk_score='Y'"_s + kCrLf + u");"_s;
+    return text;
+}
+
+QString markPublishedStatement() {
+    return u"UPDATE slip_data SET chk_score='A' "_s + kCrLf + u"WHERE chk_score='Y'"_s;
+}
+
+QString currentSignatureStatement() {
+    return u"SELECT * FROM h_slip_sign WHERE use_status='Y' ORDER BY id DESC LIMIT 1"_s;
+}
+
+quint64 publish(db::Connection &connection, const std::function<void()> &beforeCommit) {
+    auto transaction = connection.transaction();
+    // The rows to publish, locked until the commit: a second workstation waits here and then finds
+    // them already in status "A".
+    db::Query lock(connection);
+    lock.setSql(u"SELECT slip_id FROM slip_data WHERE chk_score='Y' FOR UPDATE"_s);
+    lock.open();
+    const auto rows = quint64(lock.recordCount());
+    const quint64 copied = connection.execute(publicationStatement());
+    const quint64 marked = connection.execute(markPublishedStatement());
+    // What was copied is exactly what is marked, or nothing is kept.
+    if (copied != rows || marked != rows)
+        throw db::DbError(
+            u"ข้อมูลเงินเดือนเปลี่ยนแปลงระหว่างการนำขึ้นออนไลน์ (คัดลอก %1 รายการ ปรับสถานะ %2 "
+            "รายการ จาก %3 รายการ) ไม่มีการบันทึกใด ๆ กรุณาลองใหม่อีกครั้ง"_s.arg(copied)
+                .arg(marked)
+                .arg(rows));
+    if (beforeCommit) beforeCommit();
+    transaction.commit();
+    return rows;
 }
 
 }  // namespace salary

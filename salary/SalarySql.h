@@ -3,6 +3,11 @@
 // check form and slip printing use the same texts.
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+namespace db {
+class Connection;
+}
 
 namespace salary {
 
@@ -22,5 +27,20 @@ QString monthNameExpression(const QString &alias, bool lineBreaks);
 // Turns the satang digit strings of every row in status "N" into decimal amounts and moves the
 // rows to "Y".
 QString normalisationStatement();
+
+// The check form's period list: one row per period and status, newest first.
+QString periodListStatement();
+// Copies every row in status "Y", of every period, into apr_horizontal with the current signature.
+QString publicationStatement();
+// Marks the copied rows as published.
+QString markPublishedStatement();
+// The current payer signature: the highest id in use.
+QString currentSignatureStatement();
+
+// Publishes every row in status "Y": the copy and the mark to "A" in one transaction, with the rows
+// locked first, so that two workstations publishing at once publish each row once (the second finds
+// nothing left to copy). Returns how many rows were published. `beforeCommit` runs inside the
+// transaction after both statements (tests hold it open there).
+quint64 publish(db::Connection &connection, const std::function<void()> &beforeCommit = {});
 
 }  // namespace salary

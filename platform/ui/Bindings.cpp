@@ -255,6 +255,15 @@ void PictureBox::setScaled(bool scaled) {
     show_();
 }
 
+void PictureBox::setImageSize(const QSize &size) {
+    image_->setMinimumSize(0, 0);
+    image_->setFixedSize(size);
+    stretched_ = true;
+    scaled_ = true;
+    layout()->setAlignment(image_, Qt::AlignLeft);
+    show_();
+}
+
 void PictureBox::show_() {
     QPixmap pix;
     if (!bytes_.isEmpty()) pix.loadFromData(bytes_, "PNG");
@@ -262,7 +271,9 @@ void PictureBox::show_() {
         image_->clear();
         return;
     }
-    image_->setPixmap(scaled_ ? pix.scaled(image_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)
+    image_->setPixmap(scaled_ ? pix.scaled(image_->size(),
+                                           stretched_ ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatio,
+                                           Qt::SmoothTransformation)
                               : pix);
 }
 

@@ -55,7 +55,9 @@ public:
     QByteArray bytes() const { return bytes_; }
     void setBytes(const QByteArray &png);  // shows it; no signal
     void setScaled(bool scaled);           // scaled to the box, or at its own size
-    void loadFromFile();                   // asks for a file through the message seam
+    // A picture frame of a fixed size that the picture is stretched to fill (a signature as printed).
+    void setImageSize(const QSize &size);
+    void loadFromFile();  // asks for a file through the message seam
     void clear();
 
 signals:
@@ -69,6 +71,7 @@ private:
     QLabel *image_;
     QByteArray bytes_;
     bool scaled_ = true;
+    bool stretched_ = false;
 };
 
 void bindPicture(PictureBox *box, db::Dataset &dataset, const QString &field);
