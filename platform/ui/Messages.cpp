@@ -63,6 +63,9 @@ public:
     void openWithDesktop(const QString &path) override {
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     }
+    QString folderName(const QString &caption, const QString &dir) override {
+        return QFileDialog::getExistingDirectory(dialogParent(), caption, dir);
+    }
 };
 
 MessageSink *installed = nullptr;  // nullptr: the Qt dialogs
@@ -109,6 +112,11 @@ const bool errorSinkInstalled = (core::setErrorSink(&errorReport), true);
 }  // namespace
 void openWithDesktop(const QString &path) {
     sink().openWithDesktop(path);
+}
+
+QString folderName(const QString &caption, const QString &dir) {
+    requireNoLocks();
+    return sink().folderName(caption, dir);
 }
 
 void setMessageSink(MessageSink *sink) {
@@ -169,6 +177,11 @@ QString MessageRecorder::saveFileName(const QString &caption, const QString &pat
 
 void MessageRecorder::openWithDesktop(const QString &path) {
     shown.push_back({Kind::OpenDesktop, path});
+}
+
+QString MessageRecorder::folderName(const QString &caption, const QString &dir) {
+    shown.push_back({Kind::Folder, caption, dir});
+    return takeFront(fileAnswers);
 }
 
 }  // namespace ui

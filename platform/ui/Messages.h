@@ -21,6 +21,12 @@ public:
     virtual QString openFileName(const QString &caption, const QString &dir, const QString &filter) = 0;
     virtual QString saveFileName(const QString &caption, const QString &path, const QString &filter) = 0;
     virtual void openWithDesktop(const QString &path) = 0;
+    // A folder to write into; empty when the user cancels.
+    virtual QString folderName(const QString &caption, const QString &dir) {
+        Q_UNUSED(caption);
+        Q_UNUSED(dir);
+        return {};
+    }
 };
 
 // Plain message box with an OK button.
@@ -32,6 +38,7 @@ void errorReport(const QString &text);
 QString openFileName(const QString &caption, const QString &dir = {}, const QString &filter = {});
 QString saveFileName(const QString &caption, const QString &path = {}, const QString &filter = {});
 void openWithDesktop(const QString &path);
+QString folderName(const QString &caption, const QString &dir = {});
 
 // Replaces the sink (nullptr restores the Qt dialogs). The caller keeps ownership.
 void setMessageSink(MessageSink *sink);
@@ -40,7 +47,7 @@ void setMessageSink(MessageSink *sink);
 // Recorders nest like scopes: destroy them in the reverse order of their construction.
 class MessageRecorder : public MessageSink {
 public:
-    enum class Kind { Info, Confirm, Error, OpenFile, SaveFile, OpenDesktop };
+    enum class Kind { Info, Confirm, Error, OpenFile, SaveFile, OpenDesktop, Folder };
     struct Shown {
         Kind kind;
         QString text;
@@ -53,7 +60,7 @@ public:
     MessageRecorder &operator=(const MessageRecorder &) = delete;
 
     std::deque<bool> confirmAnswers;  // empty -> answers true
-    std::deque<QString> fileAnswers;  // empty -> answers ""
+    std::deque<QString> fileAnswers;  // empty -> answers "" (file and folder dialogs)
     std::vector<Shown> shown;
 
     QStringList texts(Kind kind) const;
@@ -67,6 +74,7 @@ public:
     QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &path, const QString &filter) override;
     void openWithDesktop(const QString &path) override;
+    QString folderName(const QString &caption, const QString &dir) override;
 
 private:
     MessageSink *previous_ = nullptr;

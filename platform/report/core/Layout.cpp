@@ -179,12 +179,16 @@ public:
                 const QString where = u"groups[%1]"_s.arg(i);
                 const QJsonObject g = r_.object(groups.at(i), where);
                 r_.keys(g, where,
-                        {"field"_L1, "name"_L1, "newPage"_L1, "keepTogether"_L1, "repeatHeader"_L1,
-                         "minSpace"_L1, "header"_L1, "footer"_L1});
+                        {"field"_L1, "name"_L1, "newPage"_L1, "newFile"_L1, "fileName"_L1, "keepTogether"_L1,
+                         "repeatHeader"_L1, "minSpace"_L1, "header"_L1, "footer"_L1});
                 Group group;
                 group.field = r_.required(g, u"field"_s, where);
                 group.name = r_.string(g, u"name"_s, where, group.field);
-                group.newPage = r_.boolean(g, u"newPage"_s, where, false);
+                group.newFile = r_.boolean(g, u"newFile"_s, where, false);
+                group.newPage = group.newFile || r_.boolean(g, u"newPage"_s, where, false);
+                group.fileName = r_.string(g, u"fileName"_s, where);
+                if (!group.fileName.isEmpty() && !group.newFile)
+                    r_.fail(where, u"\"fileName\" ใช้กับกลุ่มที่มี \"newFile\": true เท่านั้น"_s);
                 group.keepTogether = r_.boolean(g, u"keepTogether"_s, where, false);
                 group.repeatHeader = r_.boolean(g, u"repeatHeader"_s, where, false);
                 group.minSpace = r_.number(g, u"minSpace"_s, where, 0, 0);

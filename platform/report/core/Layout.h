@@ -74,6 +74,10 @@ struct Group {
     QString name;   // what counts and sums name in "reset"; the field unless given
     QString field;  // a new group starts whenever its text changes
     bool newPage = false;
+    // Every group starts on a new page and, when the report is saved as one file per group, in a
+    // new file named by fileName ("{field}" parts filled from the group's first row).
+    bool newFile = false;
+    QString fileName;
     bool keepTogether = false;
     bool repeatHeader = false;  // header printed again at the top of a page the group runs onto
     double minSpace = 0;        // mm that must remain on the page for the group to start there

@@ -2,6 +2,7 @@
 // One laid-out page: what stands where, in millimetres from the sheet's top left corner. The painter
 // draws it; the preview searches it; tests read it instead of a PDF.
 #include <QByteArray>
+#include <QImage>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,7 @@ struct PlacedItem {
     QStringList lines;                 // Text: as broken into lines
     double textTop = 0;                // Text: mm, top of the first line (valign moves it within rect)
     QByteArray imageBytes;             // Image from a field; empty when the layout holds the picture
+    QImage image;                      // Image from a field, decoded (null: not a picture)
     const Element *element = nullptr;  // font, alignment, pen, fill (owned by the layout)
     BandKind band = BandKind::Detail;
     int level = -1;  // group of a group band

@@ -5,6 +5,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTextLayout>
 #include <algorithm>
 
@@ -60,6 +61,18 @@ QString plainNumber(double v) {
     return s;
 }
 
+// The "{field}" parts of a file name.
+const QRegularExpression &fileNamePart() {
+    static const QRegularExpression re(u"\\{([^{}]+)\\}"_s);
+    return re;
+}
+
+QStringList fileNameFields(const QString &pattern) {
+    QStringList fields;
+    for (auto it = fileNamePart().globalMatch(pattern); it.hasNext();) fields << it.next().captured(1);
+    return fields;
+}
+
 }  // namespace
 
 QStringList Page::texts() const {
@@ -88,6 +101,8 @@ Report::Report(std::shared_ptr<const Layout> layout, const DataSource &data, Par
         columns_.insert(names.at(i).toLower(), data_->fieldIndex(names.at(i)));
     validate();
     for (const Group &g : layout_->groups) groupColumns_ << column(g.field);
+    for (int k = 0; k < layout_->groups.size(); ++k)
+        if (layout_->groups.at(k).newFile) fileLevel_ = k;
     for (const Band *band : layout_->bands()) {
         for (const Element &e : band->elements) {
             if (!e.field.isEmpty()) elementColumns_.insert(&e, column(e.field));
@@ -113,9 +128,12 @@ void Report::validate() const {
         throw ReportError(
             u"รูปแบบรายงาน \"%1\" ใช้ฟิลด์ \"%2\" ที่ข้อมูลของรายงานไม่มี (ที่ %3)"_s.arg(name, field, where));
     };
-    for (int i = 0; i < layout_->groups.size(); ++i)
+    for (int i = 0; i < layout_->groups.size(); ++i) {
         if (column(layout_->groups.at(i).field) < 0)
             missingField(layout_->groups.at(i).field, u"groups[%1]"_s.arg(i));
+        for (const QString &field : fileNameFields(layout_->groups.at(i).fileName))
+            if (column(field) < 0) missingField(field, u"groups[%1].fileName"_s.arg(i));
+    }
     for (const Band *band : layout_->bands()) {
         for (const Element &e : band->elements) {
             if (!e.field.isEmpty() && column(e.field) < 0) missingField(e.field, e.path);
@@ -338,6 +356,7 @@ Report::Measured Report::measure(const Band &band, BandKind kind, int level, con
                     const auto bytes = data_->bytes(ctx.row, column(e));
                     if (!bytes || bytes->isEmpty()) continue;
                     item.imageBytes = *bytes;
+                    item.image = decoded(*bytes);
                 }
                 item.rect = QRectF(e.left, top, e.width, e.height);
                 break;
@@ -596,6 +615,44 @@ Page Report::page(int index) {
     return p;
 }
 
+QImage Report::decoded(const QByteArray &bytes) const {
+    const auto found = images_.constFind(bytes);
+    if (found != images_.constEnd()) return *found;
+    if (images_.size() >= 64) images_.clear();  // many different pictures: keep memory bounded
+    QImage image;
+    image.loadFromData(bytes);
+    images_.insert(bytes, image);
+    return image;
+}
+
+QVector<Report::FilePart> Report::fileParts() {
+    const int pages = pageCount();
+    QVector<FilePart> parts;
+    for (int i = 0; i < pages; ++i) {
+        const Cursor &c = starts_.at(i).cursor;
+        bool starts = parts.isEmpty();
+        if (!starts && fileLevel_ >= 0 && c.offset == 0) {
+            const Step s = stepAt(c);
+            starts = s.valid && s.kind == BandKind::GroupHeader && s.level <= fileLevel_;
+        }
+        if (!starts) {
+            parts.last().lastPage = i;
+            continue;
+        }
+        FilePart part;
+        part.firstPage = part.lastPage = i;
+        part.row = firstDetailRow(c);
+        if (fileLevel_ >= 0) {
+            QString name = layout_->groups.at(fileLevel_).fileName;
+            for (const QString &field : fileNameFields(name))
+                name.replace(u'{' + field + u'}', data_->text(part.row, column(field)).trimmed());
+            part.name = name;
+        }
+        parts << part;
+    }
+    return parts;
+}
+
 // --- painting ---
 
 void Report::paintPage(QPainter &painter, const Page &page, double dotsPerMm) {
@@ -633,7 +690,9 @@ void Report::paintPage(QPainter &painter, const Page &page, double dotsPerMm) {
                 QImage decoded;
                 const QImage *image = &e.image;
                 if (!item.imageBytes.isEmpty()) {
-                    if (!decoded.loadFromData(item.imageBytes)) break;  // not a picture: nothing to show
+                    decoded = item.image;
+                    if (decoded.isNull() && !decoded.loadFromData(item.imageBytes))
+                        break;  // not a picture: nothing to show
                     image = &decoded;
                 }
                 if (image->isNull()) break;
@@ -702,7 +761,7 @@ void Report::render(QPagedPaintDevice *device, int first, int last) {
     painter.end();
 }
 
-void Report::renderPdf(const QString &fileName) {
+void Report::renderPdf(const QString &fileName, int first, int last) {
     if (pageCount() == 0) throw ReportError(u"รายงาน \"%1\" ไม่มีข้อมูลให้พิมพ์"_s.arg(layout_->name));
     {
         // Find out now, in words the user can act on, whether the file can be written at all.
@@ -716,7 +775,7 @@ void Report::renderPdf(const QString &fileName) {
     writer.setTitle(layout_->documentTitle.isEmpty() ? layout_->name : layout_->documentTitle);
     writer.setResolution(1200);
     try {
-        render(&writer);
+        render(&writer, first, last);
     } catch (const ReportError &) {
         throw ReportError(u"บันทึกไฟล์ PDF \"%1\" ไม่ได้"_s.arg(QDir::toNativeSeparators(fileName)));
     }

@@ -7,6 +7,7 @@
 // wanted, painted and dropped, so memory holds the data and a few numbers per page, never the pages.
 #include <QDateTime>
 #include <QHash>
+#include <QImage>
 #include <QVector>
 #include <memory>
 
@@ -44,7 +45,19 @@ public:
     // Paints pages first..last (0-based; -1: to the end) onto the device, one page at a time.
     // Throws ReportError when the device cannot be painted on (a PDF file that cannot be written).
     void render(QPagedPaintDevice *device, int first = 0, int last = -1);
-    void renderPdf(const QString &fileName);
+    void renderPdf(const QString &fileName, int first = 0, int last = -1);
+
+    // The report cut into files at the groups that start a new file ("newFile"): each part's pages
+    // and its name from the group's "fileName" (empty when the group gives none). One part for the
+    // whole report when no group asks for files.
+    struct FilePart {
+        int firstPage = 0;  // 0-based
+        int lastPage = 0;
+        int row = 0;  // the part's first data row
+        QString name;
+    };
+    bool splitsIntoFiles() const { return fileLevel_ >= 0; }
+    QVector<FilePart> fileParts();
 
     // One page onto a painter whose unit is the device pixel, at dotsPerMm.
     static void paintPage(QPainter &painter, const Page &page, double dotsPerMm);
@@ -113,6 +126,11 @@ private:
     mutable QVector<int> breaks_;  // breakLevel per row, filled by paginate
     QVector<PageStart> starts_;
     bool paginated_ = false;
+    int fileLevel_ = -1;  // the innermost group that starts a new file; -1: none
+    // Pictures from the data decoded once each: a signature repeated on every page is one picture,
+    // which the PDF then holds once.
+    QImage decoded(const QByteArray &bytes) const;
+    mutable QHash<QByteArray, QImage> images_;
 };
 
 }  // namespace report

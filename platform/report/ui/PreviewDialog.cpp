@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,13 +117,16 @@ PreviewDialog::PreviewDialog(Report &report, QWidget *parent) : QDialog(parent),
     btnSearch = toolButton(u"btnSearch"_s, u"ค้นหา"_s, this);
     btnPrint = toolButton(u"btnPrint"_s, u"พิมพ์"_s, this);
     btnSavePdf = toolButton(u"btnSavePdf"_s, u"บันทึก PDF"_s, this);
+    btnSavePdfFiles = toolButton(u"btnSavePdfFiles"_s, u"บันทึก PDF แยกไฟล์ละฉบับ"_s, this);
+    btnSavePdfFiles->setToolTip(u"บันทึกเป็นไฟล์ PDF ฉบับละหนึ่งไฟล์ ลงในโฟลเดอร์ที่เลือก"_s);
+    btnSavePdfFiles->setVisible(report.splitsIntoFiles());
     btnClose = toolButton(u"btnClose"_s, u"ปิด"_s, this);
 
     auto *bar = new QHBoxLayout;
     bar->setObjectName(u"layToolbar"_s);
     for (QWidget *w :
-         std::initializer_list<QWidget *>{btnPrint, btnSavePdf, btnFirst, btnPrior, spnPage, lblPageCount,
-                                          btnNext, btnLast, cmbZoom, edtSearch, btnSearch})
+         std::initializer_list<QWidget *>{btnPrint, btnSavePdf, btnSavePdfFiles, btnFirst, btnPrior, spnPage,
+                                          lblPageCount, btnNext, btnLast, cmbZoom, edtSearch, btnSearch})
         bar->addWidget(w);
     bar->addStretch();
     bar->addWidget(btnClose);
@@ -166,6 +170,7 @@ PreviewDialog::PreviewDialog(Report &report, QWidget *parent) : QDialog(parent),
     ui::onClick(btnSearch, this, &PreviewDialog::searchClick);
     ui::onClick(btnPrint, this, &PreviewDialog::printClick);
     ui::onClick(btnSavePdf, this, &PreviewDialog::savePdfClick);
+    ui::onClick(btnSavePdfFiles, this, &PreviewDialog::savePdfFilesClick);
     connect(btnClose, &QToolButton::clicked, this, &QDialog::accept);
     ui::handle(edtSearch, &QLineEdit::returnPressed, this, &PreviewDialog::searchClick);
     connect(spnPage, &QSpinBox::valueChanged, this,
@@ -236,6 +241,7 @@ void PreviewDialog::updateControls() {
     spnPage->setEnabled(any);
     btnPrint->setEnabled(any);
     btnSavePdf->setEnabled(any);
+    btnSavePdfFiles->setEnabled(any);
     btnSearch->setEnabled(any);
     spnPage->setValue(current_ + 1);
     cmbZoom->setCurrentIndex(int(zoom_));
@@ -318,6 +324,33 @@ bool PreviewDialog::savePdf() {
 
 void PreviewDialog::savePdfClick() {
     savePdf();
+}
+
+QStringList PreviewDialog::savePdfFiles() {
+    const QString folder = ui::folderName(u"เลือกโฟลเดอร์ที่จะบันทึกไฟล์ PDF ฉบับละหนึ่งไฟล์"_s, files::startFolder());
+    if (folder.isEmpty()) return {};
+    const QVector<Report::FilePart> parts = report_.fileParts();
+    QDir dir(folder);
+    QHash<QString, int> used;  // lower case: names that differ only in case are one file on Windows
+    QStringList written;
+    for (int i = 0; i < parts.size(); ++i) {
+        const Report::FilePart &part = parts.at(i);
+        const QString base =
+            files::safeName(part.name.isEmpty() ? u"%1_%2"_s.arg(fileTitle()).arg(i + 1) : part.name);
+        const int seen = ++used[base.toLower()];
+        const QString path = dir.filePath((seen > 1 ? u"%1_%2"_s.arg(base).arg(seen) : base) + u".pdf"_s);
+        report_.renderPdf(path, part.firstPage, part.lastPage);
+        written << path;
+    }
+    files::rememberFolderOf(dir.filePath(u"x.pdf"_s));
+    return written;
+}
+
+void PreviewDialog::savePdfFilesClick() {
+    const QStringList written = savePdfFiles();
+    if (!written.isEmpty())
+        ui::info(u"บันทึกไฟล์ PDF %1 ไฟล์ ในโฟลเดอร์ %2 แล้ว"_s.arg(written.size())
+                     .arg(QDir::toNativeSeparators(QFileInfo(written.first()).absolutePath())));
 }
 
 void PreviewDialog::printTo(QPrinter *printer) {

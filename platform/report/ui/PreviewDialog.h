@@ -49,6 +49,10 @@ public:
     // Documents, is offered)
     // and writes every page to it. False when the user cancels.
     bool savePdf();
+    // For a report whose groups start new files: asks for a folder through the message seam and
+    // writes one PDF per part into it, named by the group's file name (a name met twice gets "_2",
+    // "_3" ...). Returns the files written; empty when the user cancels.
+    QStringList savePdfFiles();
     // The report's title as a file name.
     QString fileTitle() const;
     // Prints the report, or the printer's page range, on a printer already set up.
@@ -65,6 +69,7 @@ private:
     void searchClick();
     void printClick();
     void savePdfClick();
+    void savePdfFilesClick();
     void updateView();
     void updateControls();
     double fitScale() const;
@@ -90,6 +95,7 @@ private:
     QToolButton *btnSearch = nullptr;
     QToolButton *btnPrint = nullptr;
     QToolButton *btnSavePdf = nullptr;
+    QToolButton *btnSavePdfFiles = nullptr;  // one file per group; shown when the layout asks for files
     QToolButton *btnClose = nullptr;
     QTreeWidget *treeOutline = nullptr;
     QScrollArea *scrPage = nullptr;

@@ -68,6 +68,8 @@ private slots:
     void savePdf_data();
     void savePdf();
     void saveStartsWhereUsersLook();
+    void savePdfFiles_data();
+    void savePdfFiles();
     void printsPageRange();
     void everyControlIsNamed();
 
@@ -277,6 +279,78 @@ void TestReportPreview::saveStartsWhereUsersLook() {
     QCOMPARE(QFileInfo(shown.at(0).path).absolutePath(), QFileInfo(documents + u"/x"_s).absolutePath());
     QCOMPARE(QFileInfo(shown.at(0).path).fileName(), dialog.fileTitle() + u".pdf"_s);
     QCOMPARE(QFileInfo(shown.at(1).path).absolutePath(), QFileInfo(out.filePath(u"x"_s)).absolutePath());
+}
+
+// A group that starts a new file: one PDF per group into the chosen folder, named from the group's
+// first row; a name met twice is kept apart; a group running over two pages stays in one file.
+void TestReportPreview::savePdfFiles_data() {
+    QTest::addColumn<QStringList>("people");  // one group (and file) per entry, in order
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QList<int>>("pages");  // per file: 1 one page, 2 more than one
+    QTest::newRow("three") << QStringList{u"001"_s, u"002"_s, u"003"_s}
+                           << QStringList{u"2569-03_001.pdf"_s, u"2569-03_002.pdf"_s, u"2569-03_003.pdf"_s}
+                           << QList<int>{1, 1, 1};
+    QTest::newRow("same name twice") << QStringList{u"001"_s, u"001"_s}
+                                     << QStringList{u"2569-03_001.pdf"_s, u"2569-03_001_2.pdf"_s}
+                                     << QList<int>{1, 1};
+    QTest::newRow("two pages") << QStringList{u"007/long"_s, u"008"_s}
+                               << QStringList{u"2569-03_007-long.pdf"_s, u"2569-03_008.pdf"_s}
+                               << QList<int>{2, 1};
+}
+
+void TestReportPreview::savePdfFiles() {
+    QFETCH(QStringList, people);
+    QFETCH(QStringList, names);
+    QFETCH(QList<int>, pages);
+    const char layout[] =
+        R"({"page": {"size": "A5"}, "groups": [{"field": "id", "newFile": true, "fileName": "{year}-{month}_{cid}"}],
+          "bands": {"detail": {"height": 150, "split": true, "elements": [
+            {"type": "field", "field": "cid", "left": 0, "top": 0},
+            {"type": "field", "field": "tail", "left": 0, "top": 140, "wrap": true, "grow": true, "width": 60}]}}})";
+    MemoryData data({u"id"_s, u"year"_s, u"month"_s, u"cid"_s, u"tail"_s});
+    for (int i = 0; i < people.size(); ++i)
+        data.addRow({QString::number(i + 1), u"2569"_s, u"03"_s, people.at(i),
+                     people.at(i).contains(u'/') ? QString(u"ยาว "_s).repeated(400) : u"-"_s});
+    Report r(report::Layout::fromJson(layout, u"files.rtm"_s), data);
+    QVERIFY(r.splitsIntoFiles());
+    QTemporaryDir out;
+    MessageRecorder messages;
+    messages.fileAnswers = {out.path()};
+    PreviewDialog dialog(r);
+    auto *button = dialog.findChild<QToolButton *>(u"btnSavePdfFiles"_s);
+    QVERIFY(button && !button->isHidden());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(messages.errors().isEmpty());
+    QCOMPARE(messages.texts(MessageRecorder::Kind::Folder).size(), 1);
+    QStringList files = QDir(out.path()).entryList(QDir::Files, QDir::Name);
+    QStringList expected = names;
+    expected.sort();
+    QCOMPARE(files, expected);
+    const QVector<Report::FilePart> parts = r.fileParts();
+    QCOMPARE(parts.size(), names.size());
+    QCOMPARE(parts.last().lastPage, r.pageCount() - 1);
+    for (int i = 0; i < names.size(); ++i) {
+        const QString pdf = out.filePath(names.at(i));
+        const int span = parts.at(i).lastPage - parts.at(i).firstPage + 1;
+        QCOMPARE(pdfPageCount(pdf), span);
+        QCOMPARE(span > 1 ? 2 : 1, pages.at(i));
+        if (i > 0) QCOMPARE(parts.at(i).firstPage, parts.at(i - 1).lastPage + 1);
+        QProcess p;
+        p.start(u"pdftotext"_s, {pdf, u"-"_s});
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(QString::fromUtf8(p.readAllStandardOutput()).contains(people.at(i)),
+                 qPrintable(names.at(i)));
+    }
+    // Cancelling the folder writes nothing; a report without such a group has no such button.
+    for (const QString &f : std::as_const(files)) QVERIFY(QFile::remove(out.filePath(f)));
+    messages.fileAnswers = {QString()};
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(QDir(out.path()).entryList(QDir::Files).isEmpty());
+    QVERIFY(messages.errors().isEmpty());
+    const MemoryData plain = items(2);
+    Report r2(u"Report-1.rtm"_s, plain, {{u"office"_s, u"x"_s}});
+    PreviewDialog d2(r2);
+    QVERIFY(d2.findChild<QToolButton *>(u"btnSavePdfFiles"_s)->isHidden());
 }
 
 void TestReportPreview::printsPageRange() {
