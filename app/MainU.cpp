@@ -31,6 +31,7 @@
 #include "registry/OrganizeU.h"
 #include "registry/RegistU.h"
 #include "salary/MemberU.h"
+#include "salary/PrintU.h"
 #include "supplies/DocReportU.h"
 #include "supplies/PaidU.h"
 #include "supplies/ProductDetialU.h"
@@ -170,7 +171,7 @@ std::vector<TabDef> ribbonLayout() {
          u"ระบบเงินเดือน",
          {{u"", {{u"dxBarLargeButton1", u"Import Excel File", S::SP_ArrowDown, {}, false}}},
           {u"", {{u"dxBarLargeButton5", u"DATA CheckSlip", S::SP_DialogYesButton, {}, false}}},
-          {u"", {{u"dxBarLargeButton3", u"Print Slip File", S::SP_FileDialogListView, {}, false}}},
+          {u"", {{u"dxBarLargeButton3", u"Print Slip File", S::SP_FileDialogListView, form<TPrintFrm>(), false}}},
           {u"",
            {{u"dxBarLargeButton2", u"Edit Member", S::SP_FileDialogInfoView, form<TMemberFrm>(), false}}},
           {u"", {{u"dxBarLargeButton6", u"Add Signature", S::SP_DialogSaveButton, {}, false}}}}},
