@@ -1,0 +1,271 @@
+// Prints N published salary rows (fixed, generated; one payer's signature on every row) through
+// Report/Report_print_one.rtm to one PDF, and the same texts, lines and pictures at the same places
+// through a plain QPdfWriter routine; then the engine's slips as one file per slip. Every
+// measurement runs in a child process of its own so that its peak memory (getrusage ru_maxrss) is
+// its own.
+//
+//   bench_slips                        all measurements, a table of figures
+//   bench_slips run engine|plain|files N   one measurement of N slips, one line of figures
+#include <sys/resource.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLocale>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include "platform/report/core/DataSource.h"
+#include "platform/report/core/Layout.h"
+#include "platform/report/core/Report.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kLayoutFile = QStringLiteral(VARNEL_SOURCE_DIR "/Report/Report_print_one.rtm");
+
+long peakKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+QByteArray signaturePng() {
+    QImage image(400, 125, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(20, 30, 120), 5));
+    for (int i = 0; i < 6; ++i) p.drawArc(30 + i * 55, 20 + (i % 2) * 20, 80, 70, 30 * 16, 200 * 16);
+    p.end();
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    image.save(&b, "PNG");
+    return png;
+}
+
+// The fields the slip query gives, with the published row's amounts.
+report::MemoryData slips(int n) {
+    QStringList fields{u"id"_s, u"pay_year"_s, u"pay_month"_s, u"cid"_s,    u"b2"_s,        u"b3"_s,
+                       u"b4"_s, u"lb_mn_60"_s, u"lb_mn_62"_s,  u"h_name"_s, u"h_position"_s};
+    const QStringList amounts{u"mn_14"_s, u"mn_15"_s, u"mn_16"_s, u"mn_17"_s, u"mn_24"_s, u"mn_25"_s,
+                              u"mn_26"_s, u"mn_27"_s, u"mn_28"_s, u"mn_29"_s, u"mn_42"_s, u"mn_43"_s,
+                              u"mn_44"_s, u"mn_46"_s, u"mn_48"_s, u"mn_49"_s, u"mn_50"_s, u"mn_54"_s,
+                              u"mn_55"_s, u"mn_57"_s, u"mn_58"_s, u"mn_61"_s, u"mn_63"_s, u"mn_76"_s,
+                              u"mn_77"_s, u"mn_78"_s};
+    fields << amounts << u"h_signature"_s;
+    report::MemoryData data(fields);
+    const QByteArray signature = signaturePng();
+    const QStringList first{u"สมชาย"_s, u"อัญชลี"_s, u"กิตติ"_s, u"มาลี"_s, u"ปกรณ์"_s};
+    const QStringList last{u"ใจดี"_s, u"ทองคำ"_s, u"ศรีสุข"_s, u"มีสุข"_s};
+    for (int i = 0; i < n; ++i) {
+        const QString cid = u"11%1"_s.arg(i + 1, 11, 10, QLatin1Char('0'));
+        QStringList row{QString::number(i + 1),
+                        u"2569"_s,
+                        u"03"_s,
+                        cid,
+                        u"ประจำเดือน มีนาคม ปีพ.ศ. 2569 ของนาย%1 %2"_s.arg(first[i % 5], last[i % 4]),
+                        u"หน่วยงาน กระทรวงมหาดไทย สำนักงานจังหวัด"_s,
+                        u"โอนเงินเข้า ธนาคารกรุงไทย สาขาแพร่ เลขที่บัญชี %1"_s.arg(9000000000LL + i),
+                        i % 3 ? u"ค่าน้ำประปา"_s : u"รายการหักเงิน.."_s,
+                        u"รายการหักเงิน.."_s,
+                        u"นางผู้จ่าย เงินดี"_s,
+                        u"คลังจังหวัด"_s};
+        for (int a = 0; a < amounts.size(); ++a)
+            row << QString::number((a * 1371 + i * 97) % 50000 + (a % 7) / 4.0, 'f', 2);
+        row << QString();
+        data.addRow(row);
+        data.setBytes(i, int(fields.size()) - 1, signature);
+    }
+    return data;
+}
+
+struct Result {
+    int pages = 0;
+    int files = 0;
+    double seconds = 0;
+    qint64 bytes = 0;
+    int images = 0;  // image objects in the (first) PDF
+};
+
+int imageObjects(const QString &pdf) {
+    QFile f(pdf);
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    return int(f.readAll().count("/Subtype /Image"));
+}
+
+Result runEngine(int n, const QString &dir) {
+    const report::MemoryData data = slips(n);
+    QElapsedTimer timer;
+    timer.start();
+    report::Report report(report::Layout::load(kLayoutFile), data);
+    const QString pdf = dir + u"/slips.pdf"_s;
+    report.renderPdf(pdf);
+    return {report.pageCount(), 1, timer.nsecsElapsed() / 1e9, QFileInfo(pdf).size(), imageObjects(pdf)};
+}
+
+Result runFiles(int n, const QString &dir) {
+    const report::MemoryData data = slips(n);
+    QElapsedTimer timer;
+    timer.start();
+    report::Report report(report::Layout::load(kLayoutFile), data);
+    Result r;
+    for (const auto &part : report.fileParts()) {
+        const QString pdf = dir + u'/' + part.name + u".pdf"_s;
+        report.renderPdf(pdf, part.firstPage, part.lastPage);
+        r.bytes += QFileInfo(pdf).size();
+        if (r.files++ == 0) r.images = imageObjects(pdf);
+    }
+    r.pages = report.pageCount();
+    r.seconds = timer.nsecsElapsed() / 1e9;
+    return r;
+}
+
+// The same slips by hand: every element of the layout drawn where it stands, the detail cut once at
+// the foot of the first page, numbers formatted directly; no measuring, no pagination.
+Result runPlain(int n, const QString &dir) {
+    const report::MemoryData data = slips(n);
+    QElapsedTimer timer;
+    timer.start();
+    const auto layout = report::Layout::load(kLayoutFile);
+    const double margin = 6.35, body = 297 - 2 * margin;
+    const QString pdf = dir + u"/plain.pdf"_s;
+    QPdfWriter writer(pdf);
+    writer.setResolution(1200);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(),
+                                     QPageLayout::Millimeter, QMarginsF()));
+    QPainter painter(&writer);
+    const double k = writer.logicalDpiX() / 25.4;
+    QLocale numbers(QLocale::C);
+    QHash<QString, int> columns;
+    const QStringList names = data.fieldNames();
+    for (int i = 0; i < names.size(); ++i) columns.insert(names[i], i);
+    const int sigColumn = columns.value(u"h_signature"_s);
+    QImage signature;  // one picture object for every page
+    int pages = 0;
+    for (int r = 0; r < n; ++r) {
+        for (int part = 0; part < 2; ++part) {
+            if (pages++ > 0) writer.newPage();
+            const double from = part * body, to = part == 0 ? body : 1e9;
+            for (const report::Element &e : layout->detail.elements) {
+                if (e.top < from || e.top >= to) continue;
+                const double x = (margin + e.left) * k, y = (margin + e.top - from) * k;
+                switch (e.type) {
+                    case report::ElementType::Line:
+                        painter.setPen(QPen(Qt::black, e.weight / 72 * 25.4 * k));
+                        painter.drawLine(QPointF(x, y), QPointF(x + e.width * k, y));
+                        break;
+                    case report::ElementType::Image: {
+                        const QRectF target(x, y, e.width * k, e.height * k);
+                        if (e.field.isEmpty()) {
+                            painter.drawImage(target, e.image);
+                        } else {
+                            if (signature.isNull()) signature.loadFromData(*data.bytes(r, sigColumn));
+                            painter.drawImage(target, signature);
+                        }
+                        break;
+                    }
+                    default: {
+                        QString s = e.type == report::ElementType::Label
+                                        ? e.text
+                                        : data.text(r, columns.value(e.field));
+                        if (!e.format.isEmpty()) s = numbers.toString(s.toDouble(), 'f', 2);
+                        painter.setFont(e.font);
+                        painter.setPen(Qt::black);
+                        const double w = e.width > 0 ? e.width * k : 1;
+                        painter.drawText(QRectF(x, y, w, e.lineHeight * k),
+                                         int(e.align) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
+                                         s);
+                    }
+                }
+            }
+        }
+    }
+    painter.end();
+    return {pages, 1, timer.nsecsElapsed() / 1e9, QFileInfo(pdf).size(), imageObjects(pdf)};
+}
+
+int runOne(const QString &mode, int n) {
+    QTemporaryDir dir;
+    const long before = peakKb();
+    const Result r = mode == u"plain"_s   ? runPlain(n, dir.path())
+                     : mode == u"files"_s ? runFiles(n, dir.path())
+                                          : runEngine(n, dir.path());
+    const long peak = peakKb();
+    QTextStream(stdout) << mode << ' ' << n << ' ' << r.pages << ' ' << r.files << ' '
+                        << QString::number(r.seconds, 'f', 3) << ' ' << before << ' ' << peak << ' '
+                        << QString::number(r.bytes / 1024.0 / n, 'f', 1) << ' ' << r.images << Qt::endl;
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char *argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == u"run"_s) return runOne(args[2], args[3].toInt());
+
+    QTextStream out(stdout);
+    out << "Salary slips through Report/Report_print_one.rtm (A4, a slip and its legend page per row,\n"
+        << "one payer's signature and the emblem on every slip), fixed generated rows. Each line is a\n"
+        << "separate process; peak is getrusage ru_maxrss. plain: the same elements drawn by hand with\n"
+        << "QPdfWriter; files: the engine's slips saved one PDF per slip. images: image objects in the\n"
+        << "(first) PDF.\n\n"
+        << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
+               .arg(u"routine"_s, -8)
+               .arg(u"slips"_s, 6)
+               .arg(u"pages"_s, 6)
+               .arg(u"files"_s, 6)
+               .arg(u"seconds"_s, 8)
+               .arg(u"rss before KB"_s, 14)
+               .arg(u"peak KB"_s, 9)
+               .arg(u"KB/slip"_s, 8)
+               .arg(u"images"_s, 7);
+    const std::pair<QString, int> runs[] = {{u"plain"_s, 1000}, {u"engine"_s, 1000}, {u"engine"_s, 100},
+                                            {u"plain"_s, 100},  {u"files"_s, 1000},  {u"files"_s, 100}};
+    QHash<QString, double> seconds;
+    QHash<QString, long> peaks;
+    for (const auto &[mode, n] : runs) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {u"run"_s, mode, QString::number(n)});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+            out << mode << " " << n << ": failed\n";
+            return 1;
+        }
+        const QStringList f =
+            QString::fromUtf8(child.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts);
+        if (f.size() < 9) return 1;
+        seconds.insert(mode + f[1], f[4].toDouble());
+        peaks.insert(mode + f[1], f[6].toLong());
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
+                   .arg(f[0], -8)
+                   .arg(f[1], 6)
+                   .arg(f[2], 6)
+                   .arg(f[3], 6)
+                   .arg(f[4], 8)
+                   .arg(f[5], 14)
+                   .arg(f[6], 9)
+                   .arg(f[7], 8)
+                   .arg(f[8].trimmed(), 7);
+        out.flush();
+    }
+    out << "\nengine / plain, 1000 slips:            "
+        << QString::number(seconds[u"engine1000"_s] / seconds[u"plain1000"_s], 'f', 2) << "  (target <= 2)\n"
+        << "one file per slip / one file, 1000:     "
+        << QString::number(seconds[u"files1000"_s] / seconds[u"engine1000"_s], 'f', 2) << "  (target <= 2)\n"
+        << "engine peak 1000 / 100 slips:           "
+        << QString::number(double(peaks[u"engine1000"_s]) / peaks[u"engine100"_s], 'f', 2)
+        << "  (target: nearly flat)\n";
+    return 0;
+}
