@@ -92,3 +92,40 @@ INSERT INTO mn_activity_detail (m_id, vstdate, vsttime, activity_list, place_nam
   (2, DATE_ADD(CURDATE(), INTERVAL 7 DAY), '13:00:00', 'ตรวจติดตามโครงการพัฒนาจังหวัด อำเภอสูงเม่น', 'ที่ว่าการอำเภอสูงเม่น', 'กลุ่มงานยุทธศาสตร์และข้อมูลเพื่อการพัฒนาจังหวัด', 'ชุดปฏิบัติงาน', 'นายสมปอง ใจดี', '054511789', NULL),
   (1, DATE_ADD(CURDATE(), INTERVAL 14 DAY), '10:00:00', 'พิธีถวายพระพรชัยมงคล', 'หอประชุมจังหวัด', 'สำนักงานวัฒนธรรมจังหวัด', 'เครื่องแบบปกติขาว ไว้ทุกข์', 'นางสาวพิมพ์ใจ คำดี', '0891234567', 'นายธนากร บุญมา'),
   (3, DATE_ADD(CURDATE(), INTERVAL 14 DAY), '09:00:00', 'ประชุมกำนันผู้ใหญ่บ้านประจำเดือน', 'หอประชุมอำเภอเมือง', 'ที่ทำการปกครองจังหวัด', 'เครื่องแบบปกติกากี', 'นายอดิศร แสงทอง', '054511005', NULL);
+
+-- BEGIN salary accounts (written by hand for the member form)
+-- Salary-slip accounts of the demo staff of the salary demo (same citizen numbers), with their change log. Accounts whose password is
+-- NULL here are on the default password: scripts/run.sh gives them the deployment's default hash
+-- (and writes it into df_pwd row 1); the others changed their password in the portal. Staff 5 also
+-- keeps an old, cancelled account under the same citizen number.
+INSERT INTO users (user_id, user_name, user_cid, user_email, user_password, user_created_at, user_admin, user_admin_type) VALUES
+  (1, 'นางสุภาพร จันทร์เพ็ญ', '3540100007007', 'staff01@korvalin.go.th', NULL, '2026-10-01 09:00:00', '1', 'admin'),
+  (2, 'นายประเสริฐ วงศ์ใหญ่', '3540100007376', 'staff02@korvalin.go.th', NULL, '2026-10-01 09:00:00', '1', 'user'),
+  (3, 'นางสาวกนกวรรณ แก้วมณี', '3540100007741', 'staff03@korvalin.go.th', '$2y$10$gdSGp3Wh0AqV0F/Au/uCve75kYEl74CCZr1Ccls/mgutXIbbRytDG', '2026-10-01 09:00:00', '1', 'user'),
+  (4, 'นายธนากร บุญมา', '3540100008119', 'staff04@korvalin.go.th', NULL, '2026-10-01 09:00:00', '1', 'user'),
+  (5, 'นางวิไลวรรณ ทองคำ', '3540100008488', 'staff05@korvalin.go.th', '$2y$10$ECf0QnPc8pIe2mX0O4TLh.g8.tdbqdo.jT1cbzh3BDJAIi3mzGjFy', '2026-10-01 09:00:00', '1', 'user'),
+  (6, 'นายสมชาย ศรีสุวรรณ', '3540100008852', 'staff06@korvalin.go.th', NULL, '2026-10-01 09:00:00', '1', 'user'),
+  (7, 'นางสาวพิมพ์ชนก สายทอง', '3540100009221', 'staff07@korvalin.go.th', NULL, '2026-10-01 09:00:00', '1', 'user'),
+  (8, 'นายอนุชา ปัญญาดี', '3540100009590', 'staff08@korvalin.go.th', '$2y$10$V7GCXIPoskvRaJtX5gTKPeIYNCdXsF9C.Zwb3Bth1k2av/PtF8mMq', '2026-10-01 09:00:00', '1', 'user'),
+  (9, 'นางสาวศิริพร อินทร์แก้ว', '3540100009964', 'staff09@korvalin.go.th', NULL, '2026-10-01 09:00:00', '1', 'user'),
+  (10, 'นายวีระพงษ์ ใจเย็น', '3540100010334', 'staff10@korvalin.go.th', NULL, '2026-10-01 09:00:00', '1', 'user'),
+  (11, 'นางรัตนา คำแสน', '3540100010709', 'staff11@korvalin.go.th', '$2y$10$cYSeWxcnpGvM4G7qtKWxoeluBvt2tpRPqkc75iynWnRD9.zAehJgG', '2026-10-01 09:00:00', '1', 'user'),
+  (12, 'นางสาวณัฐธิดา มาลัยทอง', '3540100011071', 'staff12@korvalin.go.th', NULL, '2026-10-01 09:00:00', '1', 'user'),
+  (13, 'นายกิตติพงษ์ เรือนคำ', '3540100011446', 'staff13@korvalin.go.th', NULL, '2026-10-01 09:00:00', '1', 'user'),
+  (14, 'นางจันทร์เพ็ญ สิทธิวงศ์', '3540100011811', 'staff14@korvalin.go.th', '$2y$10$fIPncen9YDdI5W/dSyY8y.l5/boYgGL6uOxkeox5e.m3MwJ7hIhKy', '2026-10-01 09:00:00', '1', 'user'),
+  (15, 'ว่าที่ร้อยตรีชยพล ศรีวิชัย', '3540100012183', 'staff15@korvalin.go.th', NULL, '2026-10-01 09:00:00', '1', 'user'),
+  (16, 'นายสุรเชษฐ์ ขันคำ', '3540100012558', 'staff16@korvalin.go.th', NULL, '2026-10-01 09:00:00', '98', 'user'),
+  (17, 'นางสาวอรอุมา ชัยมงคล', '3540100012922', 'staff17@korvalin.go.th', NULL, '2026-10-01 09:00:00', '1', 'user'),
+  (18, 'นางบุษบา ธรรมวงศ์', '3540100013295', 'staff18@korvalin.go.th', NULL, '2026-10-01 09:00:00', '1', 'user'),
+  (19, 'นางวิไลวรรณ ทองคำ (บัญชีเดิม)', '3540100008488', 'old.staff05@korvalin.go.th', '$2y$10$mnOEFFrfJf8hAYn3E/nYb.Ie.kWUdw2Qns11X0YYfjAxby0DhfpRW', '2025-04-01 09:00:00', '99', 'user');
+INSERT INTO chang_log (admin_cid, user_cid, action_list, vst_log) VALUES
+  ('3540100234561', '3540100007007', 'admin', '2026-10-01 09:15:00'),
+  ('3540100234561', '3540100007741', 'reset password', '2026-10-02 10:03:00'),
+  ('3540100234561', '3540100008488', 'reset password', '2026-10-02 10:05:00'),
+  ('3540100234561', '3540100009590', 'reset password', '2026-10-02 10:08:00'),
+  ('3540100234561', '3540100010709', 'reset password', '2026-10-02 10:11:00'),
+  ('3540100234561', '3540100011811', 'reset password', '2026-10-02 10:14:00'),
+  ('3540100234561', '3540100008488', 'ยกเลิกการใช้งาน', '2026-10-01 09:20:00'),
+  ('3540100234561', '3540100012558', 'ระงับการใช้งานชั่วคราว', '2026-11-20 14:05:00'),
+  ('3540100234561', '3540100009590', 'reset password', '2026-11-25 11:30:00');
+-- END salary accounts
