@@ -24,6 +24,7 @@
 #include "platform/ui/Handler.h"
 #include "platform/ui/Ribbon.h"
 #include "platform/ui/StatusBar.h"
+#include "projects/ImportProjectU.h"
 #include "projects/ProjExportU.h"
 #include "projects/ProjectU.h"
 #include "projects/SearchProjU.h"
@@ -211,7 +212,9 @@ std::vector<TabDef> ribbonLayout() {
           {u"",
            {{u"dxBarLargeButton27", u"ระบบรายงาน ประจำปีงบฯ", S::SP_FileDialogDetailedView,
              form<TProjExportFrm>()}}},
-          {u"", {{u"dxBarLargeButton29", u"การจัดการข้อมูล โครงการฯ 5 ปี", S::SP_FileDialogListView, {}}}}}},
+          {u"",
+           {{u"dxBarLargeButton29", u"การจัดการข้อมูล โครงการฯ 5 ปี", S::SP_FileDialogListView,
+             form<TImportProjectFrm>()}}}}},
     };
 }
 

@@ -61,7 +61,9 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const {
     const QString text = dataset_->fieldText(index.row(), field);
     switch (role) {
         case Qt::DisplayRole:
-            return c.kind == GridColumn::Kind::Icon ? QVariant() : QVariant(shown(field, index.row(), text));
+            if (c.kind == GridColumn::Kind::Icon) return {};
+            if (!c.numberFormat.isEmpty()) return report::formatNumber(text, c.numberFormat);
+            return shown(field, index.row(), text);
         case Qt::EditRole:
             return text;
         case Qt::DecorationRole:

@@ -19,6 +19,7 @@ struct GridColumn {
     QHash<QString, QIcon> icons;  // Icon: value -> icon
     bool editable = false;        // in-place editing, where the grid allows it
     bool wrap = false;            // long text wraps within the column and its row grows to show it
+    QString numberFormat;         // a number (also one kept as text) shows in this format, e.g. "#,0.00"
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
 
     static GridColumn text(const QString &caption, const QString &field) {
@@ -30,6 +31,13 @@ struct GridColumn {
     static GridColumn wrapped(const QString &caption, const QString &field) {
         GridColumn c = text(caption, field);
         c.wrap = true;
+        return c;
+    }
+    // An amount with thousands separators and two decimals, right-aligned.
+    static GridColumn amount(const QString &caption, const QString &field) {
+        GridColumn c = text(caption, field);
+        c.numberFormat = QStringLiteral("#,0.00");
+        c.alignment = Qt::AlignRight | Qt::AlignVCenter;
         return c;
     }
     static GridColumn icon(const QString &caption, const QString &field, QHash<QString, QIcon> icons) {
