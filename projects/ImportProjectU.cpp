@@ -56,11 +56,11 @@ TImportProjectFrm::TImportProjectFrm(QWidget *owner)
                                 ui::GridColumn::wrapped(u"หน่วยดำเนินการ"_s, u"ogr_work"_s)},
                                cxGroupBox1);
     cxGrid1->setObjectName(u"cxGrid1"_s);
-    cxGrid1->setColumnWidth(0, 55);
-    cxGrid1->setColumnWidth(1, 300);
-    cxGrid1->setColumnWidth(2, 130);
+    cxGrid1->setColumnWidth(0, 50);
+    cxGrid1->setColumnWidth(1, 250);
+    cxGrid1->setColumnWidth(2, 120);
     (new QVBoxLayout(cxGroupBox1))->addWidget(cxGrid1);
-    body->addWidget(cxGroupBox1, 2);
+    body->addWidget(cxGroupBox1, 3);
 
     cxGroupBox2 = new QGroupBox(u"ข้อมูลโครงการ 5 ปี (โครงการหลัก) "_s, this);
     cxGroupBox2->setObjectName(u"cxGroupBox2"_s);
@@ -79,11 +79,11 @@ TImportProjectFrm::TImportProjectFrm(QWidget *owner)
          ui::GridColumn::amount(u"m5"_s, u"m5"_s), ui::GridColumn::amount(u"total"_s, u"total"_s)},
         cxGroupBox2);
     cxGrid2->setObjectName(u"cxGrid2"_s);
-    cxGrid2->setColumnWidth(3, 180);
-    cxGrid2->setColumnWidth(5, 180);
-    cxGrid2->setColumnWidth(6, 320);
+    cxGrid2->setColumnWidth(3, 170);
+    cxGrid2->setColumnWidth(5, 170);
+    cxGrid2->setColumnWidth(6, 300);
     (new QVBoxLayout(cxGroupBox2))->addWidget(cxGrid2);
-    body->addWidget(cxGroupBox2, 5);
+    body->addWidget(cxGroupBox2, 7);
     layout->addLayout(body, 1);
 
     auto *bar = new ui::FooterBar(this);

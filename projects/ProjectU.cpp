@@ -34,6 +34,14 @@ QDoubleSpinBox *amountBox(QWidget *parent, const QString &name) {
     return box;
 }
 
+// A whole-baht amount with thousands separators.
+ui::GridColumn baht(const QString &caption, const QString &field) {
+    ui::GridColumn c = ui::GridColumn::text(caption, field);
+    c.numberFormat = u"#,0"_s;
+    c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    return c;
+}
+
 }  // namespace
 
 TProjectFrm::TProjectFrm(QWidget *owner)
@@ -174,10 +182,9 @@ TProjectFrm::TProjectFrm(QWidget *owner)
         ProjectListQr,
         {ui::GridColumn::text(u"##"_s, u"proj_id"_s), ui::GridColumn::text(u"ข้อมูลปี"_s, u"proj_year"_s),
          ui::GridColumn::text(u"ชื่อโครงการ"_s, u"proj_name"_s),
-         ui::GridColumn::text(u"งบประมาณ"_s, u"money"_s), ui::GridColumn::text(u"2566"_s, u"year_1"_s),
-         ui::GridColumn::text(u"2567"_s, u"year_2"_s), ui::GridColumn::text(u"2568"_s, u"year_3"_s),
-         ui::GridColumn::text(u"2569"_s, u"year_4"_s), ui::GridColumn::text(u"2570"_s, u"year_5"_s),
-         ui::GridColumn::text(u"รวมทั้งสิ้น"_s, u"year_total"_s),
+         ui::GridColumn::text(u"งบประมาณ"_s, u"money"_s), baht(u"2566"_s, u"year_1"_s),
+         baht(u"2567"_s, u"year_2"_s), baht(u"2568"_s, u"year_3"_s), baht(u"2569"_s, u"year_4"_s),
+         baht(u"2570"_s, u"year_5"_s), baht(u"รวมทั้งสิ้น"_s, u"year_total"_s),
          ui::GridColumn::text(u"หน่วยดำเนินการ"_s, u"ogr_work"_s)},
         cxGroupBox2);
     cxGrid1->setObjectName(u"cxGrid1"_s);
