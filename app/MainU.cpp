@@ -20,6 +20,7 @@
 #include "documents/DocRegistU.h"
 #include "documents/DocTypeU.h"
 #include "platform/core/Dates.h"
+#include "platform/core/Settings.h"
 #include "platform/ui/CurrentUser.h"
 #include "platform/ui/Handler.h"
 #include "platform/ui/Ribbon.h"
@@ -31,6 +32,9 @@
 #include "registry/DepartU.h"
 #include "registry/OrganizeU.h"
 #include "registry/RegistU.h"
+#include "salary/CheckDataU.h"
+#include "salary/ImportExcel2U.h"
+#include "salary/ManagerU.h"
 #include "salary/MemberU.h"
 #include "salary/PrintU.h"
 #include "supplies/DocReportU.h"
@@ -151,6 +155,8 @@ struct TabDef {
 
 std::vector<TabDef> ribbonLayout() {
     using S = QStyle;
+    // The salary buttons stay disabled unless the deployment turns them on.
+    const bool salary = settings::deployment().salaryButtons;
     return {
         {u"product_menu",
          u"ระบบวัสดุสำนักงาน",
@@ -170,13 +176,16 @@ std::vector<TabDef> ribbonLayout() {
              form<TProductDetialFrm>()}}}}},
         {u"salary_menu",
          u"ระบบเงินเดือน",
-         {{u"", {{u"dxBarLargeButton1", u"Import Excel File", S::SP_ArrowDown, {}, false}}},
-          {u"", {{u"dxBarLargeButton5", u"DATA CheckSlip", S::SP_DialogYesButton, {}, false}}},
+         {{u"",
+           {{u"dxBarLargeButton1", u"Import Excel File", S::SP_ArrowDown, form<TImportExcel2Frm>(), salary}}},
           {u"",
-           {{u"dxBarLargeButton3", u"Print Slip File", S::SP_FileDialogListView, form<TPrintFrm>(), false}}},
+           {{u"dxBarLargeButton5", u"DATA CheckSlip", S::SP_DialogYesButton, form<TCheckDataFrm>(), salary}}},
           {u"",
-           {{u"dxBarLargeButton2", u"Edit Member", S::SP_FileDialogInfoView, form<TMemberFrm>(), false}}},
-          {u"", {{u"dxBarLargeButton6", u"Add Signature", S::SP_DialogSaveButton, {}, false}}}}},
+           {{u"dxBarLargeButton3", u"Print Slip File", S::SP_FileDialogListView, form<TPrintFrm>(), salary}}},
+          {u"",
+           {{u"dxBarLargeButton2", u"Edit Member", S::SP_FileDialogInfoView, form<TMemberFrm>(), salary}}},
+          {u"",
+           {{u"dxBarLargeButton6", u"Add Signature", S::SP_DialogSaveButton, form<TManagerFrm>(), salary}}}}},
         {u"activity_menu",
          u"ระบบนัด/วาระงาน",
          {{u"",

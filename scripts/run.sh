@@ -148,6 +148,8 @@ Password=$BUILTIN_PW
 Server=127.0.0.1
 Port=$PORT_USED
 Password=$DEFAULTS_PW
+[salary]
+Buttons=on
 [slip]
 DefaultPassword=$SLIP_PW
 DefaultPasswordHash=$SLIP_HASH

@@ -33,6 +33,8 @@ Deployment deployment() {
     d.defaultServer = ini.readString(u"defaults"_s, u"Server"_s);
     d.defaultPort = ini.readString(u"defaults"_s, u"Port"_s, d.defaultPort);
     d.defaultPassword = ini.readString(u"defaults"_s, u"Password"_s);
+    const QString salary = ini.readString(u"salary"_s, u"Buttons"_s).trimmed().toLower();
+    d.salaryButtons = salary == u"on"_s || salary == u"1"_s || salary == u"yes"_s || salary == u"true"_s;
     d.slipDefaultPassword = ini.readString(u"slip"_s, u"DefaultPassword"_s);
     d.slipDefaultPasswordHash = ini.readString(u"slip"_s, u"DefaultPasswordHash"_s);
     return d;

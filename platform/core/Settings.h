@@ -32,6 +32,8 @@ struct Deployment {
     QString defaultServer;
     QString defaultPort = QStringLiteral("3306");
     QString defaultPassword;
+    // [salary] Buttons: the salary tab's five ribbon buttons are enabled ("on"); off unless set.
+    bool salaryButtons = false;
     // The salary-slip portal ([slip]): the password that new and reset accounts start with, and
     // its bcrypt hash as the portal stores it. Never logged or printed by the program.
     QString slipDefaultPassword;

@@ -1,7 +1,9 @@
 // The main window: the ribbon, the status bar, the clock and the way ribbon buttons open forms.
 #include <QApplication>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 #include <stdexcept>
@@ -89,6 +91,50 @@ private slots:
         }
         QCOMPARE(foundNames, names);
         QCOMPARE(foundCaptions, captions);
+    }
+
+    // The salary tab's buttons are off unless the deployment file turns them on; all five follow it.
+    void salaryButtonsFollowTheDeployment_data() {
+        QTest::addColumn<QString>("file");  // the deployment file's text; empty: no file
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("no file") << QString() << false;
+        QTest::newRow("no salary section") << u"[builtin]\nServer=127.0.0.1\n"_s << false;
+        QTest::newRow("off") << u"[salary]\nButtons=off\n"_s << false;
+        QTest::newRow("on") << u"[builtin]\nServer=127.0.0.1\n[salary]\nButtons=on\n"_s << true;
+    }
+    void salaryButtonsFollowTheDeployment() {
+        QFETCH(QString, file);
+        QFETCH(bool, enabled);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"varnelapp-deploy.ini"_s);
+        if (!file.isEmpty()) {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(file.toUtf8());
+        }
+        qputenv("VARNELAPP_DEPLOY", path.toUtf8());
+        const auto restore = qScopeGuard([] { qunsetenv("VARNELAPP_DEPLOY"); });
+        TMainFrm main;
+        const QList<QToolButton *> found =
+            main.dxRibbon1->tab(u"salary_menu"_s)->findChildren<QToolButton *>();
+        QCOMPARE(found.size(), 5);
+        for (QToolButton *b : found) QCOMPARE(b->isEnabled(), enabled);
+        // The other tabs do not depend on it.
+        QVERIFY(main.button(u"dxBarLargeButton17"_s)->isEnabled());
+        if (!enabled) return;
+        // The import opens from its button.
+        ui::MessageRecorder rec;
+        TDataModule1 dm(false);
+        main.show();
+        QString opened;
+        QTimer::singleShot(0, &main, [&opened] {
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                opened = w->objectName();
+                w->close();
+            }
+        });
+        QTest::mouseClick(main.button(u"dxBarLargeButton1"_s), Qt::LeftButton);
+        QCOMPARE(opened, u"ImportExcel2Frm"_s);
     }
 
     void statusBarPanels() {
