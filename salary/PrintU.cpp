@@ -87,11 +87,11 @@ TPrintFrm::TPrintFrm(QWidget *owner)
     txtDepart = new ui::LookupCombo(cxGroupBox1);
     txtDepart->setObjectName(u"txtDepart"_s);
     txtDepart->setSource(ListQr, u"department"_s, u"department"_s);
-    txtDepart->setMinimumWidth(260);
+    txtDepart->setMinimumWidth(200);
     txtSearch = new QLineEdit(cxGroupBox1);
     txtSearch->setObjectName(u"txtSearch"_s);
     txtSearch->setStyleSheet(u"QLineEdit { color: red; }"_s);
-    txtSearch->setMinimumWidth(220);
+    txtSearch->setMinimumWidth(160);
     cxButton2 = ui::button(cxGroupBox1, u"cxButton2"_s, u"ประมวลผล"_s);
     conditions->addWidget(new QLabel(u"ปี พ.ศ."_s, cxGroupBox1));
     conditions->addWidget(requiredMark(cxGroupBox1));
