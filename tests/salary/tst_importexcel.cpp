@@ -14,6 +14,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/xls/WorkbookWriter.h"
 #include "salary/ImportExcel2U.h"
+#include "salary/SalarySql.h"
 #include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;
@@ -170,6 +171,33 @@ private slots:
         QTest::mouseClick(form.cxButton1, Qt::LeftButton);
         QCOMPARE(rec.infos(), (QStringList{kReady, kDone}));
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM slip_data WHERE chk_score='Y'"_s), u"3"_s);
+    }
+
+    // The demo month imports whole and adds up as a slip does: receipts, deductions, the amount paid
+    // into the bank; it then publishes without a value too wide for the published table.
+    void demoWorkbook() {
+        ui::MessageRecorder rec;
+        TImportExcel2Frm form;
+        choose(form, rec, testdb::sourcePath(u"db/demo/salary-2569-12.xls"_s));
+        QCOMPARE(form.cxSpinEdit1->value(), 18);
+        QTest::mouseClick(form.cxButton1, Qt::LeftButton);
+        QCOMPARE(rec.errors(), QStringList());
+        QCOMPARE(rec.infos(), (QStringList{kReady, kDone}));
+        const QString month = u" FROM slip_data WHERE pay_year='2569' AND pay_month='12' AND chk_score='Y'"_s;
+        QCOMPARE(scalar(u"SELECT COUNT(DISTINCT cid)"_s + month), u"18"_s);
+        QCOMPARE(scalar(u"SELECT SUM(ROUND(mn_14 + mn_16 + mn_24 + mn_28 + mn_42, 2) <> ROUND(mn_43, 2))"_s +
+                        month),
+                 u"0"_s);
+        QCOMPARE(scalar(u"SELECT SUM(ROUND(mn_44 + mn_46 + mn_48 + mn_50 + mn_57 + mn_58 + mn_61, 2) <> "
+                        "ROUND(mn_77, 2))"_s +
+                        month),
+                 u"0"_s);
+        QCOMPARE(
+            scalar(u"SELECT SUM(ROUND(mn_43 - mn_77, 2) <> ROUND(mn_78, 2)) + SUM(mn_78 <= 0)"_s + month),
+            u"0"_s);
+        QCOMPARE(salary::publish(dm->slip), quint64(18));
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM apr_horizontal WHERE pay_month_name='ธันวาคม'"_s), u"18"_s);
+        dm->slip.execute(u"DELETE FROM apr_horizontal"_s);
     }
 
     // More rows than one INSERT carries: every batch boundary keeps each row once, in order.
