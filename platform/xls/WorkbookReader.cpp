@@ -138,7 +138,8 @@ QString WorkbookReader::text(int row, int column) const {
 qlonglong WorkbookReader::wholeNumber(int row, int column) const {
     if (row < 0 || row >= rows_) return 0;
     const Cell c = cell(unsigned(row + 1), column);
-    const QString field = column < fields_.size() ? fields_.at(column) : u"%1"_s.arg(column + 1);
+    const QString field =
+        column >= 0 && column < fields_.size() ? fields_.at(column) : u"%1"_s.arg(column + 1);
     const QString where = u"แผ่นงาน \"%1\" แถวที่ %2 คอลัมน์ %3"_s.arg(sheet_).arg(sheetRow(row)).arg(field);
     if (c.kind == Cell::Null) return 0;
     if (c.kind == Cell::Text) throw ReadError(u"%1: \"%2\" ไม่ใช่ตัวเลขจำนวนเต็ม"_s.arg(where, c.text.left(40)));

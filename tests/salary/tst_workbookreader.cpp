@@ -46,6 +46,13 @@ private slots:
         // Outside the sheet is null, not a fault.
         QVERIFY(book.isNull(3, 0));
         QVERIFY(book.isNull(0, 79));
+        // Columns left and right of the sheet too, in every reading (the fuzz run found the left one
+        // reading before the field names).
+        for (const int column : {-1, 79, 300}) {
+            QVERIFY(book.isNull(0, column));
+            QVERIFY(book.text(0, column).isEmpty());
+            QCOMPARE(book.wholeNumber(0, column), 0LL);
+        }
     }
 
     void emptyFirstColumnInTheMiddle() {
