@@ -219,6 +219,13 @@ void TMemberFrm::cxButton1Click() {
     UserQr.setSql(salary::memberSearchSql(slip(), txtSearch->text()));
     UserQr.open();
     setDetailEditable(false);
+    followNoClick();
+}
+
+void TMemberFrm::followNoClick() {
+    // The list was read again: Print waits for the next member click to check its account.
+    btn_print->setEnabled(false);
+    cxCheckBox1->setEnabled(false);
 }
 
 void TMemberFrm::reopenLog() {
@@ -313,6 +320,7 @@ void TMemberFrm::cxButton2Click() {
     const salary::DefaultPassword dp = defaults();
     TAddFrm dialog(UserQr, dp.hash, this);
     dialog.exec();
+    followNoClick();  // the current row moved (to the new account, or off the dropped one)
 }
 
 void TMemberFrm::btn_printClick() {

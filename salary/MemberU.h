@@ -65,6 +65,7 @@ protected:
 
 private:
     void setDetailEditable(bool on);
+    void followNoClick();
     void reopenLog();
     void logAccountChanges();
     void writeLog(const QString &userCid, const QString &action);

@@ -124,7 +124,10 @@ private slots:
         TMemberFrm f;
         f.show();
         testui::type(f.txtSearch, text);
+        click(f, u"1"_s);
+        QVERIFY(f.btn_print->isEnabled());
         QTest::keyClick(f.txtSearch, Qt::Key_Return);  // Enter searches like the button
+        QVERIFY(!f.btn_print->isEnabled());            // the list was read again: no account checked yet
         QCOMPARE(rec.errors(), QStringList());
         QCOMPARE(testui::column(f.cxGrid1, 0), ids);
         f.txtSearch->clear();
@@ -400,6 +403,8 @@ private slots:
             QTest::mouseClick(d->cxButton2, Qt::LeftButton);
             if (d->isVisible()) QTest::mouseClick(d->cxButton1, Qt::LeftButton);  // refused: close
         });
+        click(f, u"1"_s);
+        QVERIFY(f.btn_print->isEnabled());
         QTest::mouseClick(f.cxButton2, Qt::LeftButton);
         QVERIFY(ran);
         const QString count = u"SELECT COUNT(*) FROM users"_s;
@@ -408,6 +413,7 @@ private slots:
             QCOMPARE(scalar(count), u"5"_s);
             QCOMPARE(f.UserQr.recordCount(), 5);
             QCOMPARE(f.UserQr.state(), db::Dataset::State::Browse);
+            QVERIFY(!f.btn_print->isEnabled());
             return;
         }
         QCOMPARE(rec.errors(), QStringList());
@@ -419,6 +425,7 @@ private slots:
             name + u"|1|user|new@korvalin.go.th"_s);
         QCOMPARE(scalar(u"SELECT user_password FROM users WHERE user_cid='"_s + cid + u"'"_s), hash);
         QCOMPARE(f.UserQr.recordCount(), 6);
+        QVERIFY(!f.btn_print->isEnabled());  // until a member click checks the current account
         // The new account is on the default password: its click enables Print.
         click(f, scalar(u"SELECT user_id FROM users WHERE user_cid='"_s + cid + u"'"_s));
         QVERIFY(f.btn_print->isEnabled());
