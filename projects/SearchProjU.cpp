@@ -512,8 +512,11 @@ void TSearchProjFrm::AutoChange() {
     cxButton4->setEnabled(!AutoUpdate->isChecked());
 }
 
+// The sub-districts follow as well: a list left on the old province would offer, and save, a
+// sub-district of another province.
 void TSearchProjFrm::txtCHWPropertiesChange() {
     openAmp();
+    openTmb();
 }
 
 void TSearchProjFrm::txtAMPPropertiesChange() {

@@ -10,13 +10,16 @@ namespace xls {
 void exportRows(const db::Dataset &rows, const QList<ExportColumn> &columns, const QString &path) {
     QList<WorkbookWriter::Column> sheetColumns;
     QList<int> fields;
+    // A closed list (nothing processed yet) holds no rows and no fields: the header alone.
+    const bool open = rows.isActive();
     for (const ExportColumn &c : columns) {
-        const int index = rows.fieldIndex(c.field);
-        if (index < 0) throw WriteError(u"ไม่พบข้อมูลคอลัมน์ \"%1\" (%2) ที่จะส่งออก"_s.arg(c.header, c.field));
+        const int index = open ? rows.fieldIndex(c.field) : -1;
+        if (open && index < 0)
+            throw WriteError(u"ไม่พบข้อมูลคอลัมน์ \"%1\" (%2) ที่จะส่งออก"_s.arg(c.header, c.field));
         fields.append(index);
         sheetColumns.append({c.header, c.format});
     }
-    const int count = rows.isActive() ? rows.recordCount() : 0;
+    const int count = open ? rows.recordCount() : 0;
     WorkbookWriter writer(path, sheetColumns, count);
     QVariantList cells;
     for (int row = 0; row < count; ++row) {

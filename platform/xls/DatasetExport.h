@@ -18,7 +18,8 @@ struct ExportColumn {
 // Writes every row of `rows` to the workbook at `path`; an existing file is replaced only once the
 // new one is complete. A numeric column gives number cells; a text column of format Currency or
 // Integer gives a number cell where its text is a number (amounts kept as text), a text cell
-// otherwise. Throws WriteError; a field the dataset lacks is refused before anything is written.
+// otherwise. A closed dataset gives the header row alone. Throws WriteError; a field an open dataset
+// lacks is refused before anything is written.
 void exportRows(const db::Dataset &rows, const QList<ExportColumn> &columns, const QString &path);
 
 // The user's Documents folder (made when missing), where exported workbooks go.
