@@ -30,7 +30,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kLayoutFile = QStringLiteral(VARNEL_SOURCE_DIR "/Report/Report_print_one.rtm");
+// Another layout may be timed instead (VARNEL_BENCH_LAYOUT), e.g. one without pictures.
+const QString kLayoutFile = qEnvironmentVariableIsSet("VARNEL_BENCH_LAYOUT")
+                                ? qEnvironmentVariable("VARNEL_BENCH_LAYOUT")
+                                : QStringLiteral(VARNEL_SOURCE_DIR "/Report/Report_print_one.rtm");
 
 long peakKb() {
     rusage usage{};
