@@ -115,6 +115,8 @@ private slots:
     void formats();
     void layoutErrors_data();
     void layoutErrors();
+    void repeatedPictureEmbeddedOnce_data();
+    void repeatedPictureEmbeddedOnce();
     void loadsByNameFromReportDir();
     void paintsShapesAndPictures();
     void readmeExamplePrints();
@@ -468,6 +470,13 @@ void TestReport::layoutErrors_data() {
         << u"Reset.rtm"_s << QByteArray(R"({"bands": {"detail": {"elements": [
                                                    {"type": "count", "reset": "item"}]}}})")
         << u"ไม่มีกลุ่มชื่อ \"item\""_s;
+    QTest::newRow("file name without new file")
+        << u"FileName.rtm"_s << QByteArray(R"({"groups": [{"field": "n", "fileName": "{n}"}]})")
+        << u"\"fileName\" ใช้กับกลุ่มที่มี \"newFile\": true เท่านั้น (ที่ groups[0])"_s;
+    QTest::newRow("file name field the data lacks")
+        << u"FileField.rtm"_s
+        << QByteArray(R"({"groups": [{"field": "n", "newFile": true, "fileName": "{n}_{cid}"}]})")
+        << u"ฟิลด์ \"cid\" ที่ข้อมูลของรายงานไม่มี (ที่ groups[0].fileName)"_s;
 }
 
 void TestReport::layoutErrors() {
@@ -497,6 +506,47 @@ void TestReport::layoutErrors() {
     QVERIFY2(message.contains(expected), qPrintable(message));
     QVERIFY2(message.contains(file), qPrintable(message));  // says which file
     QVERIFY(!QFile::exists(pdf));
+}
+
+// A picture from the data that repeats on every page (one payer's signature) is one image object in
+// the PDF; a different picture is another.
+void TestReport::repeatedPictureEmbeddedOnce_data() {
+    QTest::addColumn<QList<int>>("pictures");  // which picture each row (and page) prints
+    QTest::addColumn<int>("objects");
+    QTest::newRow("same on five pages") << QList<int>{0, 0, 0, 0, 0} << 1;
+    QTest::newRow("two payers") << QList<int>{0, 1, 0, 1} << 2;
+}
+
+void TestReport::repeatedPictureEmbeddedOnce() {
+    QFETCH(QList<int>, pictures);
+    QFETCH(int, objects);
+    QList<QByteArray> png;
+    for (const QColor &c : {QColor(Qt::darkBlue), QColor(Qt::darkRed)}) {
+        QImage image(60, 20, QImage::Format_RGB32);
+        image.fill(c);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        png << bytes;
+    }
+    MemoryData data({u"n"_s, u"sign"_s});
+    for (int i = 0; i < pictures.size(); ++i) {
+        data.addRow({QString::number(i), QString()});
+        data.setBytes(i, 1, png.at(pictures.at(i)));  // bytes of their own, as each row reads them
+    }
+    const auto layout = Layout::fromJson(R"({"groups": [{"field": "n", "newPage": true}],
+        "bands": {"detail": {"height": 20, "elements": [
+          {"type": "image", "field": "sign", "left": 0, "top": 0, "width": 40, "height": 13}]}}})",
+                                         u"sign.rtm"_s);
+    Report report(layout, data);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"sign.pdf"_s);
+    report.renderPdf(pdf);
+    QCOMPARE(report.pageCount(), int(pictures.size()));
+    QFile f(pdf);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(int(f.readAll().count("/Subtype /Image")), objects);
 }
 
 void TestReport::loadsByNameFromReportDir() {
