@@ -53,7 +53,6 @@ TMemberFrm::TMemberFrm(QWidget *owner)
 
     UserQr.setWriteTable(u"users"_s, u"user_id"_s);
     UserQr.setSql(u"select * from users"_s);
-    UserQr.setAfterUpdate([this] { logAccountChanges(); });
     StatusQr.setSql(u"select * from user_admin where user_admin_status='Y'"_s);
     LogListQr.setSql(u"select * from chang_log"_s);
     ChkPrintQr.setSql(salary::defaultPasswordCheckSql());
@@ -167,6 +166,9 @@ TMemberFrm::TMemberFrm(QWidget *owner)
     ui::onClick(BT_Reset, this, &TMemberFrm::BT_ResetClick);
     ui::onClick(cxButton2, this, &TMemberFrm::cxButton2Click);
     ui::onClick(btn_print, this, &TMemberFrm::btn_printClick);
+    // activated: only the operator's own picks are logged, not a list following the current row.
+    ui::handle(txtStatus, &QComboBox::activated, this, &TMemberFrm::txtStatusPropertiesEditValueChanged);
+    ui::handle(txtType, &QComboBox::activated, this, &TMemberFrm::txtTypePropertiesEditValueChanged);
 
     UserQr.open();
     StatusQr.open();
@@ -253,13 +255,15 @@ void TMemberFrm::cxGrid1DBTableView1CellClick() {
 
 void TMemberFrm::cxButton3Click() {
     if (UserQr.current() < 0) return;
+    loggedStatus_ = UserQr.fieldText(u"user_admin"_s);
+    loggedType_ = UserQr.fieldText(u"user_admin_type"_s);
     setDetailEditable(true);
 }
 
 void TMemberFrm::cxButton4Click() {
     if (UserQr.current() >= 0) {
         UserQr.edit();
-        UserQr.post();  // the status and type changes are logged in the same transaction
+        UserQr.post();
     }
     setDetailEditable(false);
     if (!logCid_.isEmpty()) reopenLog();
@@ -271,22 +275,24 @@ void TMemberFrm::writeLog(const QString &userCid, const QString &action) {
     LogQr.exec();
 }
 
-void TMemberFrm::logAccountChanges() {
-    // Runs inside the UPDATE's transaction: a change of status or type and its log row are written
-    // together or not at all, so the log never tells of a change that was not saved.
-    const QString cid = storedText(u"user_cid"_s);
-    const QString oldStatus = storedText(u"user_admin"_s);
-    const QString newStatus = UserQr.fieldText(u"user_admin"_s);
-    if (newStatus != oldStatus) {
-        QString name = newStatus;
-        const int key = StatusQr.fieldIndex(u"user_admin_id"_s),
-                  shown = StatusQr.fieldIndex(u"user_admin_name"_s);
-        for (int r = 0; r < StatusQr.recordCount(); ++r)
-            if (StatusQr.fieldText(r, key) == newStatus) name = StatusQr.fieldText(r, shown);
-        writeLog(cid, name);
-    }
-    const QString newType = UserQr.fieldText(u"user_admin_type"_s);
-    if (newType != storedText(u"user_admin_type"_s)) writeLog(cid, newType);
+void TMemberFrm::logPick(const QString &field, QString &logged, const QString &action) {
+    // The log row is written at once, before Save, as the operator picks; picking the value the
+    // account already shows logs nothing.
+    if (UserQr.current() < 0 || UserQr.state() == db::Dataset::State::Insert) return;
+    const QString now = UserQr.fieldText(field);
+    if (now == logged) return;
+    logged = now;
+    logCid_ = storedText(u"user_cid"_s);
+    writeLog(logCid_, action);
+    reopenLog();
+}
+
+void TMemberFrm::txtStatusPropertiesEditValueChanged() {
+    logPick(u"user_admin"_s, loggedStatus_, txtStatus->currentText());
+}
+
+void TMemberFrm::txtTypePropertiesEditValueChanged() {
+    logPick(u"user_admin_type"_s, loggedType_, txtType->currentText());
 }
 
 void TMemberFrm::BT_ResetClick() {

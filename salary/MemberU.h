@@ -59,6 +59,8 @@ public:
     void BT_ResetClick();
     void cxButton2Click();
     void btn_printClick();
+    void txtStatusPropertiesEditValueChanged();
+    void txtTypePropertiesEditValueChanged();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -67,7 +69,7 @@ private:
     void setDetailEditable(bool on);
     void followNoClick();
     void reopenLog();
-    void logAccountChanges();
+    void logPick(const QString &field, QString &logged, const QString &action);
     void writeLog(const QString &userCid, const QString &action);
     void syncDefaultHash();
     QString storedText(const QString &field) const;
@@ -77,4 +79,5 @@ private:
     salary::DefaultPassword default_;
     QString logCid_;  // the citizen number whose change log is shown
     bool shown_ = false;
+    QString loggedStatus_, loggedType_;  // the values last logged (or shown at Edit) of the account
 };

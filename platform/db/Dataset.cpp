@@ -403,7 +403,6 @@ void Dataset::post() {
                 rethrowNamingField(e);
             }
             if (matched != 1) throw DbError(rowGoneMessage());
-            if (afterUpdate_) afterUpdate_();
             tx.commit();
         }
         for (qsizetype i = 0; i < keys.size(); ++i)

@@ -79,10 +79,6 @@ public:
     // Runs just before a pending row is written: the last chance to fill in fields. What it throws
     // stops the post and leaves the row pending.
     void setBeforePost(std::function<void()> hook) { beforePost_ = std::move(hook); }
-    // Runs inside the transaction of the UPDATE of an edited row, right after it: statements that
-    // belong with the change (a change log) commit with it or are undone with it. The row's stored
-    // values (text(), value()) are still the old ones, fieldValue() gives the new.
-    void setAfterUpdate(std::function<void()> hook) { afterUpdate_ = std::move(hook); }
 
     // How the user knows a field (a grid's caption): a refusal of the server names it so.
     void setFieldCaption(const QString &name, const QString &caption);
@@ -116,7 +112,6 @@ private:
     QStringList keys_;
     QString alias_;
     std::function<void()> beforePost_;
-    std::function<void()> afterUpdate_;
     QMetaObject::Connection masterLink_;
     QHash<QString, QString> captions_;  // by lower-case field name
     State state_ = State::Browse;

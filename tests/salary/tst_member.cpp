@@ -1,5 +1,5 @@
 // Salary-slip accounts: search, the default-password check behind Print and "New All", reset of a
-// citizen number shared by two accounts, status and type changes logged with their Save, adding an
+// citizen number shared by two accounts, status and type changes logged as they are picked, adding an
 // account, the account sheets (two to a Letter page) and the default password kept out of the
 // program's output.
 #include <unistd.h>
@@ -215,17 +215,20 @@ private slots:
         QVERIFY(f.btn_print->isEnabled());
     }
 
-    void statusAndTypeChangesAreLoggedWithTheirSave_data() {
-        QTest::addColumn<QString>("change");  // status, type, both
+    void statusAndTypeChangesAreLoggedAsPicked_data() {
+        QTest::addColumn<QString>("change");  // status, type, both, same (the value already shown)
         QTest::addColumn<bool>("save");
         QTest::addColumn<QStringList>("logged");
         QTest::newRow("status, saved") << u"status"_s << true << QStringList{u"ระงับการใช้งานชั่วคราว"_s};
         QTest::newRow("type, saved") << u"type"_s << true << QStringList{u"admin"_s};
         QTest::newRow("both, saved") << u"both"_s << true << QStringList{u"ระงับการใช้งานชั่วคราว"_s, u"admin"_s};
-        QTest::newRow("status, closed unsaved") << u"status"_s << false << QStringList{};
-        QTest::newRow("type, closed unsaved") << u"type"_s << false << QStringList{};
+        // The log tells what the operator picked, at once: closing without Save keeps it.
+        QTest::newRow("status, closed unsaved")
+            << u"status"_s << false << QStringList{u"ระงับการใช้งานชั่วคราว"_s};
+        QTest::newRow("type, closed unsaved") << u"type"_s << false << QStringList{u"admin"_s};
+        QTest::newRow("same value picked") << u"same"_s << true << QStringList{};
     }
-    void statusAndTypeChangesAreLoggedWithTheirSave() {
+    void statusAndTypeChangesAreLoggedAsPicked() {
         QFETCH(QString, change);
         QFETCH(bool, save);
         QFETCH(QStringList, logged);
@@ -235,22 +238,28 @@ private slots:
             TMemberFrm f;
             f.show();
             click(f, u"1"_s);
+            QCOMPARE(scalar(log), u"0"_s);  // a click only shows the account
             QTest::mouseClick(f.cxButton3, Qt::LeftButton);
-            if (change != u"type"_s) {
+            if (change == u"same"_s) {
+                testui::choose(f.txtStatus, f.txtStatus->findData(u"1"_s));
+                testui::choose(f.txtType, f.txtType->findText(u"user"_s));
+            }
+            if (change == u"status"_s || change == u"both"_s) {
                 const int i = f.txtStatus->findData(u"98"_s);
                 QVERIFY(i >= 0);
                 testui::choose(f.txtStatus, i);
             }
-            if (change != u"status"_s) testui::choose(f.txtType, f.txtType->findText(u"admin"_s));
-            // Nothing is written before Save: neither the change nor its log row.
-            QCOMPARE(scalar(log), u"0"_s);
+            if (change == u"type"_s || change == u"both"_s)
+                testui::choose(f.txtType, f.txtType->findText(u"admin"_s));
+            // Written before Save, and shown in the account's log at once; the account not yet.
+            QCOMPARE(scalar(log), QString::number(logged.size()));
+            QCOMPARE(testui::column(f.cxGrid2, 1).size(), logged.size());
             QCOMPARE(scalar(u"SELECT CONCAT(user_admin, user_admin_type) FROM users WHERE user_id=1"_s),
                      u"1user"_s);
             if (save) {
                 QTest::mouseClick(f.cxButton4, Qt::LeftButton);
                 QCOMPARE(rec.errors(), QStringList());
                 QVERIFY(!f.txtStatus->isEnabled());
-                QCOMPARE(testui::column(f.cxGrid2, 1).size(), logged.size());
             }
         }
         QCOMPARE(scalar(log), QString::number(logged.size()));
@@ -262,39 +271,27 @@ private slots:
             scalar(
                 u"SELECT IFNULL(GROUP_CONCAT(action_list ORDER BY chang_log_id SEPARATOR '|'), '') FROM chang_log"_s),
             logged.join(u'|'));
-        const QString status = save && change != u"type"_s ? u"98"_s : u"1"_s;
-        const QString type = save && change != u"status"_s ? u"admin"_s : u"user"_s;
+        const bool statusChanged = change == u"status"_s || change == u"both"_s;
+        const bool typeChanged = change == u"type"_s || change == u"both"_s;
+        const QString status = save && statusChanged ? u"98"_s : u"1"_s;
+        const QString type = save && typeChanged ? u"admin"_s : u"user"_s;
         QCOMPARE(scalar(u"SELECT CONCAT(user_admin, user_admin_type) FROM users WHERE user_id=1"_s),
                  status + type);
     }
 
-    void aSaveThatFailsLogsNothing() {
+    void aStatusPickOfAnAccountGoneIsRefused() {
+        // The account was deleted on another workstation: the pick is logged, Save is refused and
+        // nothing of the account comes back.
         ui::MessageRecorder rec;
         TMemberFrm f;
         f.show();
         click(f, u"5"_s);
         QTest::mouseClick(f.cxButton3, Qt::LeftButton);
+        testdb::run(dbName, u"DELETE FROM users WHERE user_id=5"_s);
         testui::choose(f.txtStatus, f.txtStatus->findData(u"1"_s));
-        testdb::run(dbName, u"DELETE FROM users WHERE user_id=5"_s);  // gone behind the form's back
         QTest::mouseClick(f.cxButton4, Qt::LeftButton);
         QCOMPARE(rec.errors().size(), 1);
-        QCOMPARE(scalar(u"SELECT COUNT(*) FROM chang_log"_s), u"0"_s);
-    }
-
-    void aLogThatCannotBeWrittenUndoesTheChange() {
-        // An operator number longer than the log's column: the log row is refused, so the status
-        // change that it belongs to must not stay either.
-        ui::CurrentUser::set(u"31000000009991234567890"_s, u"ผู้ทดสอบ"_s, u"admin"_s, u"1"_s, QString());
-        ui::MessageRecorder rec;
-        TMemberFrm f;
-        f.show();
-        click(f, u"1"_s);
-        QTest::mouseClick(f.cxButton3, Qt::LeftButton);
-        testui::choose(f.txtStatus, f.txtStatus->findData(u"99"_s));
-        QTest::mouseClick(f.cxButton4, Qt::LeftButton);
-        QCOMPARE(rec.errors().size(), 1);
-        QCOMPARE(scalar(u"SELECT COUNT(*) FROM chang_log"_s), u"0"_s);
-        QCOMPARE(scalar(u"SELECT user_admin FROM users WHERE user_id=1"_s), u"1"_s);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM users WHERE user_id=5"_s), u"0"_s);
     }
 
     void printAndNewAllFollowTheCheck_data() {
