@@ -70,6 +70,8 @@ TManagerFrm::TManagerFrm(QWidget *owner) : MasterDataForm(owner, {}), DataQr(sli
          ui::GridColumn::text(u"d_update"_s, u"d_update"_s)},
         listBox);
     cxGrid1->setObjectName(u"cxGrid1"_s);
+    cxGrid1->setColumnWidth(1, 240);
+    cxGrid1->setColumnWidth(2, 200);
     listLayout->addWidget(cxGrid1);
 
     auto *body = new QVBoxLayout;
