@@ -127,8 +127,9 @@ TSearchProjFrm::TSearchProjFrm(QWidget *owner)
     cxGrid1->setColumnWidth(2, 44);
     cxGrid1->setColumnWidth(3, 44);
     left->addWidget(cxGrid1, 1);
-    cxGroupBox2->setMinimumWidth(380);
-    body->addWidget(cxGroupBox2, 1);
+    // Wide enough for the code, the unit and both status icons side by side.
+    cxGroupBox2->setMinimumWidth(500);
+    body->addWidget(cxGroupBox2, 2);
 
     auto *right = new QVBoxLayout;
     // Right, top: the words that the five-year list is searched by.
@@ -250,7 +251,7 @@ TSearchProjFrm::TSearchProjFrm(QWidget *owner)
     cxGrid2->setToolTip(u"Insert: เพิ่มรายการ   Ctrl+Delete: ลบรายการ"_s);
     listLayout->addWidget(cxGrid2, 1);
     right->addWidget(cxGroupBox3, 1);
-    body->addLayout(right, 3);
+    body->addLayout(right, 5);
     layout->addLayout(body, 1);
 
     auto *bar = new ui::FooterBar(this);
