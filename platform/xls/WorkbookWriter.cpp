@@ -140,6 +140,9 @@ WorkbookWriter::WorkbookWriter(const QString &path, const QList<Column> &columns
     if (columns.isEmpty() || columns.size() > 256) throw WriteError(u"จำนวนคอลัมน์ต้องอยู่ระหว่าง 1 ถึง 256"_s);
     cells_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + u"/varnel-xls-XXXXXX"_s);
     if (!cells_->open()) throw WriteError(u"สร้างไฟล์ชั่วคราวไม่ได้: %1"_s.arg(cells_->errorString()));
+    strings_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + u"/varnel-xls-XXXXXX"_s);
+    if (!strings_->open()) throw WriteError(u"สร้างไฟล์ชั่วคราวไม่ได้: %1"_s.arg(strings_->errorString()));
+    stringRecord_ = QByteArray(8, '\0');  // text cells and entries, known at finish()
     for (int c = 0; c < columns_.size(); ++c) {
         widths_.append(shownWidth(columns_[c].header));
         putCell(c, columns_[c].header, true);
@@ -151,12 +154,58 @@ WorkbookWriter::~WorkbookWriter() = default;
 
 quint32 WorkbookWriter::sharedString(const QString &text) {
     ++stringRefs_;
-    auto it = stringIndex_.constFind(text);
-    if (it != stringIndex_.constEnd()) return it.value();
-    const auto index = quint32(strings_.size());
-    stringIndex_.insert(text, index);
-    strings_.append(text);
+    auto it = stringCache_.constFind(text);
+    if (it != stringCache_.constEnd()) return it.value();
+    const quint32 index = stringCount_++;
+    appendString(text, index);
+    if (stringCache_.size() < cacheEntries_ && cachedChars_ + text.size() <= cacheChars_) {
+        stringCache_.insert(text, index);
+        cachedChars_ += text.size();
+    }
     return index;
+}
+
+// Shared strings, split into CONTINUE records at the record limit; a string's header is never
+// split from its first character, each continued run of characters starts with its own flags
+// byte, and a surrogate pair stays in one record.
+void WorkbookWriter::appendString(const QString &s, quint32 index) {
+    const int firstChar = s.isEmpty() ? 0 : (s.size() > 1 && s[0].isHighSurrogate() ? 4 : 2);
+    if (stringRecord_.size() + 3 + firstChar > kMaxRecordData) closeStringRecord();
+    if (index % bucketSize_ == 0) {
+        buckets_.append({stringBytes_ + 4 + stringRecord_.size(), quint16(4 + stringRecord_.size())});
+        // EXTSST holds at most 128 buckets; keeping every other one doubles the bucket size.
+        if (buckets_.size() > 256) halveBuckets();
+    }
+    u16(stringRecord_, quint16(s.size()));
+    u8(stringRecord_, 0x01);
+    qsizetype pos = 0;
+    while (pos < s.size()) {
+        qsizetype take = std::min<qsizetype>((kMaxRecordData - stringRecord_.size()) / 2, s.size() - pos);
+        if (take > 0 && pos + take < s.size() && s[pos + take - 1].isHighSurrogate()) --take;
+        if (take == 0) {
+            closeStringRecord();
+            u8(stringRecord_, 0x01);
+            continue;
+        }
+        utf16(stringRecord_, QStringView(s).mid(pos, take));
+        pos += take;
+    }
+}
+
+void WorkbookWriter::halveBuckets() {
+    for (qsizetype i = 0; 2 * i < buckets_.size(); ++i) buckets_[i] = buckets_[2 * i];
+    buckets_.resize((buckets_.size() + 1) / 2);
+    bucketSize_ *= 2;
+}
+
+void WorkbookWriter::closeStringRecord() {
+    QByteArray r;
+    record(r, firstStringRecord_ ? kSst : kContinue, stringRecord_);
+    if (strings_->write(r) != r.size())
+        throw WriteError(u"เขียนไฟล์ชั่วคราวไม่ได้: %1"_s.arg(strings_->errorString()));
+    stringBytes_ += r.size();
+    stringRecord_.clear();
+    firstStringRecord_ = false;
 }
 
 void WorkbookWriter::putCell(int col, const QVariant &value, bool header) {
@@ -221,7 +270,7 @@ void WorkbookWriter::addRow(const QVariantList &cells) {
     ++rowsWritten_;
 }
 
-QByteArray WorkbookWriter::globals(quint32 sheetOffset) const {
+QByteArray WorkbookWriter::globalsHead(quint32 sheetOffset) const {
     QByteArray out;
     record(out, kBof, bof(0x0005));
     {
@@ -272,51 +321,6 @@ QByteArray WorkbookWriter::globals(quint32 sheetOffset) const {
         d.append(shortString(sheetName_));
         record(out, kBoundsheet, d);
     }
-
-    // Shared strings, split into CONTINUE records at the record limit; a string's header is never
-    // split, and each continued run of characters starts with its own flags byte.
-    const int bucket = std::max(8, int((strings_.size() + 127) / 128));
-    QByteArray ext;
-    u16(ext, quint16(bucket));
-    QByteArray rec;
-    u32(rec, stringRefs_);
-    u32(rec, quint32(strings_.size()));
-    quint16 type = kSst;
-    qint64 recStart = out.size();
-    auto close = [&] {
-        record(out, type, rec);
-        rec.clear();
-        type = kContinue;
-        recStart = out.size();
-    };
-    for (qsizetype i = 0; i < strings_.size(); ++i) {
-        const QString &s = strings_[i];
-        if (rec.size() + 3 + (s.isEmpty() ? 0 : 2) > kMaxRecordData) close();
-        if (i % bucket == 0) {
-            u32(ext, quint32(recStart + 4 + rec.size()));
-            u16(ext, quint16(4 + rec.size()));
-            u16(ext, 0);
-        }
-        u16(rec, quint16(s.size()));
-        u8(rec, 0x01);
-        qsizetype pos = 0;
-        while (pos < s.size()) {
-            qsizetype room = (kMaxRecordData - rec.size()) / 2;
-            if (room == 0) {
-                close();
-                u8(rec, 0x01);
-                room = (kMaxRecordData - 1) / 2;
-            }
-            qsizetype take = std::min(room, s.size() - pos);
-            // Keep a surrogate pair in one record.
-            if (take > 1 && pos + take < s.size() && s[pos + take - 1].isHighSurrogate()) --take;
-            utf16(rec, QStringView(s).mid(pos, take));
-            pos += take;
-        }
-    }
-    close();
-    record(out, kExtsst, ext);
-    record(out, kEof, {});
     return out;
 }
 
@@ -348,8 +352,33 @@ void WorkbookWriter::finish() {
     flushCells();
     finished_ = true;
 
-    const QByteArray first = globals(0);
-    const QByteArray head = globals(quint32(first.size())) + sheetHead();
+    closeStringRecord();
+    {
+        QByteArray counts;
+        u32(counts, stringRefs_);
+        u32(counts, stringCount_);
+        if (!strings_->seek(4) || strings_->write(counts) != counts.size())
+            throw WriteError(u"เขียนไฟล์ชั่วคราวไม่ได้: %1"_s.arg(strings_->errorString()));
+    }
+    // The globals are their head, the shared strings as written, EXTSST and EOF; EXTSST gives
+    // stream positions, known once the head's size is.
+    const qint64 stringsStart = globalsHead(0).size();
+    while ((qint64(stringCount_) + bucketSize_ - 1) / bucketSize_ > 128) halveBuckets();
+    QByteArray stringsTail;
+    {
+        QByteArray ext;
+        u16(ext, quint16(bucketSize_));
+        for (const Bucket &b : std::as_const(buckets_)) {
+            u32(ext, quint32(stringsStart + b.pos));
+            u16(ext, b.inRecord);
+            u16(ext, 0);
+        }
+        record(stringsTail, kExtsst, ext);
+        record(stringsTail, kEof, {});
+    }
+    const qint64 globalsSize = stringsStart + stringBytes_ + stringsTail.size();
+    const QByteArray head = globalsHead(quint32(globalsSize));
+    const QByteArray sheet = sheetHead();
     QByteArray tail;
     {
         QByteArray d;
@@ -365,7 +394,11 @@ void WorkbookWriter::finish() {
         record(tail, kEof, {});
     }
     const qint64 cellBytes = cells_->size();
-    qint64 streamSize = head.size() + cellBytes + tail.size();
+    qint64 streamSize = globalsSize + sheet.size() + cellBytes + tail.size();
+    // Stream sizes and BIFF offsets are 32-bit, and a version-3 compound file's streams stay
+    // below 2 GB.
+    if (streamSize >= 0x7FFFFFFF - kSector)
+        throw WriteError(u"ข้อมูลมากเกินกว่าที่ไฟล์ Excel 97-2003 (.xls) รับได้ (เกิน 2 GB) จึงไม่ได้บันทึกไฟล์"_s);
     // A stream below the cutoff would belong in the mini stream; zeros after the last EOF keep
     // it among the ordinary sectors.
     if (streamSize < kMiniStreamCutoff) {
@@ -416,13 +449,19 @@ void WorkbookWriter::finish() {
     for (quint32 i = 0; i < 109; ++i) u32(h, i < fatSectors ? firstFat + i : kFreeSect);
     put(h);
 
+    auto copy = [&](QTemporaryFile &from) {
+        from.seek(0);
+        while (!from.atEnd()) {
+            const QByteArray chunk = from.read(1 << 18);
+            if (chunk.isEmpty()) throw WriteError(u"อ่านไฟล์ชั่วคราวไม่ได้: %1"_s.arg(from.errorString()));
+            put(chunk);
+        }
+    };
     put(head);
-    cells_->seek(0);
-    while (!cells_->atEnd()) {
-        const QByteArray chunk = cells_->read(1 << 20);
-        if (chunk.isEmpty()) throw WriteError(u"อ่านไฟล์ชั่วคราวไม่ได้: %1"_s.arg(cells_->errorString()));
-        put(chunk);
-    }
+    copy(*strings_);
+    put(stringsTail);
+    put(sheet);
+    copy(*cells_);
     put(tail);
     put(QByteArray(qint64(streamSectors) * kSector - streamSize, '\0'));
 
@@ -472,6 +511,7 @@ void WorkbookWriter::finish() {
         throw WriteError(u"บันทึกไฟล์ %1 ไม่ได้ (ไฟล์อาจเปิดอยู่ในโปรแกรมอื่น): %2"_s.arg(
             QDir::toNativeSeparators(path_), out.errorString()));
     cells_.reset();
+    strings_.reset();
 }
 
 }  // namespace xls

@@ -1,8 +1,9 @@
 #pragma once
 // Writes an Excel 97-2003 workbook (.xls: BIFF8 records in an OLE2 compound file) with one sheet:
-// a header row, then rows of text and number cells. Cells are encoded to a temporary file as rows
-// arrive, so a long export is never held in memory twice; the workbook is assembled by finish()
-// into a temporary file beside the target that replaces it only when complete.
+// a header row, then rows of text and number cells. Cells and the shared string table are encoded
+// to two temporary files as rows arrive, so memory stays the same however many rows and distinct
+// texts there are; the workbook is assembled by finish() into a temporary file beside the target
+// that replaces it only when complete.
 #include <QFile>
 #include <QHash>
 #include <QList>
@@ -50,11 +51,28 @@ public:
 
     static QString tooManyRowsMessage(qint64 dataRows);
 
+    // Texts are shared through a cache of those first met, up to this many entries and characters;
+    // a text outside it is simply stored again, which costs file size but never memory.
+    static constexpr qsizetype StringCacheEntries = 65536;
+    static constexpr qsizetype StringCacheChars = 1 << 20;
+    // Smaller limits let tests reach a full cache with few rows.
+    void limitStringCache(qsizetype entries, qsizetype chars) {
+        cacheEntries_ = entries;
+        cacheChars_ = chars;
+    }
+
 private:
+    struct Bucket {
+        qint64 pos;        // of the string, from the start of the table
+        quint16 inRecord;  // of the string, from the start of its record
+    };
     quint32 sharedString(const QString &text);
+    void appendString(const QString &s, quint32 index);
+    void closeStringRecord();
+    void halveBuckets();
     void putCell(int col, const QVariant &value, bool header);
     void flushCells();
-    QByteArray globals(quint32 sheetOffset) const;
+    QByteArray globalsHead(quint32 sheetOffset) const;
     QByteArray sheetHead() const;
 
     QString path_;
@@ -65,9 +83,18 @@ private:
     QByteArray pending_;
     quint32 row_ = 0;
     qint64 rowsWritten_ = 0;
-    quint32 stringRefs_ = 0;
-    QHash<QString, quint32> stringIndex_;
-    QStringList strings_;
+    quint32 stringRefs_ = 0;   // text cells
+    quint32 stringCount_ = 0;  // entries in the table
+    QHash<QString, quint32> stringCache_;
+    qsizetype cachedChars_ = 0;
+    qsizetype cacheEntries_ = StringCacheEntries;
+    qsizetype cacheChars_ = StringCacheChars;
+    std::unique_ptr<QTemporaryFile> strings_;  // complete SST and CONTINUE records
+    qint64 stringBytes_ = 0;                   // written to strings_
+    QByteArray stringRecord_;                  // the record being filled
+    bool firstStringRecord_ = true;
+    QList<Bucket> buckets_;  // where every bucketSize_-th string starts
+    quint32 bucketSize_ = 8;
     QList<int> widths_;  // in characters, per column
     bool finished_ = false;
 };

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include "platform/xls/WorkbookWriter.h"
@@ -69,6 +70,85 @@ Sheet readBack(const QString &path) {
     return s;
 }
 
+// The shared string table as stored: the Workbook stream is the file's first stream and lies in
+// consecutive sectors after the 512-byte header, so its records are read straight from the file.
+// Checks that the records follow one another, that no record ends inside a surrogate pair, and
+// that every EXTSST bucket points at the string it stands for.
+struct Table {
+    QStringList strings;
+    quint32 total = 0;
+    QString fault;  // empty when sound
+};
+
+Table readTable(const QString &path) {
+    Table t;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {{}, 0, u"unreadable"_s};
+    const QByteArray file = f.readAll();
+    const QByteArray stream = file.mid(512);
+    auto u16at = [](const QByteArray &b, qsizetype at) {
+        return qFromLittleEndian<quint16>(b.constData() + at);
+    };
+    auto u32at = [](const QByteArray &b, qsizetype at) {
+        return qFromLittleEndian<quint32>(b.constData() + at);
+    };
+    struct Rec {
+        qsizetype pos;
+        QByteArray data;
+    };
+    QList<Rec> sst;
+    QByteArray ext;
+    for (qsizetype pos = 0;;) {
+        if (pos + 4 > stream.size()) return {{}, 0, u"globals without EOF"_s};
+        const quint16 type = u16at(stream, pos), len = u16at(stream, pos + 2);
+        const QByteArray data = stream.mid(pos + 4, len);
+        if (type == 0x00FC || (type == 0x003C && !sst.isEmpty() && ext.isEmpty())) sst.append({pos, data});
+        if (type == 0x00FF) ext = data;
+        pos += 4 + len;
+        if (type == 0x000A && pos > 4) break;
+    }
+    if (sst.isEmpty() || ext.isEmpty()) return {{}, 0, u"no SST or EXTSST"_s};
+    t.total = u32at(sst[0].data, 0);
+    const quint32 unique = u32at(sst[0].data, 4);
+    QList<QPair<qsizetype, quint16>> starts;
+    qsizetype r = 0, o = 8;
+    for (quint32 i = 0; i < unique; ++i) {
+        if (o == sst[r].data.size()) ++r, o = 0;
+        if (r >= sst.size()) return {{}, 0, u"SST ends early"_s};
+        starts.append({sst[r].pos + 4 + o, quint16(4 + o)});
+        const quint16 cch = u16at(sst[r].data, o);
+        quint8 flags = quint8(sst[r].data[o + 2]);
+        o += 3;
+        QString s;
+        while (s.size() < cch) {
+            if (o == sst[r].data.size()) {
+                if (!s.isEmpty() && s.back().isHighSurrogate()) return {{}, 0, u"surrogate pair split"_s};
+                if (++r >= sst.size()) return {{}, 0, u"SST ends early"_s};
+                flags = quint8(sst[r].data[0]);
+                o = 1;
+            }
+            if (flags & 1) {
+                s.append(QChar(u16at(sst[r].data, o)));
+                o += 2;
+            } else {
+                s.append(QChar(char16_t(quint8(sst[r].data[o]))));
+                o += 1;
+            }
+        }
+        t.strings.append(s);
+    }
+    if (r != sst.size() - 1 || o != sst[r].data.size()) return {{}, 0, u"bytes after the last string"_s};
+    const quint16 dsst = u16at(ext, 0);
+    const qsizetype buckets = (ext.size() - 2) / 8;
+    if (dsst < 8 || buckets > 128 || buckets != (qsizetype(unique) + dsst - 1) / dsst)
+        return {{}, 0, u"EXTSST: %1 buckets of %2 for %3 strings"_s.arg(buckets).arg(dsst).arg(unique)};
+    for (qsizetype k = 0; k < buckets; ++k)
+        if (u32at(ext, 2 + 8 * k) != quint32(starts[k * dsst].first) ||
+            u16at(ext, 6 + 8 * k) != starts[k * dsst].second)
+            return {{}, 0, u"EXTSST bucket %1 points elsewhere"_s.arg(k)};
+    return t;
+}
+
 QString thaiText(int n) {
     const QString word = u"ตำบลหนองบัวลำภู "_s;
     QString s;
@@ -85,6 +165,10 @@ private slots:
     void cell_data();
     void cell();
     void manyStrings();
+    void fullStringCache_data();
+    void fullStringCache();
+    void surrogateAtRecordEnd_data();
+    void surrogateAtRecordEnd();
     void largestSheet();
     void tooManyRows_data();
     void tooManyRows();
@@ -163,6 +247,87 @@ void TestWorkbookWriter::manyStrings() {
         const QVariantList want{double(i + 1), name(i), districts[i % 3], i * 1000.5 - 7};
         if (s.cells[i + 1] != want) QFAIL(qPrintable(u"row %1 differs"_s.arg(i + 1)));
     }
+    const Table t = readTable(path);
+    QVERIFY2(t.fault.isEmpty(), qPrintable(t.fault));
+    QCOMPARE(t.total, unsigned(4 + 2 * n));
+    QCOMPARE(t.strings.size(), 4 + n + 3);
+}
+
+void TestWorkbookWriter::fullStringCache_data() {
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<bool>("headersFillChars");
+    QTest::addColumn<int>("expectedStrings");
+    const int n = 3000;
+    // Headers and the first row's two texts fill six entries: later names are stored once each
+    // anyway, the first district stays shared, the other two are stored again at every use.
+    QTest::newRow("entries") << 6 << false << 3 + n + 1 + (n - (n + 2) / 3);
+    // Only the headers' characters fit: every later text is stored at every use.
+    QTest::newRow("characters") << int(WorkbookWriter::StringCacheEntries) << true << 3 + 2 * n;
+}
+
+// With the cache full, texts met again are stored again: every cell still reads back exactly,
+// including texts repeated after the cache filled and a text continued in a CONTINUE record.
+void TestWorkbookWriter::fullStringCache() {
+    QFETCH(int, entries);
+    QFETCH(bool, headersFillChars);
+    QFETCH(int, expectedStrings);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"full.xls"_s);
+    const int n = 3000;
+    const QList<Col> cols{
+        {u"ชื่อโครงการ"_s, Fmt::General}, {u"อำเภอ"_s, Fmt::General}, {u"งบประมาณ"_s, Fmt::Currency}};
+    const QStringList districts{u"เมืองกระบี่"_s, u"อ่าวลึก"_s, u"คลองท่อม"_s};
+    // A text of two records at most: FreeXL misreads one spread over three.
+    auto name = [](int i) {
+        return i == 1700 ? thaiText(4000) : u"โครงการพัฒนาแหล่งน้ำบ้านหนองใหญ่ที่ %1"_s.arg(i);
+    };
+    qsizetype headerChars = 0;
+    for (const Col &c : cols) headerChars += c.header.size();
+    {
+        WorkbookWriter w(path, cols, n);
+        w.limitStringCache(entries, headersFillChars ? headerChars : WorkbookWriter::StringCacheChars);
+        for (int i = 0; i < n; ++i) w.addRow({name(i), districts[i % 3], i * 10.25});
+        w.finish();
+    }
+    const Sheet s = readBack(path);
+    QCOMPARE(s.rows, unsigned(n + 1));
+    QCOMPARE(s.strings, unsigned(expectedStrings));
+    QCOMPARE(s.cells[0], (QVariantList{u"ชื่อโครงการ"_s, u"อำเภอ"_s, u"งบประมาณ"_s}));
+    for (int i = 0; i < n; ++i) {
+        const QVariantList want{name(i), districts[i % 3], i * 10.25};
+        if (s.cells[i + 1] != want) QFAIL(qPrintable(u"row %1 differs"_s.arg(i + 1)));
+    }
+    const Table t = readTable(path);
+    QVERIFY2(t.fault.isEmpty(), qPrintable(t.fault));
+    QCOMPARE(t.total, unsigned(3 + 2 * n));
+    QCOMPARE(t.strings.size(), expectedStrings);
+    QCOMPARE(t.strings.count(districts[0]), headersFillChars ? n / 3 : 1);
+    QCOMPARE(t.strings.count(districts[2]), n / 3);
+}
+
+void TestWorkbookWriter::surrogateAtRecordEnd_data() {
+    QTest::addColumn<int>("filler");
+    // The header "ก" and a filler of n characters leave the first record 8224 - (8208 - 2n) bytes
+    // short; around n = 4101 the next text starts, or its pair falls, at the record's end.
+    for (int n = 4097; n <= 4104; ++n) QTest::addRow("filler %d", n) << n;
+}
+
+void TestWorkbookWriter::surrogateAtRecordEnd() {
+    QFETCH(int, filler);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"pairs.xls"_s);
+    const QString emoji = u"😀ก😀😀ข"_s;
+    const QStringList texts{thaiText(filler), emoji, u"ก"_s + emoji};
+    {
+        WorkbookWriter w(path, {{u"ก"_s, Fmt::General}}, texts.size());
+        for (const QString &t : texts) w.addRow({t});
+        w.finish();
+    }
+    const Table t = readTable(path);
+    QVERIFY2(t.fault.isEmpty(), qPrintable(t.fault));
+    QCOMPARE(t.strings, QStringList{u"ก"_s} + texts);
+    const Sheet s = readBack(path);
+    for (int i = 0; i < texts.size(); ++i) QCOMPARE(s.cells[i + 1][0], QVariant(texts[i]));
 }
 
 // The most rows a sheet holds: the file is large enough to need more than the header's 109
