@@ -2,30 +2,4 @@
 # Usage: bash bench/supplies/run.sh
 # Builds the benchmark (Release), starts a private MariaDB server on port ${VARNEL_BENCH_DB_PORT:-3408},
 # runs bench_supplies against a fresh database and stops the server.
-set -euo pipefail
-ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-cd "$ROOT"
-BUILD="$ROOT/build-bench"
-DIR="$BUILD/benchdb"
-PORT=${VARNEL_BENCH_DB_PORT:-3408}
-
-bash scripts/install-deps.sh
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$BUILD" --target bench_supplies
-
-[[ -d "$DIR" ]] && bash scripts/db-server.sh stop "$DIR" && rm -rf "$DIR"
-trap 'bash "$ROOT/scripts/db-server.sh" stop "$DIR" || true' EXIT
-bash scripts/db-server.sh start "$DIR" "$PORT"
-SOCKET=$(<"$DIR/socket")
-PASSWORD=$(head -c 64 /dev/urandom | LC_ALL=C tr -dc 'A-Za-z0-9' | head -c 20)
-{
-  for host in localhost 127.0.0.1; do
-    printf "CREATE USER 'varnel_bench'@'%s' IDENTIFIED BY '%s';\n" "$host" "$PASSWORD"
-    printf "GRANT ALL PRIVILEGES ON *.* TO 'varnel_bench'@'%s';\n" "$host"
-  done
-} | mariadb --no-defaults --socket="$SOCKET" -u "$(id -un)"
-(umask 077 && printf '[client]\nuser=varnel_bench\npassword=%s\nsocket=%s\n' "$PASSWORD" "$SOCKET" >"$DIR/client.cnf")
-bash scripts/db-create.sh "$DIR" bench_supplies
-
-VARNEL_BENCH_PORT=$PORT VARNEL_BENCH_USER=varnel_bench VARNEL_BENCH_PASSWORD=$PASSWORD \
-  VARNEL_BENCH_DB=bench_supplies VARNEL_BENCH_CLIENT_CNF="$DIR/client.cnf" "$BUILD/bench/supplies/bench_supplies"
+exec bash "$(dirname "${BASH_SOURCE[0]}")/../with-server.sh" supplies 3408
