@@ -46,6 +46,12 @@ QString layoutPath(const QString &fileName) {
     return QDir::cleanPath(reportDir() + u'/' + name);
 }
 
+QImage printableImage(const QImage &image) {
+    if (image.isNull() || image.depth() == 1) return image;
+    const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    return image.format() == format ? image : image.convertToFormat(format);
+}
+
 namespace {
 
 // Reads the JSON tree strictly: an unknown key is an error, so a misspelt property is reported
@@ -456,6 +462,7 @@ private:
             bytes = f.readAll();
         }
         if (!e.image.loadFromData(bytes)) r_.fail(where, u"อ่านรูปภาพไม่ได้ (ใช้ PNG หรือ JPEG)"_s);
+        e.image = printableImage(e.image);
     }
 
     void readShape(const QJsonObject &o, const QString &where, Element &e) {

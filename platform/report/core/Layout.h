@@ -117,4 +117,9 @@ public:
 QString reportDir();
 QString layoutPath(const QString &fileName);
 
+// A picture in the form a PDF takes as it is (32-bit, with alpha only when it has any): a PDF writer
+// converts any other form again for every document, which costs each file of a report saved one
+// file per group. Looks the same; two-colour pictures stay as they are (they print as masks).
+QImage printableImage(const QImage &image);
+
 }  // namespace report

@@ -621,6 +621,7 @@ QImage Report::decoded(const QByteArray &bytes) const {
     if (images_.size() >= 64) images_.clear();  // many different pictures: keep memory bounded
     QImage image;
     image.loadFromData(bytes);
+    image = printableImage(image);
     images_.insert(bytes, image);
     return image;
 }
@@ -763,14 +764,13 @@ void Report::render(QPagedPaintDevice *device, int first, int last) {
 
 void Report::renderPdf(const QString &fileName, int first, int last) {
     if (pageCount() == 0) throw ReportError(u"รายงาน \"%1\" ไม่มีข้อมูลให้พิมพ์"_s.arg(layout_->name));
-    {
-        // Find out now, in words the user can act on, whether the file can be written at all.
-        QFile probe(fileName);
-        if (!probe.open(QIODevice::WriteOnly))
-            throw ReportError(u"บันทึกไฟล์ PDF \"%1\" ไม่ได้ (%2)"_s.arg(QDir::toNativeSeparators(fileName),
-                                                                    probe.errorString()));
-    }
-    QPdfWriter writer(fileName);
+    // Opened here to find out now, in words the user can act on, whether the file can be written at
+    // all; the writer then goes on in the same file rather than opening it a second time.
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ReportError(
+            u"บันทึกไฟล์ PDF \"%1\" ไม่ได้ (%2)"_s.arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    QPdfWriter writer(&file);
     writer.setCreator(u"VarnelAPP"_s);
     writer.setTitle(layout_->documentTitle.isEmpty() ? layout_->name : layout_->documentTitle);
     writer.setResolution(1200);
