@@ -11,11 +11,8 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include "bench/common/BenchSupport.h"
 #include "platform/xls/WorkbookWriter.h"
-
-#if defined(Q_OS_UNIX)
-#include <sys/resource.h>
-#endif
 
 using namespace Qt::StringLiterals;
 using xls::WorkbookWriter;
@@ -89,16 +86,6 @@ QString csvCell(const QVariant &v) {
     return u'"' + q + u'"';
 }
 
-long peakRssKb() {
-#if defined(Q_OS_UNIX)
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;  // kilobytes on Linux
-#else
-    return -1;
-#endif
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -137,7 +124,7 @@ int main(int argc, char **argv) {
         w.finish();
         std::printf("writer: %lld rows x %lld columns in %lld ms, peak RSS %ld kB\n",
                     static_cast<long long>(rows), static_cast<long long>(cols.size()),
-                    static_cast<long long>(timer.elapsed()), peakRssKb());
+                    static_cast<long long>(timer.elapsed()), bench::peakKb());
     } catch (const xls::WriteError &e) {
         std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
         return 1;

@@ -5,8 +5,6 @@
 //
 //   bench_report                      all measurements, a table of figures
 //   bench_report run engine|plain N   one measurement of N rows, one line of figures
-#include <sys/resource.h>
-
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,11 +13,11 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cstdio>
 
+#include "bench/common/BenchSupport.h"
 #include "platform/report/core/DataSource.h"
 #include "platform/report/core/Layout.h"
 #include "platform/report/core/Report.h"
@@ -92,12 +90,6 @@ const char kLayout[] = R"({
       {"type": "system", "value": "pageNofM", "left": 147, "top": 2, "width": 50, "align": "right"}]}
   }
 })";
-
-long peakKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 struct Result {
     int pages = 0;
@@ -200,11 +192,11 @@ int runOne(const QString &mode, int rows) {
     const QVector<QStringList> data = generateRows(rows);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(u"bench.pdf"_s);
-    const long before = peakKb();
+    const long before = bench::peakKb();
     const Result r = mode == u"plain"_s     ? runPlain(data, pdf)
                      : mode == u"report1"_s ? runReport1(data, pdf)
                                             : runEngine(data, pdf);
-    const long peak = peakKb();
+    const long peak = bench::peakKb();
     QTextStream(stdout) << mode << ' ' << rows << ' ' << r.pages << ' ' << QString::number(r.seconds, 'f', 3)
                         << ' ' << QString::number(r.pages / r.seconds, 'f', 1) << ' ' << before << ' ' << peak
                         << ' ' << QFileInfo(pdf).size() / 1024 << Qt::endl;
@@ -236,16 +228,8 @@ int main(int argc, char *argv[]) {
                                             {u"engine"_s, 20000}, {u"plain"_s, 20000}, {u"report1"_s, 5000},
                                             {u"report1"_s, 20000}};
     for (const auto &[mode, rows] : runs) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {u"run"_s, mode, QString::number(rows)});
-        if (!child.waitForFinished(-1) || child.exitCode() != 0) {
-            out << mode << " " << rows << ": failed\n";
-            return 1;
-        }
-        const QStringList f =
-            QString::fromUtf8(child.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts);
-        if (f.size() < 8) return 1;
+        const QStringList f = bench::runChild(mode, rows, 8, out);
+        if (f.isEmpty()) return 1;
         out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8\n")
                    .arg(f[0], -8)
                    .arg(f[1], 7)
@@ -254,7 +238,7 @@ int main(int argc, char *argv[]) {
                    .arg(f[4], 8)
                    .arg(f[5], 14)
                    .arg(f[6], 9)
-                   .arg(f[7].trimmed(), 8);
+                   .arg(f[7], 8);
         out.flush();
     }
     return 0;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "bench/common/BenchSupport.h"
 #include "platform/db/MyMDU.h"
 #include "platform/ui/Messages.h"
 #include "platform/xls/WorkbookWriter.h"
@@ -99,12 +100,7 @@ int main(int argc, char *argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     TDataModule1 dm(false);
-    dm.slip.setServer(u"127.0.0.1"_s);
-    dm.slip.setPort(env("VARNEL_BENCH_PORT").toInt());
-    dm.slip.setUser(env("VARNEL_BENCH_USER"));
-    dm.slip.setPassword(env("VARNEL_BENCH_PASSWORD"));
-    dm.slip.setDatabase(env("VARNEL_BENCH_DB"));
-    dm.slip.open();
+    bench::openBenchDatabase(dm.slip);
 
     QTemporaryDir dir;
     const QString workbook = dir.filePath(u"month.xls"_s);

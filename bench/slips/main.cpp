@@ -6,8 +6,6 @@
 //
 //   bench_slips                        all measurements, a table of figures
 //   bench_slips run engine|plain|files N   one measurement of N slips, one line of figures
-#include <sys/resource.h>
-
 #include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
@@ -18,10 +16,10 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include "bench/common/BenchSupport.h"
 #include "platform/report/core/DataSource.h"
 #include "platform/report/core/Layout.h"
 #include "platform/report/core/Report.h"
@@ -34,12 +32,6 @@ namespace {
 const QString kLayoutFile = qEnvironmentVariableIsSet("VARNEL_BENCH_LAYOUT")
                                 ? qEnvironmentVariable("VARNEL_BENCH_LAYOUT")
                                 : QStringLiteral(VARNEL_SOURCE_DIR "/Report/Report_print_one.rtm");
-
-long peakKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 QByteArray signaturePng() {
     QImage image(400, 125, QImage::Format_ARGB32);
@@ -199,11 +191,11 @@ Result runPlain(int n, const QString &dir) {
 
 int runOne(const QString &mode, int n) {
     QTemporaryDir dir;
-    const long before = peakKb();
+    const long before = bench::peakKb();
     const Result r = mode == u"plain"_s   ? runPlain(n, dir.path())
                      : mode == u"files"_s ? runFiles(n, dir.path())
                                           : runEngine(n, dir.path());
-    const long peak = peakKb();
+    const long peak = bench::peakKb();
     QTextStream(stdout) << mode << ' ' << n << ' ' << r.pages << ' ' << r.files << ' '
                         << QString::number(r.seconds, 'f', 3) << ' ' << before << ' ' << peak << ' '
                         << QString::number(r.bytes / 1024.0 / n, 'f', 1) << ' ' << r.images << Qt::endl;
@@ -239,16 +231,8 @@ int main(int argc, char *argv[]) {
     QHash<QString, double> seconds;
     QHash<QString, long> peaks;
     for (const auto &[mode, n] : runs) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {u"run"_s, mode, QString::number(n)});
-        if (!child.waitForFinished(-1) || child.exitCode() != 0) {
-            out << mode << " " << n << ": failed\n";
-            return 1;
-        }
-        const QStringList f =
-            QString::fromUtf8(child.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts);
-        if (f.size() < 9) return 1;
+        const QStringList f = bench::runChild(mode, n, 9, out);
+        if (f.isEmpty()) return 1;
         seconds.insert(mode + f[1], f[4].toDouble());
         peaks.insert(mode + f[1], f[6].toLong());
         out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
@@ -260,7 +244,7 @@ int main(int argc, char *argv[]) {
                    .arg(f[5], 14)
                    .arg(f[6], 9)
                    .arg(f[7], 8)
-                   .arg(f[8].trimmed(), 7);
+                   .arg(f[8], 7);
         out.flush();
     }
     out << "\nengine / plain, 1000 slips:            "
