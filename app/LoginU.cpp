@@ -14,7 +14,7 @@
 #include "app/Connect2U.h"
 #include "app/MainU.h"
 #include "platform/core/PasswordHash.h"
-#include "platform/core/PasswordStore.h"
+#include "platform/db/PasswordStore.h"
 #include "platform/db/MyMDU.h"
 #include "platform/db/SqlText.h"
 #include "platform/ui/Bars.h"

@@ -7,7 +7,8 @@
 #include "app/LoginU.h"
 #include "app/MainU.h"
 #include "platform/core/IniFile.h"
-#include "platform/core/PasswordStore.h"
+#include "platform/db/PasswordStore.h"
+#include "platform/db/SchemaCheck.h"
 #include "platform/core/Settings.h"
 #include "platform/db/MyMDU.h"
 #include "platform/ui/Handler.h"
@@ -71,6 +72,11 @@ int run(const Options &options) {
     ui::guarded([&] {
         const QString narrow = password::columnTooNarrow(dataModule.slip);
         if (!narrow.isEmpty()) ui::errorReport(narrow);
+    });
+    // A table that cannot roll back would keep half of an all-or-nothing write.
+    ui::guarded([&] {
+        const QString plain = db::tablesWithoutTransactions(dataModule.slip);
+        if (!plain.isEmpty()) ui::errorReport(plain);
     });
 
     QuitAtLogin quitAtLogin;

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/core/PasswordStore.h"
+#include "platform/db/PasswordStore.h"
 #include "platform/db/MyMDU.h"
 #include "platform/db/SqlText.h"
 #include "platform/ui/Bars.h"

@@ -2,16 +2,19 @@
 # The include lines follow the layers that the libraries link in: app -> subsystems -> platform ui ->
 # platform core. A header can be included without linking its library, so the link graph alone does
 # not catch an include against the arrows; this does. Fails listing every offending line.
-set(subsystems registry salary supplies agenda documents projects)
+include("${ROOT}/cmake/Subsystems.cmake")
+set(subsystems ${VARNEL_SUBSYSTEM_NAMES})
 set(core_dirs platform/db platform/core platform/xls platform/report/core)
 set(violations "")
 
-function(check_dir dir forbidden_regex why)
-  file(GLOB_RECURSE files "${ROOT}/${dir}/*.cpp" "${ROOT}/${dir}/*.h")
+# A widget header of Qt: what a library without QtWidgets must not include.
+set(qt_widget_headers "QtWidgets|QtPrintSupport|QWidget|QDialog|QMainWindow|QMessageBox|QApplication|QAbstract[A-Za-z]*View|QTableView|QTreeView|QListView|QLineEdit|QTextEdit|QPlainTextEdit|QLabel|QPushButton|QToolButton|QCheckBox|QComboBox|QSpinBox|QDateEdit|QGroupBox|QLayout|QBoxLayout|QHBoxLayout|QVBoxLayout|QGridLayout|QFormLayout|QFileDialog|QPrinter|QPrintDialog|QHeaderView|QScrollArea|QSplitter|QTabWidget|QStatusBar|QMenu|QAction")
+
+function(check_files files forbidden_regex why)
   foreach(f IN LISTS files)
-    file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
+    file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]+[\"<]")
     foreach(line IN LISTS lines)
-      if(line MATCHES "\"(${forbidden_regex})/")
+      if(line MATCHES "[\"<](${forbidden_regex})[/\">]")
         file(RELATIVE_PATH rel "${ROOT}" "${f}")
         list(APPEND violations "${rel}: ${line} (${why})")
       endif()
@@ -20,16 +23,29 @@ function(check_dir dir forbidden_regex why)
   set(violations "${violations}" PARENT_SCOPE)
 endfunction()
 
+function(check_dir dir forbidden_regex why)
+  file(GLOB_RECURSE files "${ROOT}/${dir}/*.cpp" "${ROOT}/${dir}/*.h")
+  check_files("${files}" "${forbidden_regex}" "${why}")
+  set(violations "${violations}" PARENT_SCOPE)
+endfunction()
+
 list(JOIN subsystems "|" any_subsystem)
 check_dir(platform "app|${any_subsystem}" "platform never depends on a form")
 foreach(dir IN LISTS core_dirs)
-  check_dir(${dir} "platform/ui|platform/report/ui" "platform core has no widgets")
+  check_dir(${dir} "platform/ui|platform/report/ui|${qt_widget_headers}" "platform core has no widgets")
 endforeach()
+# The password store writes through the database layer, so it lives there, not in platform/core.
+check_dir(platform/core "platform/db" "platform/core lies below the database layer")
 foreach(s IN LISTS subsystems)
   set(others ${subsystems})
   list(REMOVE_ITEM others ${s})
   list(JOIN others "|" other_subsystems)
   check_dir(${s} "app|${other_subsystems}" "a subsystem includes neither app nor another subsystem")
+  # Its rules: <s>/core/ and the *Sql files beside the forms.
+  file(GLOB_RECURSE core_files "${ROOT}/${s}/core/*.cpp" "${ROOT}/${s}/core/*.h" "${ROOT}/${s}/*Sql.cpp"
+       "${ROOT}/${s}/*Sql.h")
+  check_files("${core_files}" "platform/ui|platform/report/ui|${s}/[A-Za-z0-9_]+U\\.h|${qt_widget_headers}"
+              "a subsystem's rules use no widgets and no form")
 endforeach()
 
 if(violations)

@@ -56,6 +56,8 @@ qint64 nowMs() {
         .count();
 }
 std::atomic<int> g_openTransactions{0};
+const char *const kSessionSetup =
+    "SET SESSION sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'";
 
 // Closes the handle unless it was handed on.
 struct HandleGuard {
@@ -91,6 +93,10 @@ void Connection::open() {
     mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
     // Reconnecting is ours to do: the client library's own would drop a transaction without a word.
     mysql_options(m, MYSQL_OPT_RECONNECT, &noReconnect);
+    // The one-row checks and the all-or-nothing writes rely on the server refusing a value it
+    // would otherwise cut or change; set by the session itself, so it holds on any server and again
+    // after a reconnect. Without ONLY_FULL_GROUP_BY, as the reports' statements are written.
+    mysql_options(m, MYSQL_INIT_COMMAND, kSessionSetup);
     // Affected rows of an UPDATE count the rows its WHERE matched, so a write by key can check that
     // it found its row even when the values did not change.
     if (!mysql_real_connect(m, host.constData(), user.constData(), pass.constData(), dbName.constData(),
@@ -215,6 +221,35 @@ Transaction Connection::transaction() {
     return Transaction(*this);
 }
 
+void Connection::onTransactionEnd(std::function<void(bool committed)> hook) {
+    if (depth_ > 0) endHooks_.append({depth_, std::move(hook)});
+}
+
+// The transaction or savepoint at `level` ended. A released savepoint hands its hooks to the level
+// around it; they run when the outermost transaction ends.
+void Connection::endHooks(int level, bool committed) {
+    if (committed && level > 1) {
+        for (EndHook &h : endHooks_)
+            if (h.level >= level) h.level = level - 1;
+        return;
+    }
+    QVector<EndHook> due;
+    for (qsizetype i = 0; i < endHooks_.size();) {
+        if (endHooks_.at(i).level >= level) {
+            due.append(endHooks_.takeAt(i));
+        } else {
+            ++i;
+        }
+    }
+    // Latest first, so each undoes its own step back to what the one before it saw.
+    for (qsizetype i = due.size() - 1; i >= 0; --i) {
+        try {
+            due.at(i).run(committed);
+        } catch (...) {
+        }
+    }
+}
+
 Transaction::Transaction(Connection &connection) : connection_(&connection) {
     level_ = connection.depth_ + 1;
     connection.execute(level_ == 1 ? QByteArrayLiteral("START TRANSACTION")
@@ -233,6 +268,7 @@ Transaction::~Transaction() {
     ended_ = true;
     --connection_->depth_;
     --g_openTransactions;
+    connection_->endHooks(level_, false);
     if (!connection_->isOpen()) return;  // the session is gone: the server rolled back already
     try {
         if (level_ == 1) {
@@ -256,6 +292,7 @@ void Transaction::commit() {
     ended_ = true;
     --connection_->depth_;
     --g_openTransactions;
+    connection_->endHooks(level_, true);
 }
 
 }  // namespace db

@@ -2,6 +2,8 @@
 // The one connection to the MySQL/MariaDB server. Text crosses it as TIS-620 bytes.
 #include <QByteArray>
 #include <QString>
+#include <QVector>
+#include <functional>
 
 #include "platform/db/DbError.h"
 
@@ -60,6 +62,11 @@ public:
     quint64 lastInsertId() const;
 
     Transaction transaction();
+    // Runs once when the work done so far inside the open transaction (or savepoint) is kept for
+    // good (true: the outermost commit) or undone (false: its rollback). Lets what was shown as
+    // written go back to pending when the write is undone. Outside a transaction: nothing to wait
+    // for, so it is not kept. A hook must not throw.
+    void onTransactionEnd(std::function<void(bool committed)> hook);
 
     // The open session; one that the server closed is opened again first, outside a transaction.
     // Throws DbError when not open.
@@ -78,6 +85,12 @@ private:
     void lose();  // the server closed the session: open it again at the next statement
     bool sessionLost(unsigned int code) const;
     void checkIdle();
+    void endHooks(int level, bool committed);
+    struct EndHook {
+        int level;
+        std::function<void(bool)> run;
+    };
+    QVector<EndHook> endHooks_;
     st_mysql *mysql_ = nullptr;
     bool lost_ = false;
     int depth_ = 0;

@@ -1,5 +1,7 @@
 #include "platform/db/Dataset.h"
 
+#include <QPointer>
+
 #include <mysql.h>
 
 #include "platform/core/ErrorReport.h"
@@ -354,6 +356,7 @@ void Dataset::post() {
     // Every value is converted and checked before anything is sent.
     QHash<int, QByteArray> literals;
     for (int c : std::as_const(columns)) literals.insert(c, valueLiteral(c, pending_.value(c)));
+    const Unposted before{generation_, int(current_), rows_.at(current_), pending_, newRowValues_, state_};
 
     QVector<QByteArray> newKey;
     if (state_ == State::Insert) {
@@ -371,6 +374,7 @@ void Dataset::post() {
         } catch (const DbError &e) {
             rethrowNamingField(e);
         }
+        keepUntilCommit(before);
         const quint64 id = connection_->lastInsertId();
         // The row exists from here on: whatever fails below, saving again must not insert it twice.
         for (int c : keys) {
@@ -404,6 +408,7 @@ void Dataset::post() {
             }
             if (matched != 1) throw DbError(rowGoneMessage());
             tx.commit();
+            keepUntilCommit(before);
         }
         for (qsizetype i = 0; i < keys.size(); ++i)
             newKey << (literals.contains(keys.at(i)) ? literals.value(keys.at(i)) : oldKey.at(i));
@@ -420,6 +425,28 @@ void Dataset::post() {
         throw DbError(u"บันทึกแล้ว แต่อ่านรายการที่บันทึกกลับมาไม่ได้: %1"_s.arg(e.message()), e.code());
     }
     emit rowChanged(int(current_));
+}
+
+void Dataset::keepUntilCommit(const Unposted &before) {
+    if (!connection_->inTransaction()) return;
+    QPointer<Dataset> self(this);
+    connection_->onTransactionEnd([self, before](bool committed) {
+        if (!committed && self) self->restore(before);
+    });
+}
+
+// The write was undone with its transaction: the row is shown as it was before Save, still pending,
+// so the user's typing is neither lost nor shown as saved. Rows read anew since then know nothing of it.
+void Dataset::restore(const Unposted &before) {
+    if (before.generation != generation_ || before.row >= rows_.size()) return;
+    rows_[before.row] = before.cells;
+    pending_ = before.pending;
+    newRowValues_ = before.newRowValues;
+    const bool moved = current_ != before.row;
+    current_ = before.row;
+    setState(before.state);
+    emit rowChanged(before.row);
+    if (moved) emit currentChanged(before.row);
 }
 
 void Dataset::setFieldCaption(const QString &name, const QString &caption) {

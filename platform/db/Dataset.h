@@ -107,6 +107,16 @@ private:
     [[noreturn]] void rethrowNamingField(const DbError &error) const;
     void followMaster();
     void dropPending();
+    // A row posted inside a transaction: what to show again if the transaction is rolled back.
+    struct Unposted {
+        quint64 generation;
+        int row;
+        Row cells;
+        QHash<int, QVariant> pending, newRowValues;
+        State state;
+    };
+    void keepUntilCommit(const Unposted &before);
+    void restore(const Unposted &before);
 
     QString table_;
     QStringList keys_;

@@ -173,6 +173,7 @@ QVector<Row> Query::fetch(const QByteArray &sql, QVector<Field> *fields) {
 void Query::open() {
     close();
     rows_ = fetch(boundSql(), &fields_);
+    ++generation_;
     current_ = 0;
     active_ = true;
     emit opened();
@@ -183,6 +184,7 @@ void Query::close() {
     active_ = false;
     rows_.clear();
     fields_.clear();
+    ++generation_;
     current_ = 0;
     if (was) emit closed();
 }

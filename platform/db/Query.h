@@ -103,6 +103,7 @@ protected:
     qsizetype current_ = 0;
     bool active_ = false;
     quint64 lastInsertId_ = 0;
+    quint64 generation_ = 0;  // counts the times the rows were read anew or dropped
 };
 
 }  // namespace db

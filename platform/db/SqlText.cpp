@@ -11,6 +11,31 @@ SqlText &SqlText::lit(const QString &piece) {
     return *this;
 }
 
+SqlText &SqlText::lit(SqlLiteral piece) {
+    text_ += Connection::encode(piece.toString());
+    return *this;
+}
+
+SqlText &SqlText::append(const SqlText &other) {
+    text_ += other.text_;
+    return *this;
+}
+
+SqlText &SqlText::ident(const QString &name) {
+    static const QRegularExpression plain(u"^[A-Za-z_][A-Za-z0-9_]*$"_s);
+    if (!plain.match(name).hasMatch()) throw DbError(u"\"%1\" ไม่ใช่ชื่อคอลัมน์ที่ใช้ได้"_s.arg(name));
+    text_ += '`' + name.toLatin1() + '`';
+    return *this;
+}
+
+SqlText &SqlText::numList(const QStringList &values) {
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0) text_ += ',';
+        num(values.at(i).trimmed());
+    }
+    return *this;
+}
+
 SqlText &SqlText::val(const QString &value) {
     text_ += connection_.escape(Connection::encode(value));
     return *this;

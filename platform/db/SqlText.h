@@ -2,14 +2,41 @@
 // A statement built from the literal pieces a form holds and the values it inserts.
 // Pieces go in as written; a value goes in escaped for the connection, so it stays inside the
 // quotes the pieces put around it whatever it holds. A bare value must be a number.
+#include <QStringList>
+#include <cstddef>
+
 #include "platform/db/Connection.h"
 
 namespace db {
+
+// A piece of statement text as written in the source. Only a string literal (or a constexpr array)
+// converts to it, checked when compiling, so no typed or read value can reach a statement unquoted.
+class SqlLiteral {
+public:
+    template <std::size_t N>
+    consteval SqlLiteral(const char16_t (&text)[N]) : text_(text), size_(qsizetype(N) - 1) {}
+    QString toString() const { return QString::fromUtf16(text_, size_); }
+
+private:
+    const char16_t *text_;
+    qsizetype size_;
+};
 
 class SqlText {
 public:
     explicit SqlText(const Connection &connection) : connection_(connection) {}
 
+    SqlText &lit(SqlLiteral piece);
+    // Piece by piece when the text depends on a choice: lit(flag, u"a", u"b").
+    SqlText &lit(bool first, SqlLiteral ifTrue, SqlLiteral ifFalse) { return lit(first ? ifTrue : ifFalse); }
+    // Another statement's text, built by the same rules.
+    SqlText &append(const SqlText &other);
+    // A column or table name chosen from the program's own list: letters, digits and _ only,
+    // in backquotes. Anything else is refused.
+    SqlText &ident(const QString &name);
+    // Numbers separated by commas, for IN (...): each checked to be a number.
+    SqlText &numList(const QStringList &values);
+    // Transitional: literal text assembled at run time. Being removed; use the overloads above.
     SqlText &lit(const QString &piece);
     // A value inside quotes that the pieces around it write.
     SqlText &val(const QString &value);

@@ -1,4 +1,4 @@
-#include "platform/core/PasswordStore.h"
+#include "platform/db/PasswordStore.h"
 
 #include "platform/core/PasswordHash.h"
 #include "platform/db/Query.h"
