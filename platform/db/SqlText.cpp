@@ -66,6 +66,20 @@ SqlText &SqlText::like(const QString &text, Match match) {
     return *this;
 }
 
+SqlText &SqlText::likeAny(std::initializer_list<SqlLiteral> columns, const QString &text, Match match) {
+    text_ += '(';
+    bool first = true;
+    for (const SqlLiteral &column : columns) {
+        if (!first) text_ += " OR ";
+        first = false;
+        lit(column);
+        text_ += " LIKE ";
+        like(text, match);
+    }
+    text_ += ')';
+    return *this;
+}
+
 SqlText &SqlText::bytes(const QByteArray &raw) {
     text_ += connection_.escape(raw);
     return *this;

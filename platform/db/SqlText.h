@@ -4,6 +4,7 @@
 // quotes the pieces put around it whatever it holds. A bare value must be a number.
 #include <QStringList>
 #include <cstddef>
+#include <initializer_list>
 
 #include "platform/db/Connection.h"
 
@@ -47,6 +48,9 @@ public:
     // backslash mode of the server.
     enum class Match { Contains, StartsWith };
     SqlText &like(const QString &text, Match match = Match::Contains);
+    // (a LIKE '%text%' ESCAPE '!' OR b LIKE ... ): the text found in any of the columns, literally.
+    SqlText &likeAny(std::initializer_list<SqlLiteral> columns, const QString &text,
+                     Match match = Match::Contains);
     SqlText &num(const QString &value);
     SqlText &num(qlonglong value);
     SqlText &bytes(const QByteArray &raw);
