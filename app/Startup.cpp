@@ -7,10 +7,10 @@
 #include "app/LoginU.h"
 #include "app/MainU.h"
 #include "platform/core/IniFile.h"
-#include "platform/db/PasswordStore.h"
-#include "platform/db/SchemaCheck.h"
 #include "platform/core/Settings.h"
 #include "platform/db/MyMDU.h"
+#include "platform/db/PasswordStore.h"
+#include "platform/db/SchemaCheck.h"
 #include "platform/ui/Handler.h"
 #include "platform/ui/Messages.h"
 

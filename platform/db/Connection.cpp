@@ -59,6 +59,14 @@ std::atomic<int> g_openTransactions{0};
 const char *const kSessionSetup =
     "SET SESSION sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'";
 
+DbError unknownOutcome(unsigned int code) {
+    return DbError(
+               u"การเชื่อมต่อฐานข้อมูลขาดขณะบันทึก จึงไม่ทราบว่ารายการนี้บันทึกแล้วหรือไม่ "
+               u"กรุณาตรวจสอบรายการที่อ่านใหม่ก่อนบันทึกอีกครั้ง"_s,
+               code)
+        .setOutcomeUnknown();
+}
+
 // Closes the handle unless it was handed on.
 struct HandleGuard {
     MYSQL *m;
@@ -147,6 +155,10 @@ void Connection::run(const QByteArray &sql, bool readOnly, ResultHandler take, v
             if (again) {
                 lose();
                 continue;
+            }
+            if (!readOnly && depth_ == 0 && sessionLost(code)) {
+                lose();
+                throw unknownOutcome(code);
             }
             raise();
         }
@@ -285,9 +297,20 @@ Transaction::~Transaction() {
 
 void Transaction::commit() {
     if (!connection_ || ended_) return;
-    if (level_ == 1)
-        connection_->execute(QByteArrayLiteral("COMMIT"));
-    else
+    if (level_ == 1) {
+        try {
+            connection_->execute(QByteArrayLiteral("COMMIT"));
+        } catch (const DbError &e) {
+            // Lost while committing: the server may have kept the work or not.
+            if (connection_->isOpen() || !connection_->lost_) throw;
+            ended_ = true;
+            --connection_->depth_;
+            --g_openTransactions;
+            // Shown as written: offering it as pending could store it twice.
+            connection_->endHooks(level_, true);
+            throw unknownOutcome(e.code());
+        }
+    } else
         connection_->execute("RELEASE SAVEPOINT varnel_sp" + QByteArray::number(level_));
     ended_ = true;
     --connection_->depth_;

@@ -1,8 +1,8 @@
 #include "platform/db/Dataset.h"
 
-#include <QPointer>
-
 #include <mysql.h>
+
+#include <QPointer>
 
 #include "platform/core/ErrorReport.h"
 #include "platform/core/Tis620.h"
@@ -137,7 +137,18 @@ void Dataset::dropPending() {
     setState(State::Browse);
 }
 
+// What the user typed is written through the usual checks before the rows are read anew or
+// dropped, never thrown away without a word; an error leaves it pending and the rows as they are.
+void Dataset::settlePending() {
+    if (state_ == State::Browse) return;
+    if (isModified())
+        post();
+    else
+        cancel();
+}
+
 void Dataset::open() {
+    settlePending();
     dropPending();
     if (master_)
         setParam(detailField_, master_->current() >= 0 ? master_->fieldValue(masterField_) : QVariant());
@@ -147,6 +158,7 @@ void Dataset::open() {
 }
 
 void Dataset::close() {
+    settlePending();
     dropPending();
     Query::close();
     emit reset();
@@ -372,6 +384,7 @@ void Dataset::post() {
         try {
             connection_->execute("INSERT INTO " + ident(table_) + " (" + names + ") VALUES (" + values + ")");
         } catch (const DbError &e) {
+            if (e.outcomeUnknown()) forgetUnknownInsert();
             rethrowNamingField(e);
         }
         keepUntilCommit(before);
@@ -425,6 +438,17 @@ void Dataset::post() {
         throw DbError(u"บันทึกแล้ว แต่อ่านรายการที่บันทึกกลับมาไม่ได้: %1"_s.arg(e.message()), e.code());
     }
     emit rowChanged(int(current_));
+}
+
+// The new row may have been stored: the rows are read anew so that what the server holds is shown and
+// Save cannot send the same row a second time.
+void Dataset::forgetUnknownInsert() {
+    cancel();
+    try {
+        open();
+    } catch (const DbError &) {
+        // Still unreachable: the list stays as it was, without the row that may not exist.
+    }
 }
 
 void Dataset::keepUntilCommit(const Unposted &before) {

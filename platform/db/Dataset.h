@@ -31,6 +31,8 @@ public:
     QStringList keyFields() const;
     QString keyField() const { return keyFields().join(u','); }
 
+    // A changed pending row is posted first (an error leaves it pending and nothing read or closed);
+    // an unchanged one is dropped. A form that means to throw typing away calls cancel() first.
     void open();
     void close();
     // Reopens keeping the same key current where it still exists. A changed pending row is
@@ -107,6 +109,8 @@ private:
     [[noreturn]] void rethrowNamingField(const DbError &error) const;
     void followMaster();
     void dropPending();
+    void settlePending();
+    void forgetUnknownInsert();
     // A row posted inside a transaction: what to show again if the transaction is rolled back.
     struct Unposted {
         quint64 generation;

@@ -20,12 +20,20 @@ public:
     // A refusal the user can mend: the column and the value the server named.
     QString column() const { return column_; }
     QString value() const { return value_; }
+    // The connection was lost while a write ran: it may or may not have been stored, so it must not
+    // be sent again before the data is read anew.
+    bool outcomeUnknown() const { return outcomeUnknown_; }
+    DbError &setOutcomeUnknown() {
+        outcomeUnknown_ = true;
+        return *this;
+    }
 
 private:
     QString message_;
     unsigned int code_;
     QString column_;
     QString value_;
+    bool outcomeUnknown_ = false;
 };
 
 }  // namespace db

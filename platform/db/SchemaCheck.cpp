@@ -10,9 +10,10 @@ namespace db {
 
 QString tablesWithoutTransactions(Connection &connection) {
     Query q(connection);
-    q.setSql(u"SELECT TABLE_NAME, ENGINE FROM information_schema.TABLES "
-             u"WHERE TABLE_SCHEMA = DATABASE() AND TABLE_TYPE = 'BASE TABLE' "
-             u"AND (ENGINE IS NULL OR ENGINE <> 'InnoDB') ORDER BY TABLE_NAME"_s);
+    q.setSql(
+        u"SELECT TABLE_NAME, ENGINE FROM information_schema.TABLES "
+        u"WHERE TABLE_SCHEMA = DATABASE() AND TABLE_TYPE = 'BASE TABLE' "
+        u"AND (ENGINE IS NULL OR ENGINE <> 'InnoDB') ORDER BY TABLE_NAME"_s);
     q.open();
     if (q.isEmpty()) return {};
     QStringList names;

@@ -13,8 +13,8 @@
 namespace db {
 
 struct RetryPolicy {
-    int attempts = 5;          // runs in all, the first included
-    int minWaitMs = 20;        // before the second run; each later wait may be longer
+    int attempts = 5;    // runs in all, the first included
+    int minWaitMs = 20;  // before the second run; each later wait may be longer
     int maxWaitMs = 200;
 };
 
@@ -32,10 +32,12 @@ template <class Work>
 auto inTransaction(Connection &connection, Work &&work, const RetryPolicy &policy = {}) {
     using Result = std::invoke_result_t<Work &>;
     if constexpr (std::is_void_v<Result>) {
-        runInTransaction(connection, [&] { work(); }, policy);
+        runInTransaction(
+            connection, [&] { work(); }, policy);
     } else {
         std::optional<Result> result;
-        runInTransaction(connection, [&] { result.emplace(work()); }, policy);
+        runInTransaction(
+            connection, [&] { result.emplace(work()); }, policy);
         return std::move(*result);
     }
 }

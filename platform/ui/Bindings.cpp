@@ -52,6 +52,7 @@ public:
         // A form's datasets go before its widgets: an editor that changes while it is being
         // destroyed has nothing to write to.
         if (updating_ || !dataset_ || !dataset_->isActive()) return;
+        if (locked_) return;
         // With no row, what the user types starts a new one (the dataset appends it); of a box,
         // only a change made while the user is in it counts.
         const bool noRow = dataset_->current() < 0;
@@ -68,6 +69,7 @@ public:
         const bool has = dataset_->isActive() && dataset_->current() >= 0 && dataset_->hasField(field_);
         if (adapt_ && dataset_->isActive() && dataset_->hasField(field_))
             adapt_(dataset_->fields().at(dataset_->fieldIndex(field_)));
+        if (dataset_->isActive() && dataset_->hasField(field_)) lockIfNotWritable();
         show_(has ? current() : QVariant());
         updating_ = false;
     }
@@ -84,6 +86,22 @@ public:
     }
 
 private:
+    // A column of another table or a computed one is never stored: an editor that took typing into
+    // it would show a change that Save drops. Datasets without a table of their own are buffers the
+    // form reads itself, so their editors stay open.
+    void lockIfNotWritable() {
+        const bool lock = !dataset_->writeTable().isEmpty() && !dataset_->isWritable(field_);
+        if (lock == locked_) return;
+        locked_ = lock;
+        if (auto *line = qobject_cast<QLineEdit *>(editor_))
+            line->setReadOnly(lock);
+        else if (auto *memo = qobject_cast<QPlainTextEdit *>(editor_))
+            memo->setReadOnly(lock);
+        else if (auto *box = qobject_cast<QAbstractSpinBox *>(editor_))
+            box->setReadOnly(lock);
+        else
+            editor_->setEnabled(!lock);
+    }
     QVariant current() const {
         return as_ == As::Text ? QVariant(dataset_->fieldText(field_)) : dataset_->fieldValue(field_);
     }
@@ -94,6 +112,7 @@ private:
     std::function<void(const QVariant &)> show_;
     std::function<void(const db::Field &)> adapt_;
     bool updating_ = false;
+    bool locked_ = false;
 };
 
 // A character the database cannot hold is refused as it is typed, not only when saving.

@@ -1,10 +1,12 @@
 // Grids over datasets: columns fit what they show, dates and amounts read as the office reads them.
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QtTest>
 
 #include "platform/core/Dates.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/Bindings.h"
 #include "platform/ui/DataGrid.h"
 #include "tests/support/TestDb.h"
 
@@ -81,6 +83,39 @@ private slots:
         const int line = grid.fontMetrics().height();
         QVERIFY(grid.rowHeight(0) >= 2 * line);  // the long name takes more than one line
         QVERIFY(grid.rowHeight(1) < 2 * line);   // a short one stays on one
+    }
+
+    // An editor bound to a column Save cannot store (another table's, a computed one) takes no
+    // typing; one bound to the dataset's own column does, and a list without a table of its own
+    // (a buffer the form reads itself) keeps its editors open.
+    void editorsOfColumnsThatAreNotStoredAreReadOnly_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("own column") << u"g"_s << u"unit"_s << false;
+        QTest::newRow("joined table's column") << u"g"_s << u"other_name"_s << true;
+        QTest::newRow("computed column") << u"g"_s << u"twice"_s << true;
+        QTest::newRow("no table written") << QString() << u"other_name"_s << false;
+    }
+    void editorsOfColumnsThatAreNotStoredAreReadOnly() {
+        QFETCH(QString, table);
+        QFETCH(QString, field);
+        QFETCH(bool, readOnly);
+        db::Dataset ds(conn);
+        ds.setSql(
+            u"select g.id, g.unit, o.name AS other_name, g.amount * 2 AS twice "
+            u"from g LEFT JOIN g o ON o.id = g.id + 1 order by g.id"_s);
+        if (!table.isEmpty()) ds.setWriteTable(table, QStringList{u"id"_s}, u"g"_s);
+        QLineEdit edit;
+        ui::bindText(&edit, ds, field);
+        ds.open();
+        QCOMPARE(edit.isReadOnly(), readOnly);
+        edit.show();
+        edit.setFocus();
+        edit.selectAll();
+        QTest::keyClicks(&edit, QStringLiteral("typed"));
+        QCOMPARE(ds.isModified(), !readOnly);
+        ds.cancel();
     }
 };
 
