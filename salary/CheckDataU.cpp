@@ -12,7 +12,6 @@
 #include <memory>
 
 #include "platform/db/MyMDU.h"
-#include "platform/db/SqlText.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/DataGrid.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/Widgets.h"
 #include "salary/ManagerU.h"
 #include "salary/SalarySql.h"
+#include "salary/core/Publication.h"
 
 using namespace Qt::StringLiterals;
 
@@ -217,25 +217,15 @@ void TCheckDataFrm::cxButton1Click() {
     const QString year = txtYear->text();
     const QString monthName = txtMname->text();
     if (!ui::confirm(u"ยืนยันนำเข้าข้อมูล"_s)) return;
-    salary::publish(slip());
+    // Published as the form always has, with no signature when none is in use.
+    salary::publishPending(slip(), salary::Unsigned::Allow);
     reopenLists();
     ui::info(u"Update ข้อมูลเงินเดือน ประจำ: "_s + year + u"เดือน"_s + monthName + u"  สถานะ : ออนไลน์สำเร็จ"_s);
 }
 
 void TCheckDataFrm::cxButton2Click() {
     if (ui::confirm(u"Confirm Delete!!!"_s)) {
-        db::Connection &c = slip();
-        db::SqlText sql(c);
-        sql.lit(u"DELETE FROM slip_data  WHERE pay_year='"_s)
-            .val(txtYear->text())
-            .lit(u"'  "_s)
-            .lit(u" AND pay_month='"_s)
-            .val(txtMonth->text())
-            .lit(u"'  "_s)
-            .lit(u" AND chk_score='Y' "_s);
-        db::Query DelQr(c);
-        DelQr.setSql(sql);
-        DelQr.exec();
+        salary::deletePending(slip(), txtYear->text(), txtMonth->text());
         ui::info(u"ลบข้อมูลสำเร็จ !!!"_s);
     }
     reopenLists();

@@ -1,8 +1,6 @@
 #include "salary/SalarySql.h"
 
-#include "platform/db/Connection.h"
-#include "platform/db/DbError.h"
-#include "platform/db/Query.h"
+#include "salary/core/Publication.h"
 
 using namespace Qt::StringLiterals;
 
@@ -130,25 +128,7 @@ QString currentSignatureStatement() {
 }
 
 quint64 publish(db::Connection &connection, const std::function<void()> &beforeCommit) {
-    auto transaction = connection.transaction();
-    // The rows to publish, locked until the commit: a second workstation waits here and then finds
-    // them already in status "A".
-    db::Query lock(connection);
-    lock.setSql(u"SELECT slip_id FROM slip_data WHERE chk_score='Y' FOR UPDATE"_s);
-    lock.open();
-    const auto rows = quint64(lock.recordCount());
-    const quint64 copied = connection.execute(publicationStatement());
-    const quint64 marked = connection.execute(markPublishedStatement());
-    // What was copied is exactly what is marked, or nothing is kept.
-    if (copied != rows || marked != rows)
-        throw db::DbError(
-            u"ข้อมูลเงินเดือนเปลี่ยนแปลงระหว่างการนำขึ้นออนไลน์ (คัดลอก %1 รายการ ปรับสถานะ %2 "
-            "รายการ จาก %3 รายการ) ไม่มีการบันทึกใด ๆ กรุณาลองใหม่อีกครั้ง"_s.arg(copied)
-                .arg(marked)
-                .arg(rows));
-    if (beforeCommit) beforeCommit();
-    transaction.commit();
-    return rows;
+    return publishPending(connection, Unsigned::Allow, {}, beforeCommit).rows;
 }
 
 }  // namespace salary

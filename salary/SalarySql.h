@@ -37,10 +37,8 @@ QString markPublishedStatement();
 // The current payer signature: the highest id in use.
 QString currentSignatureStatement();
 
-// Publishes every row in status "Y": the copy and the mark to "A" in one transaction, with the rows
-// locked first, so that two workstations publishing at once publish each row once (the second finds
-// nothing left to copy). Returns how many rows were published. `beforeCommit` runs inside the
-// transaction after both statements (tests hold it open there).
+// Publishes every row in status "Y" as the check form does, with or without a signature in use
+// (publishPending in salary/core/Publication.h). Returns how many rows were published.
 quint64 publish(db::Connection &connection, const std::function<void()> &beforeCommit = {});
 
 }  // namespace salary

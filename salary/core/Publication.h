@@ -1,0 +1,32 @@
+#pragma once
+// Publication of the normalised salary rows for the salary-slip portal, and the deletion of a
+// period's rows that are still waiting for it.
+#include <QString>
+#include <functional>
+
+#include "platform/db/TransactionRunner.h"
+
+namespace salary {
+
+// Whether rows may be published while no payer signature is in use (they then carry none).
+enum class Unsigned { Refuse, Allow };
+
+enum class PublishResult { Published, NoSignature };
+struct PublishOutcome {
+    PublishResult result = PublishResult::Published;
+    quint64 rows = 0;  // rows copied to apr_horizontal and marked "A"
+};
+
+// Copies every row in status "Y", of every period, into apr_horizontal with the current signature
+// and marks them "A", all in one transaction. Two workstations publishing at once publish each row
+// once: the second waits for the first and then finds nothing left. `beforeCommit` runs inside the
+// transaction after the writes (a test holds it open there).
+PublishOutcome publishPending(db::Connection &connection, Unsigned whenUnsigned,
+                              const db::RetryPolicy &policy = {},
+                              const std::function<void()> &beforeCommit = {});
+
+// Deletes the rows of period (year, month) that are normalised but not yet published ("Y").
+// Returns how many went.
+quint64 deletePending(db::Connection &connection, const QString &year, const QString &month);
+
+}  // namespace salary
