@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 
 #include "platform/core/Tis620.h"
 #include "platform/db/ServerMessages.h"
@@ -80,13 +81,62 @@ int Connection::openTransactions() {
     return g_openTransactions.load();
 }
 
+QVector<Connection::Endpoint> Connection::endpoints() const {
+    QVector<Endpoint> list;
+    for (const QString &part : server_.split(u',', Qt::SkipEmptyParts)) {
+        const QString entry = part.trimmed();
+        if (entry.isEmpty()) continue;
+        Endpoint e{entry, port_};
+        // host:port names a node on its own port ("127.0.0.1:3502"); a bare IPv6 address has
+        // several colons and no port; [v6]:port has one after the bracket.
+        const qsizetype colon = entry.lastIndexOf(u':');
+        const bool bracketed = entry.startsWith(u'[');
+        if (colon > 0 && (bracketed ? entry.at(colon - 1) == u']' : entry.count(u':') == 1)) {
+            bool ok = false;
+            const int port = entry.mid(colon + 1).toInt(&ok);
+            if (ok && port > 0 && port < 65536) e = {entry.left(colon), port};
+        }
+        if (e.host.startsWith(u'[') && e.host.endsWith(u']')) e.host = e.host.mid(1, e.host.size() - 2);
+        list.append(e);
+    }
+    if (list.isEmpty()) list.append({server_.trimmed(), port_});
+    return list;
+}
+
+QString Connection::currentServer() const {
+    const QVector<Endpoint> list = endpoints();
+    const Endpoint &e = list.at(qBound(0, current_, int(list.size()) - 1));
+    return u"%1:%2"_s.arg(e.host).arg(e.port);
+}
+
 void Connection::open() {
     if (mysql_) {
         if (mysql_ping(mysql_) == 0) return;
         closeIfOpen();  // lost: open a new session below
     }
+    openFrom(0);
+}
+
+// Tries the servers in turn, starting at `first` and coming round to those before it.
+void Connection::openFrom(int first) {
+    const QVector<Endpoint> list = endpoints();
+    std::optional<DbError> last;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const int index = int((first + i) % list.size());
+        try {
+            openEndpoint(list.at(index));
+            current_ = index;
+            return;
+        } catch (const DbError &e) {
+            last = e;
+        }
+    }
+    throw *last;
+}
+
+void Connection::openEndpoint(const Endpoint &endpoint) {
     // Everything that can throw before the handle is handed on happens while the guard holds it.
-    const QByteArray host = server_.toUtf8(), user = user_.toUtf8(), pass = password_.toUtf8();
+    const QByteArray host = endpoint.host.toUtf8(), user = user_.toUtf8(), pass = password_.toUtf8();
     const QByteArray dbName = encode(database_);
     HandleGuard guard{mysql_init(nullptr)};
     MYSQL *m = guard.m;
@@ -108,7 +158,7 @@ void Connection::open() {
     // Affected rows of an UPDATE count the rows its WHERE matched, so a write by key can check that
     // it found its row even when the values did not change.
     if (!mysql_real_connect(m, host.constData(), user.constData(), pass.constData(), dbName.constData(),
-                            static_cast<unsigned int>(port_), nullptr, CLIENT_FOUND_ROWS))
+                            static_cast<unsigned int>(endpoint.port), nullptr, CLIENT_FOUND_ROWS))
         throw DbError(QString::fromUtf8(mysql_error(m)), mysql_errno(m));
     mysql_ = m;
     guard.m = nullptr;
@@ -135,7 +185,8 @@ MYSQL *Connection::handle() {
     if (!mysql_ && lost_) {
         if (depth_ > 0)
             throw DbError(u"การเชื่อมต่อฐานข้อมูลขาดระหว่างทำรายการ รายการที่ทำค้างไว้ไม่ได้บันทึก"_s, CR_SERVER_LOST);
-        open();
+        // The server that was lost is tried last: a cluster's other nodes hold the same data.
+        openFrom(current_ + 1);
         ++reconnects_;
     }
     if (!mysql_) throw DbError(u"ยังไม่ได้เชื่อมต่อฐานข้อมูล"_s);

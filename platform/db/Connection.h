@@ -22,6 +22,8 @@ public:
     Connection &operator=(const Connection &) = delete;
 
     // Changing a setting of an open connection closes it; setting the same value keeps it open.
+    // The server may be a list, "db1,db2,db3" (a cluster's nodes), each optionally host:port: they
+    // are tried in order when opening, and a lost session is opened again on the next that answers.
     void setServer(const QString &server);
     void setPort(int port);
     void setDatabase(const QString &database);
@@ -29,6 +31,8 @@ public:
     void setPassword(const QString &password);
     QString server() const { return server_; }
     int port() const { return port_; }
+    // The server of the list that the open session reached (its host and port).
+    QString currentServer() const;
     QString database() const { return database_; }
     QString user() const { return user_; }
 
@@ -81,6 +85,13 @@ public:
 
 private:
     friend class Transaction;
+    struct Endpoint {
+        QString host;
+        int port;
+    };
+    QVector<Endpoint> endpoints() const;
+    void openFrom(int first);
+    void openEndpoint(const Endpoint &endpoint);
     void closeIfOpen();
     void lose();  // the server closed the session: open it again at the next statement
     bool sessionLost(unsigned int code) const;
@@ -95,6 +106,7 @@ private:
     bool lost_ = false;
     int depth_ = 0;
     int reconnects_ = 0;
+    int current_ = 0;  // index in the server list of the session's server
     int idleCheckMs_ = 10000;
     qint64 lastUsed_ = 0;
     QString server_;

@@ -260,6 +260,30 @@ private slots:
                                  c.execute(u"INSERT INTO t (txt) VALUES ('longer than twenty chars')"_s));
     }
 
+    // A list of servers: the first that answers is used, and a lost session is opened again on the
+    // next one that answers (here the same server, after a refused one).
+    void serverListIsTriedInOrder() {
+        const testdb::Server srv = testdb::server();
+        db::Connection c, killer;
+        testdb::connect(killer, dbName);
+        c.setServer(u"127.0.0.1:1, %1:%2"_s.arg(srv.host).arg(srv.port));
+        c.setPort(1);
+        c.setUser(srv.user);
+        c.setPassword(srv.password);
+        c.setDatabase(dbName);
+        c.open();
+        QCOMPARE(c.currentServer(), u"%1:%2"_s.arg(srv.host).arg(srv.port));
+        killer.execute(u"KILL "_s + testdb::scalar(c, u"SELECT CONNECTION_ID()"_s));
+        c.setIdleCheck(0);
+        QCOMPARE(testdb::scalar(c, u"SELECT 6 * 7"_s), u"42"_s);
+        QCOMPARE(c.reconnects(), 1);
+
+        db::Connection none;
+        none.setServer(u"127.0.0.1:1,127.0.0.1:2"_s);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, none.open());
+        QVERIFY(!none.isOpen());
+    }
+
     void tablesThatCannotRollBackAreNamed() {
         QCOMPARE(db::tablesWithoutTransactions(conn), QString());
         conn.execute(u"CREATE TABLE plain_rows (id INT PRIMARY KEY) ENGINE=MyISAM"_s);
