@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "documents/DocumentsSql.h"
+#include "documents/core/DocumentsSql.h"
 #include "platform/db/MyMDU.h"
 #include "platform/report/core/QueryData.h"
 #include "platform/report/ui/Preview.h"

@@ -15,7 +15,7 @@
 #include "platform/ui/Handler.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Widgets.h"
-#include "projects/ProjectsSql.h"
+#include "projects/core/ProjectsSql.h"
 
 using namespace Qt::StringLiterals;
 

@@ -18,7 +18,7 @@
 #include "platform/ui/GridExport.h"
 #include "platform/ui/Handler.h"
 #include "platform/ui/Widgets.h"
-#include "projects/ProjExportSql.h"
+#include "projects/core/ProjExportSql.h"
 
 using namespace Qt::StringLiterals;
 

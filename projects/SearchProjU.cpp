@@ -21,8 +21,8 @@
 #include "platform/ui/Icons.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Widgets.h"
-#include "projects/ProjectsSql.h"
-#include "projects/SearchProjSql.h"
+#include "projects/core/ProjectsSql.h"
+#include "projects/core/SearchProjSql.h"
 
 using namespace Qt::StringLiterals;
 

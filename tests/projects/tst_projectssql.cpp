@@ -7,7 +7,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
-#include "projects/ProjectsSql.h"
+#include "projects/core/ProjectsSql.h"
 #include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;

@@ -1,4 +1,4 @@
-#include "projects/SearchProjSql.h"
+#include "projects/core/SearchProjSql.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "documents/DocumentsSql.h"
+#include "documents/core/DocumentsSql.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "projects/ProjExportSql.h"
+#include "projects/core/ProjExportSql.h"
 
 using namespace Qt::StringLiterals;
 
