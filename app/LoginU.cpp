@@ -13,16 +13,14 @@
 
 #include "app/Connect2U.h"
 #include "app/MainU.h"
-#include "platform/core/PasswordHash.h"
-#include "platform/db/PasswordStore.h"
 #include "platform/db/MyMDU.h"
-#include "platform/db/SqlText.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/CurrentUser.h"
 #include "platform/ui/Handler.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Ribbon.h"
 #include "platform/ui/Widgets.h"
+#include "registry/core/Login.h"
 
 using namespace Qt::StringLiterals;
 
@@ -56,12 +54,11 @@ const QString kFailure = u"Username หรือ Password ไม่ถูกต�
 
 }  // namespace
 
-TLoginFrm::TLoginFrm(TMainFrm *owner) : QDialog(owner), MyQuery(slip(), this), main_(owner) {
+TLoginFrm::TLoginFrm(TMainFrm *owner) : QDialog(owner), main_(owner) {
     setObjectName(u"LoginFrm"_s);
     setWindowTitle(u"LoginFrm"_s);
     // No close, minimize or maximize box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    MyQuery.setObjectName(u"MyQuery"_s);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -182,59 +179,19 @@ void TLoginFrm::cxButton3Click() {
         return;
     }
 
-    // The password never reaches the server: the user's rows are selected by name and the
-    // typed password is checked against each row's stored hash here.
-    MyQuery.close();
-    db::SqlText sql(connection);
-    sql.lit(
-           u"SELECT u.* FROM user_regist u    LEFT JOIN log_chk l ON l.type=u.user_chk    WHERE (u.username="_s)
-        .str(txtUsername->text())
-        .lit(u"   "_s)
-        .lit(u" AND u.user_chk is not null   "_s)
-        .lit(u" AND u.user_status='Y') "_s);
-    MyQuery.setSql(sql);
-    MyQuery.open();
-
-    const QString typed = txtPassword->text();
-    QList<int> matching;
-    QHash<QString, QString> plainStored;  // user_id -> stored plain text, to be replaced by a hash
-    for (MyQuery.first(); !MyQuery.eof(); MyQuery.next()) {
-        const QString stored = MyQuery.asString(u"password"_s);
-        if (!password::verify(typed, stored)) continue;
-        matching.append(MyQuery.recNo());
-        if (!password::isHash(stored)) plainStored.insert(MyQuery.asString(u"user_id"_s), stored);
+    const registry::LoginOutcome out =
+        registry::checkLogin(connection, txtUsername->text(), txtPassword->text());
+    if (out.result == registry::LoginResult::PasswordChanged) {
+        ui::errorReport(u"รหัสผ่านของผู้ใช้นี้เพิ่งถูกเปลี่ยน กรุณาเข้าใช้งานอีกครั้ง"_s);
+        return;
     }
-    if (matching.isEmpty()) {
+    if (out.result != registry::LoginResult::Accepted) {
         ui::info(kFailure);
         return;
     }
-
-    // A password kept in plain text by an older database is replaced by its hash now that it proved
-    // right, before the user counts as logged in: if the hash cannot be stored, the login stops here
-    // with nothing changed.
-    if (!plainStored.isEmpty()) {
-        const QString hashed = password::hashForStore(connection, typed);
-        auto tx = connection.transaction();
-        for (auto it = plainStored.cbegin(); it != plainStored.cend(); ++it) {
-            db::SqlText update(connection);
-            update.lit(u"UPDATE user_regist SET password="_s)
-                .str(hashed)
-                .lit(u" WHERE user_id="_s)
-                .num(it.key())
-                .lit(u" AND password="_s)
-                .str(it.value());
-            if (connection.execute(update.text()) != 1)
-                throw db::DbError(u"รหัสผ่านของผู้ใช้นี้เพิ่งถูกเปลี่ยน กรุณาเข้าใช้งานอีกครั้ง"_s);
-        }
-        tx.commit();
-    }
-
-    MyQuery.setRecNo(matching.first());
-    ui::CurrentUser::set(MyQuery.asString(u"user_cid"_s), MyQuery.asString(u"user_fullname"_s),
-                         MyQuery.asString(u"user_chk"_s), MyQuery.asString(u"org_sub_id"_s),
-                         MyQuery.asString(u"mm_id"_s));
+    ui::CurrentUser::set(out.user.cid, out.user.fullName, out.user.role, out.user.orgSubId, out.user.mmId);
     accept();
-    applyMenuSet(main_, int(matching.size()));
+    applyMenuSet(main_, out.rows);
 }
 
 void TLoginFrm::applyMenuSet(TMainFrm *main, int rows) {

@@ -3,8 +3,6 @@
 // fills CurrentUser and chooses the menu set.
 #include <QDialog>
 
-#include "platform/db/Query.h"
-
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -21,7 +19,6 @@ public:
     QPushButton *cxButton4;  // AutoConn, never visible
     QPushButton *cxButton3;  // log in
     QPushButton *cxButton2;  // end the program
-    db::Query MyQuery;
 
     void FormShow();
     void cxButton4Click();

@@ -8,15 +8,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/db/PasswordStore.h"
 #include "platform/db/MyMDU.h"
-#include "platform/db/SqlText.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Handler.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/Widgets.h"
+#include "registry/core/Users.h"
 
 using namespace Qt::StringLiterals;
 
@@ -165,11 +164,27 @@ void TRegistFrm::passwordTyped(const QString &text) {
 }
 
 void TRegistFrm::hashTypedPassword() {
-    // A user without a password could never log in, nor should one log in with an empty one.
-    if (UserQr.state() == db::Dataset::State::Insert && !passwordTyped_)
-        throw db::DbError(u"กรุณากำหนดรหัสผ่าน (PassWord) ของสมาชิกใหม่ก่อนบันทึก"_s);
-    if (!passwordTyped_) return;
-    UserQr.setField(u"password"_s, password::hashForStore(slip(), cxDBTextEdit7->text()));
+    registry::UserRow row;
+    if (UserQr.state() != db::Dataset::State::Insert)
+        row.userId = UserQr.fieldValue(u"user_id"_s).toLongLong();
+    row.cid = UserQr.fieldText(u"user_cid"_s);
+    row.username = UserQr.fieldText(u"username"_s);
+    if (passwordTyped_) row.typedPassword = cxDBTextEdit7->text();
+    const registry::UserCheck check = registry::checkUser(slip(), row);
+    // Thrown, the refusal stops the post and leaves the row pending for the user to correct.
+    switch (check.refusal) {
+        case registry::UserRefusal::None:
+            break;
+        case registry::UserRefusal::NoPassword:
+            // A user without a password could never log in, nor should one log in with an empty one.
+            throw db::DbError(u"กรุณากำหนดรหัสผ่าน (PassWord) ของสมาชิกใหม่ก่อนบันทึก"_s);
+        case registry::UserRefusal::UsernameTaken:
+            throw db::DbError(u"UserName \"%1\" มีสมาชิกอื่นใช้อยู่แล้ว กรุณาใช้ชื่ออื่น"_s.arg(row.username));
+        case registry::UserRefusal::CidTaken:
+            throw db::DbError(u"เลขบัตรประชาชน %1 ลงทะเบียนเป็นสมาชิกไว้แล้ว"_s.arg(row.cid));
+    }
+    if (check.passwordHash.isEmpty()) return;
+    UserQr.setField(u"password"_s, check.passwordHash);
     passwordTyped_ = false;
 }
 
@@ -181,31 +196,13 @@ void TRegistFrm::FormShow() {
 }
 
 void TRegistFrm::cxButton1Click() {
-    const QString s = txtSearch->text();
     UserQr.close();
-    db::SqlText sql(slip());
-    // The typed text is matched literally: % and _ in it are not wildcards.
-    sql.lit(u"     select * from user_regist   WHERE (user_fullname LIKE "_s)
-        .like(s)
-        .lit(u"     "_s)
-        .lit(u" OR user_cid LIKE "_s)
-        .like(s)
-        .lit(u"     "_s)
-        .lit(u" OR email LIKE "_s)
-        .like(s)
-        .lit(u")   "_s);
-    UserQr.setSql(sql);
+    UserQr.setSql(registry::userSearchSql(slip(), txtSearch->text()));
     UserQr.open();
 }
 
 void TRegistFrm::cxDBLookupComboBox1PropertiesEditValueChanged() {
     SubQr.close();
-    db::SqlText sql(slip());
-    sql.lit(
-           u"select * from organize_sub_list     WHERE org_id in (SELECT org_id FROM organize_list    WHERE "
-           u"org_full_name = "_s)
-        .str(cxDBLookupComboBox1->currentText())
-        .lit(u" ) "_s);
-    SubQr.setSql(sql);
+    SubQr.setSql(registry::workGroupsSql(slip(), cxDBLookupComboBox1->currentText()));
     SubQr.open();
 }

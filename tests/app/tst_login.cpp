@@ -12,6 +12,7 @@
 #include "platform/core/IniFile.h"
 #include "platform/core/PasswordHash.h"
 #include "platform/db/MyMDU.h"
+#include "platform/db/Query.h"
 #include "platform/ui/CurrentUser.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Ribbon.h"

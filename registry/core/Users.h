@@ -1,0 +1,42 @@
+#pragma once
+// The register of users: its search, the work groups offered for an organization, and the rules a
+// user's row must keep before it is written.
+#include <QString>
+
+#include "platform/db/SqlText.h"
+
+namespace registry {
+
+// Users whose name, citizen number or e-mail contains `typed`, matched literally (% and _ are
+// characters like any other). An empty text lists every user.
+db::SqlText userSearchSql(const db::Connection &connection, const QString &typed);
+
+// The work groups of every organization whose full name is `organizationName`.
+db::SqlText workGroupsSql(const db::Connection &connection, const QString &organizationName);
+
+// A user's row as it is about to be written.
+struct UserRow {
+    qlonglong userId = 0;  // 0: a new user
+    QString cid;
+    QString username;
+    QString typedPassword;  // empty: the stored password stays
+};
+
+enum class UserRefusal {
+    None,
+    NoPassword,     // a new user without a password could never log in
+    UsernameTaken,  // another user logs in with that name
+    CidTaken,       // another user holds that citizen number
+};
+
+struct UserCheck {
+    UserRefusal refusal = UserRefusal::None;
+    QString passwordHash;  // what to store for a typed password; empty when none was typed
+};
+
+// Checks the row against the other users and hashes a typed password for the column. A name or
+// number the user already had is not checked again, so older duplicates do not block other edits.
+// Throws DbError when the password column is too narrow for a hash.
+UserCheck checkUser(db::Connection &connection, const UserRow &row);
+
+}  // namespace registry
