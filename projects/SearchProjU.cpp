@@ -21,6 +21,7 @@
 #include "platform/ui/Icons.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Widgets.h"
+#include "projects/core/Checks.h"
 #include "projects/core/ProjectsSql.h"
 #include "projects/core/SearchProjSql.h"
 
@@ -424,19 +425,6 @@ void TSearchProjFrm::cxButton1Click() {
     }
 }
 
-// One statement that must name exactly the project shown; a project deleted meanwhile on another
-// workstation is reported, not silently "saved".
-void TSearchProjFrm::writeOne(const QByteArray &statement) {
-    const QString id = txtID->text();
-    bool found = false;
-    {
-        auto tx = slip().transaction();
-        found = slip().execute(statement) == 1;
-        if (found) tx.commit();
-    }
-    if (!found) throw db::DbError(kGone.arg(id));
-}
-
 void TSearchProjFrm::postFiveYearRow() {
     if (!ListQr.isActive() || ListQr.isEmpty()) return;
     // An entry started and left empty is dropped rather than written as an empty row.
@@ -458,34 +446,40 @@ void TSearchProjFrm::cxButton2Click() {
     // A district or sub-district box that shows no name is "none".
     if (txtAMP->keyValue().isEmpty()) txtAMP->showKey(u"00"_s);
     if (txtTMB->keyValue().isEmpty()) txtTMB->showKey(u"00"_s);
-    const auto boxes = [this] {
-        projects::CheckBoxes b;
-        b.id = txtID->text();
-        b.status = cxDBComboBox2->currentText();
-        b.project = txtProject->text();
-        b.detail = txtDetail->text();
-        b.detail2 = txtDetail2->text();
-        b.mainId = txtMainID->text();
-        b.home = txtHome->text();
-        b.moo = txtMoo->text();
-        b.chw = txtCHW->keyValue();
-        // Not in the current list (also a code shown as empty): none.
-        b.amp = txtAMP->keyValue().isEmpty() ? u"00"_s : txtAMP->keyValue();
-        b.tmb = txtTMB->keyValue().isEmpty() ? u"00"_s : txtTMB->keyValue();
-        return b;
-    };
-    const QString status = cxDBComboBox2->currentText();
-    if (status == u"NO"_s) {
-        txtMainID->clear();
-        writeOne(projects::checkStatementSql(slip(), boxes(), true).text());
-    } else if (status == u"YES"_s) {
-        if (txtMainID->text().isEmpty())
+    if (cxDBComboBox2->currentText() == u"NO"_s) txtMainID->clear();
+    projects::CheckBoxes b;
+    b.id = txtID->text();
+    b.status = cxDBComboBox2->currentText();
+    b.project = txtProject->text();
+    b.detail = txtDetail->text();
+    b.detail2 = txtDetail2->text();
+    b.mainId = txtMainID->text();
+    b.home = txtHome->text();
+    b.moo = txtMoo->text();
+    b.chw = txtCHW->keyValue();
+    // Not in the current list (also a code shown as empty): none, as the service takes it.
+    b.amp = txtAMP->keyValue();
+    b.tmb = txtTMB->keyValue();
+    switch (projects::saveCheck(slip(), b)) {
+        case projects::CheckResult::Gone:
+            // Nothing else of the save runs: the typing stays on screen.
+            ui::errorReport(kGone.arg(b.id));
+            return;
+        case projects::CheckResult::NoProject:
+            ui::info(kNoProject);
+            return;
+        case projects::CheckResult::NoProvince:
+            ui::info(kNoProvince);
+            return;
+        case projects::CheckResult::NoMainId:
             ui::info(kNoMainId);
-        else
-            writeOne(projects::checkStatementSql(slip(), boxes(), false).text());
-    } else if (status.isEmpty()) {
-        writeOne(projects::correctionStatementSql(slip(), boxes()).text());
-        ui::info(kNoStatus);
+            break;
+        case projects::CheckResult::CorrectionsSaved:
+            ui::info(kNoStatus);
+            break;
+        case projects::CheckResult::Saved:
+        case projects::CheckResult::UnknownStatus:
+            break;
     }
 
     ProjectQr.close();
@@ -499,9 +493,10 @@ void TSearchProjFrm::cxButton2Click() {
 
 void TSearchProjFrm::cxButton6Click() {
     if (!ui::confirm(u"ต้องการลบข้อมูลใช่หรือไม่?"_s)) return;
-    db::SqlText sql(slip());
-    sql.lit(u"DELETE FROM regist_project WHERE proj_id='"_s).val(txtID->text()).lit(u"' "_s);
-    writeOne(sql.text());
+    if (projects::deleteProject(slip(), txtID->text()) == projects::DeleteResult::Gone) {
+        ui::errorReport(kGone.arg(txtID->text()));
+        return;
+    }
     ui::info(u"ลบข้อมูลสำเร็จ"_s);
 }
 

@@ -94,7 +94,6 @@ private:
     void applyImportFlag();
     void openAmp();
     void openTmb();
-    void writeOne(const QByteArray &statement);
     void postFiveYearRow();
     bool shown_ = false;
 };

@@ -28,8 +28,9 @@ db::SqlText projectSearchSql(const db::Connection &c, const QString &text);
 // Entries of the five-year list whose project text holds all three words.
 db::SqlText wordSearchSql(const db::Connection &c, const QString &w1, const QString &w2, const QString &w3);
 
-// The check with its status. `newProject`: import flag 'Y' (a new project to add to the list),
-// otherwise 'N'. A project already added (flag 'OK') keeps 'OK', so it is never added twice.
+// The check with its status, for the project `b.id` (a number). `newProject`: import flag 'Y' (a
+// new project to add to the list) and no main_id, otherwise 'N'. A project already added (flag
+// 'OK') keeps 'OK', so it is never added twice.
 db::SqlText checkStatementSql(const db::Connection &c, const CheckBoxes &b, bool newProject);
 // Corrections of name, place and texts without a status.
 db::SqlText correctionStatementSql(const db::Connection &c, const CheckBoxes &b);

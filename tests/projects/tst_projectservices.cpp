@@ -6,6 +6,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/TransactionRunner.h"
+#include "projects/core/Checks.h"
 #include "projects/core/ProjectsSql.h"
 #include "tests/support/TestDb.h"
 
@@ -107,6 +108,114 @@ private slots:
                      QString::number(waiting));
             QCOMPARE(scalar(u"SELECT COUNT(*) FROM regist_project WHERE data_imp = 'Y'"_s), u"0"_s);
         }
+    }
+
+    // The check's save by status: what is written, and each refusal writing nothing. Project 1 is
+    // unchecked, 2 waits for the list, 3 is known (P-01); 999 does not exist.
+    void saveCheck_data() {
+        QTest::addColumn<QString>("before");  // SQL run first, or empty
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("mainId");
+        QTest::addColumn<QString>("chw");
+        QTest::addColumn<QString>("amp");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("row");  // chk_2566|main_id|data_imp|amp|tmb|proj_name|house_name
+        const QString unchanged = u"-|-|-|01|01|โครงการ 1|บ้านนา"_s;
+        const auto r = [](projects::CheckResult c) { return int(c); };
+        QTest::newRow("new project") << QString() << u"1"_s << u"NO"_s << QString() << u"54"_s << u"01"_s
+                                     << r(projects::CheckResult::Saved) << u"NO||Y|01|01|ชื่อ 'ใหม่'|บ้าน'เหนือ"_s;
+        QTest::newRow("new project drops a typed main_id")
+            << QString() << u"1"_s << u"NO"_s << u"P-01"_s << u"54"_s << u"01"_s
+            << r(projects::CheckResult::Saved) << u"NO||Y|01|01|ชื่อ 'ใหม่'|บ้าน'เหนือ"_s;
+        QTest::newRow("known project")
+            << QString() << u"1"_s << u"YES"_s << u"P-01"_s << u"54"_s << u"01"_s
+            << r(projects::CheckResult::Saved) << u"YES|P-01|N|01|01|ชื่อ 'ใหม่'|บ้าน'เหนือ"_s;
+        QTest::newRow("added project keeps its flag")
+            << u"UPDATE regist_project SET data_imp = 'OK' WHERE proj_id = 2"_s << u"2"_s << u"NO"_s
+            << QString() << u"54"_s << u"01"_s << r(projects::CheckResult::Saved)
+            << u"NO||OK|01|01|ชื่อ 'ใหม่'|บ้าน'เหนือ"_s;
+        QTest::newRow("no status: corrections only")
+            << QString() << u"1"_s << QString() << QString() << u"54"_s << u"01"_s
+            << r(projects::CheckResult::CorrectionsSaved) << u"-|-|-|01|01|ชื่อ 'ใหม่'|บ้าน'เหนือ"_s;
+        QTest::newRow("no district: none")
+            << QString() << u"1"_s << u"NO"_s << QString() << u"54"_s << QString()
+            << r(projects::CheckResult::Saved) << u"NO||Y|00|00|ชื่อ 'ใหม่'|บ้าน'เหนือ"_s;
+        QTest::newRow("known without main_id") << QString() << u"1"_s << u"YES"_s << QString() << u"54"_s
+                                               << u"01"_s << r(projects::CheckResult::NoMainId) << unchanged;
+        QTest::newRow("other status") << QString() << u"1"_s << u"MAYBE"_s << QString() << u"54"_s << u"01"_s
+                                      << r(projects::CheckResult::UnknownStatus) << unchanged;
+        QTest::newRow("no province") << QString() << u"1"_s << u"NO"_s << QString() << QString() << u"01"_s
+                                     << r(projects::CheckResult::NoProvince) << unchanged;
+        QTest::newRow("no project") << QString() << QString() << u"NO"_s << QString() << u"54"_s << u"01"_s
+                                    << r(projects::CheckResult::NoProject) << unchanged;
+        QTest::newRow("deleted elsewhere") << QString() << u"999"_s << u"NO"_s << QString() << u"54"_s
+                                           << u"01"_s << r(projects::CheckResult::Gone) << u"<no row>"_s;
+    }
+    void saveCheck() {
+        QFETCH(QString, before);
+        QFETCH(QString, id);
+        QFETCH(QString, status);
+        QFETCH(QString, mainId);
+        QFETCH(QString, chw);
+        QFETCH(QString, amp);
+        QFETCH(int, result);
+        QFETCH(QString, row);
+        resetProjects(2);
+        if (!before.isEmpty()) conn.execute(before);
+        const QString others = othersState(id);
+        projects::CheckBoxes b;
+        b.id = id;
+        b.status = status;
+        b.mainId = mainId;
+        b.project = u"ชื่อ 'ใหม่'"_s;
+        b.home = u"บ้าน'เหนือ"_s;
+        b.moo = u"3"_s;
+        b.detail = u"ยาว 1 กม."_s;
+        b.chw = chw;
+        b.amp = amp;
+        b.tmb = amp;
+        QCOMPARE(int(projects::saveCheck(conn, b)), result);
+        const QString shown = id.isEmpty() ? u"1"_s : id;
+        QCOMPARE(
+            scalar(
+                u"SELECT CONCAT_WS('|', IFNULL(chk_2566, '-'), IFNULL(main_id, '-'), IFNULL(data_imp, '-'), "
+                u"amp, tmb, proj_name, house_name) FROM regist_project WHERE proj_id = "_s +
+                shown),
+            row);
+        // No other project is touched, and no project appears.
+        QCOMPARE(othersState(id), others);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM regist_project"_s), u"44"_s);
+    }
+
+    // Deleting by key: one project goes, its five-year entry stays; a project already gone is
+    // reported and nothing else is deleted.
+    void deleteProject_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("deleted") << u"2"_s << int(projects::DeleteResult::Deleted) << u"43"_s;
+        QTest::newRow("gone") << u"999"_s << int(projects::DeleteResult::Gone) << u"44"_s;
+        QTest::newRow("no project") << QString() << int(projects::DeleteResult::Gone) << u"44"_s;
+    }
+    void deleteProject() {
+        QFETCH(QString, id);
+        QFETCH(int, result);
+        QFETCH(QString, left);
+        resetProjects(2);
+        projects::addNewProjects(conn);
+        QCOMPARE(int(projects::deleteProject(conn, id)), result);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM regist_project"_s), left);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM tmp_project_2565"_s), u"3"_s);
+    }
+
+private:
+    // Every project but `id`, as one text.
+    QString othersState(const QString &id) {
+        return scalar(
+            u"SELECT MD5(GROUP_CONCAT(CONCAT_WS('|', proj_id, chk_2566, main_id, data_imp, amp, tmb, "
+            u"proj_name, house_name) ORDER BY proj_id)) FROM regist_project WHERE proj_id <> "_s +
+            QString::number(id.toLongLong()));
     }
 };
 
