@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Usage: bash scripts/db-server.sh start|stop|status DIR [PORT]
 #
+# VARNEL_DB_BIND: the addresses it listens on (default 127.0.0.1; the tests add 127.0.0.2, a name
+# its certificate does not carry). VARNEL_DB_TLS=off: no TLS (see make_tls).
 # A private MariaDB server whose files all live in DIR (DIR/data, DIR/mariadbd.pid,
 # DIR/mariadbd.log, DIR/mariadbd.sock). It listens on 127.0.0.1:PORT (default 3306).
 # The socket path actually used is written to DIR/socket, the port to DIR/port.
@@ -140,6 +142,34 @@ show_log_tail() {
   fi
 }
 
+# A small certificate authority and a certificate for this server (127.0.0.1 and localhost), made
+# once and kept owner-only in DIR/tls, so the connection to the server can be encrypted and checked.
+# The program trusts DIR/tls/ca.pem. VARNEL_DB_TLS=off starts the server without TLS.
+make_tls() {
+  local tls="$DIR/tls"
+  if [[ -f "$tls/server-cert.pem" && -f "$tls/server-key.pem" && -f "$tls/ca.pem" ]]; then
+    return 0
+  fi
+  local openssl
+  openssl=$(find_program openssl)
+  mkdir -p "$tls"
+  chmod 700 "$tls"
+  if ! (
+    umask 077
+    "$openssl" req -x509 -newkey rsa:2048 -nodes -days 3650 -subj "/CN=VarnelAPP local database CA" \
+      -keyout "$tls/ca-key.pem" -out "$tls/ca.pem" &&
+      "$openssl" req -newkey rsa:2048 -nodes -subj "/CN=127.0.0.1" \
+        -keyout "$tls/server-key.pem" -out "$tls/server.csr" &&
+      printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n' >"$tls/server.ext" &&
+      "$openssl" x509 -req -in "$tls/server.csr" -CA "$tls/ca.pem" -CAkey "$tls/ca-key.pem" \
+        -CAcreateserial -days 3650 -extfile "$tls/server.ext" -out "$tls/server-cert.pem"
+  ) >"$DIR/tls.log" 2>&1; then
+    echo "error: could not make the server's certificate; see $DIR/tls.log" >&2
+    exit 1
+  fi
+  rm -f "$tls/server.csr"
+}
+
 do_start() {
   mkdir -p "$DIR_ARG"
   set_paths
@@ -210,13 +240,17 @@ do_start() {
   fi
 
   local args=(--no-defaults "--datadir=$DATA" "--socket=$sock" "--port=$PORT"
-    --bind-address=127.0.0.1 "--pid-file=$PIDFILE" "--log-error=$LOGFILE"
+    "--bind-address=${VARNEL_DB_BIND:-127.0.0.1}" "--pid-file=$PIDFILE" "--log-error=$LOGFILE"
     --skip-name-resolve
     "--sql-mode=STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION"
     --character-set-server=tis620 --collation-server=tis620_thai_ci
     --skip-log-bin --innodb-buffer-pool-size=64M)
   if [[ "$(id -u)" -eq 0 ]]; then
     args+=(--user=root)
+  fi
+  if [[ "${VARNEL_DB_TLS:-on}" != off ]]; then
+    make_tls
+    args+=("--ssl-ca=$DIR/tls/ca.pem" "--ssl-cert=$DIR/tls/server-cert.pem" "--ssl-key=$DIR/tls/server-key.pem")
   fi
 
   printf '%s\n' "$sock" >"$DIR/socket"

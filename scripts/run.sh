@@ -154,6 +154,13 @@ Buttons=on
 DefaultPassword=$SLIP_PW
 DefaultPasswordHash=$SLIP_HASH
 EOF
+  # The demo's connection is encrypted and the server's certificate checked against the local
+  # authority that db-server.sh made (a server started by an older version has none: stop it once).
+  if [[ -f "$DB_DIR/tls/ca.pem" ]]; then
+    printf '[tls]\nRequired=on\nCA=%s\n' "$DB_DIR/tls/ca.pem" >>"$tmp"
+  else
+    echo "note: the demo server offers no TLS; run: bash scripts/db-server.sh stop $DB_DIR, then run.sh again" >&2
+  fi
   chmod 600 "$tmp"
   mv -f "$tmp" "$DEPLOY"
 )

@@ -7,7 +7,8 @@
 # throwaway MariaDB server in build-test/testdb on 127.0.0.1:${VARNEL_TEST_DB_PORT:-3407},
 # creates the account varnel_test, runs ctest and always stops the server.
 # The tests see: VARNEL_TEST_DB_HOST, VARNEL_TEST_DB_PORT, VARNEL_TEST_DB_USER,
-# VARNEL_TEST_DB_PASSWORD, VARNEL_TEST_DB_SOCKET, VARNEL_TEST_CLIENT_CNF, VARNEL_SOURCE_DIR.
+# VARNEL_TEST_DB_PASSWORD, VARNEL_TEST_DB_SOCKET, VARNEL_TEST_CLIENT_CNF, VARNEL_SOURCE_DIR,
+# VARNEL_TEST_DB_TLS_CA (the authority that signed the server's certificate).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -44,7 +45,8 @@ trap stop_server EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-bash scripts/db-server.sh start "$TEST_DB_DIR" "$PORT"
+# Also on 127.0.0.2, an address its certificate does not name, for the TLS host-name check.
+VARNEL_DB_BIND=127.0.0.1,127.0.0.2 bash scripts/db-server.sh start "$TEST_DB_DIR" "$PORT"
 SOCKET=$(<"$TEST_DB_DIR/socket")
 
 # Letters and digits only, from /dev/urandom.
@@ -86,6 +88,7 @@ export VARNEL_TEST_DB_PASSWORD="$PASSWORD"
 export VARNEL_TEST_DB_SOCKET="$SOCKET"
 export VARNEL_TEST_CLIENT_CNF="$CLIENT_CNF"
 export VARNEL_SOURCE_DIR="$ROOT"
+export VARNEL_TEST_DB_TLS_CA="$TEST_DB_DIR/tls/ca.pem"
 
 set +e
 ctest --test-dir "$BUILD_DIR" --output-on-failure "$@"

@@ -1,6 +1,8 @@
 #include "platform/core/Settings.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include "platform/core/IniFile.h"
@@ -37,6 +39,16 @@ Deployment deployment() {
     d.salaryButtons = salary == u"on"_s || salary == u"1"_s || salary == u"yes"_s || salary == u"true"_s;
     d.slipDefaultPassword = ini.readString(u"slip"_s, u"DefaultPassword"_s);
     d.slipDefaultPasswordHash = ini.readString(u"slip"_s, u"DefaultPasswordHash"_s);
+    const QString tls = ini.readString(u"tls"_s, u"Required"_s).trimmed().toLower();
+    d.tlsRequired = tls == u"on"_s || tls == u"1"_s || tls == u"yes"_s || tls == u"true"_s;
+    const QDir beside = QFileInfo(deploymentPath()).absoluteDir();
+    const auto path = [&](const QString &key) {
+        const QString p = ini.readString(u"tls"_s, key).trimmed();
+        return p.isEmpty() ? p : QDir::cleanPath(beside.absoluteFilePath(p));
+    };
+    d.tlsCa = path(u"CA"_s);
+    d.tlsCert = path(u"Cert"_s);
+    d.tlsKey = path(u"Key"_s);
     return d;
 }
 

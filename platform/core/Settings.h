@@ -38,6 +38,13 @@ struct Deployment {
     // its bcrypt hash as the portal stores it. Never logged or printed by the program.
     QString slipDefaultPassword;
     QString slipDefaultPasswordHash;
+    // [tls]: the connection to the database is encrypted and the server's certificate checked
+    // (Required=on); the certificate authority that signs the server's certificate, and optionally a
+    // client certificate and its key. Relative paths are read from the deployment file's folder.
+    bool tlsRequired = false;
+    QString tlsCa;
+    QString tlsCert;
+    QString tlsKey;
 };
 
 // VARNELAPP_DEPLOY, else varnelapp-deploy.ini beside the program.

@@ -3,6 +3,8 @@
 #include <errmsg.h>
 #include <mysql.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <atomic>
 #include <chrono>
 #include <optional>
@@ -48,7 +50,13 @@ VARNEL_SETTER(setPort, port_, int)
 VARNEL_SETTER(setDatabase, database_, const QString &)
 VARNEL_SETTER(setUser, user_, const QString &)
 VARNEL_SETTER(setPassword, password_, const QString &)
+VARNEL_SETTER(setTls, tls_, const TlsOptions &)
 #undef VARNEL_SETTER
+
+QString Connection::cipher() const {
+    const char *c = mysql_ ? mysql_get_ssl_cipher(mysql_) : nullptr;
+    return c ? QString::fromLatin1(c) : QString();
+}
 
 namespace {
 qint64 nowMs() {
@@ -59,6 +67,27 @@ qint64 nowMs() {
 std::atomic<int> g_openTransactions{0};
 const char *const kSessionSetup =
     "SET SESSION sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'";
+
+QString noTlsMessage(const QString &host) {
+    return u"เซิร์ฟเวอร์ฐานข้อมูล %1 ไม่รองรับการเชื่อมต่อแบบเข้ารหัส (TLS) ซึ่งการตั้งค่ากำหนดให้ต้องใช้ จึงไม่เชื่อมต่อ"_s.arg(host);
+}
+
+// Which check of the encrypted connection failed, said in Thai; empty when the failure is not one of them.
+QString tlsRefusal(const QString &clientText, const QString &host) {
+    const QString t = clientText.toLower();
+    if (t.contains(u"does not support"_s) || t.contains(u"not support ssl"_s) ||
+        t.contains(u"ssl is required"_s))
+        return noTlsMessage(host);
+    if (t.contains(u"hostname"_s) || t.contains(u"host name"_s) || t.contains(u"mismatch"_s) ||
+        t.contains(u"validation of ssl server certificate failed"_s))
+        return u"ใบรับรองของเซิร์ฟเวอร์ฐานข้อมูลไม่ได้ออกให้กับชื่อเครื่อง %1 ที่เชื่อมต่อ จึงไม่เชื่อมต่อ "
+               u"(ตรวจสอบชื่อเซิร์ฟเวอร์ในการตั้งค่า)"_s.arg(host);
+    if (t.contains(u"certificate"_s) || t.contains(u"issuer"_s) || t.contains(u"self-signed"_s) ||
+        t.contains(u"self signed"_s) || t.contains(u"verify"_s))
+        return u"ใบรับรองของเซิร์ฟเวอร์ฐานข้อมูล %1 ไม่ได้ลงนามโดยผู้ออกใบรับรอง (CA) ที่ตั้งค่าไว้ จึงไม่น่าเชื่อถือ "
+               u"และไม่เชื่อมต่อ"_s.arg(host);
+    return {};
+}
 
 DbError unknownOutcome(unsigned int code) {
     return DbError(
@@ -155,11 +184,35 @@ void Connection::openEndpoint(const Endpoint &endpoint) {
     // would otherwise cut or change; set by the session itself, so it holds on any server and again
     // after a reconnect. Without ONLY_FULL_GROUP_BY, as the reports' statements are written.
     mysql_options(m, MYSQL_INIT_COMMAND, kSessionSetup);
+    const QByteArray ca = QFile::encodeName(tls_.ca), cert = QFile::encodeName(tls_.cert),
+                     key = QFile::encodeName(tls_.key);
+    if (tls_.required) {
+        // Never a quiet fall-back to plain text: no TLS, an untrusted certificate or another host's
+        // certificate ends the attempt.
+        for (const QString &file : {tls_.ca, tls_.cert, tls_.key})
+            if (!file.isEmpty() && !QFileInfo(file).isReadable())
+                throw DbError(u"อ่านไฟล์ใบรับรองสำหรับการเชื่อมต่อแบบเข้ารหัสไม่ได้: %1"_s.arg(file));
+        if (tls_.ca.isEmpty())
+            throw DbError(u"การตั้งค่ากำหนดให้เชื่อมต่อแบบเข้ารหัส (TLS) แต่ไม่ได้ระบุไฟล์ผู้ออกใบรับรอง (CA)"_s);
+        const my_bool on = 1;
+        mysql_options(m, MYSQL_OPT_SSL_ENFORCE, &on);
+        mysql_options(m, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+        mysql_ssl_set(m, key.isEmpty() ? nullptr : key.constData(),
+                      cert.isEmpty() ? nullptr : cert.constData(), ca.constData(), nullptr, nullptr);
+    }
     // Affected rows of an UPDATE count the rows its WHERE matched, so a write by key can check that
     // it found its row even when the values did not change.
     if (!mysql_real_connect(m, host.constData(), user.constData(), pass.constData(), dbName.constData(),
-                            static_cast<unsigned int>(endpoint.port), nullptr, CLIENT_FOUND_ROWS))
-        throw DbError(QString::fromUtf8(mysql_error(m)), mysql_errno(m));
+                            static_cast<unsigned int>(endpoint.port), nullptr, CLIENT_FOUND_ROWS)) {
+        const QString text = QString::fromUtf8(mysql_error(m));
+        if (tls_.required) {
+            const QString said = tlsRefusal(text, endpoint.host);
+            if (!said.isEmpty()) throw DbError(said, mysql_errno(m));
+        }
+        throw DbError(text, mysql_errno(m));
+    }
+    if (tls_.required && !mysql_get_ssl_cipher(m))
+        throw DbError(noTlsMessage(endpoint.host), CR_SSL_CONNECTION_ERROR);
     mysql_ = m;
     guard.m = nullptr;
     lost_ = false;

@@ -14,6 +14,16 @@ namespace db {
 
 class Transaction;
 
+// Encryption of the connection. Required: the session is TLS or it is not opened, and the server's
+// certificate must be signed by `ca` and name the host connected to. Paths of PEM files.
+struct TlsOptions {
+    bool required = false;
+    QString ca;
+    QString cert;  // a client certificate and its key, when the server asks for one
+    QString key;
+    bool operator==(const TlsOptions &) const = default;
+};
+
 class Connection {
 public:
     Connection();
@@ -29,6 +39,10 @@ public:
     void setDatabase(const QString &database);
     void setUser(const QString &user);
     void setPassword(const QString &password);
+    void setTls(const TlsOptions &tls);
+    TlsOptions tls() const { return tls_; }
+    // The cipher of the open session; empty when it is not encrypted.
+    QString cipher() const;
     QString server() const { return server_; }
     int port() const { return port_; }
     // The server of the list that the open session reached (its host and port).
@@ -114,6 +128,7 @@ private:
     QString database_;
     QString user_;
     QString password_;
+    TlsOptions tls_;
 };
 
 // Commits when told to; rolls back if it goes out of scope first. Opened inside another

@@ -6,6 +6,9 @@ TDataModule1 *DataModule1 = nullptr;
 
 TDataModule1::TDataModule1(bool openAtCreation) {
     DataModule1 = this;
+    // Every profile the program opens, the settings window's included, keeps the deployment's TLS.
+    const settings::Deployment d = settings::deployment();
+    slip.setTls({d.tlsRequired, d.tlsCa, d.tlsCert, d.tlsKey});
     if (openAtCreation) openBuiltinProfile();
 }
 
