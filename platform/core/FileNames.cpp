@@ -1,6 +1,7 @@
 #include "platform/core/FileNames.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -37,6 +38,10 @@ QString startFolder() {
 
 void rememberFolderOf(const QString &filePath) {
     g_lastFolder = QFileInfo(filePath).absolutePath();
+}
+
+bool makeOwnerOnly(const QString &filePath) {
+    return QFile::setPermissions(filePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 }  // namespace files

@@ -13,4 +13,8 @@ QString safeName(const QString &name);
 QString startFolder();
 void rememberFolderOf(const QString &filePath);
 
+// Files that may hold personal data (slips, exported lists, backups) are readable by their owner
+// alone when the program writes them; the owner can still share them on purpose. True when set.
+bool makeOwnerOnly(const QString &filePath);
+
 }  // namespace files

@@ -422,6 +422,8 @@ void WorkbookWriter::finish() {
     QSaveFile out(path_);
     if (!out.open(QIODevice::WriteOnly))
         throw WriteError(u"เขียนไฟล์ %1 ไม่ได้: %2"_s.arg(QDir::toNativeSeparators(path_), out.errorString()));
+    // The list may hold personal data: readable by its owner alone, before a byte is written.
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     auto put = [&](const QByteArray &b) {
         if (out.write(b) != b.size())
             throw WriteError(

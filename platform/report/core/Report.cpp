@@ -9,6 +9,7 @@
 #include <QTextLayout>
 #include <algorithm>
 
+#include "platform/core/FileNames.h"
 #include "platform/report/core/Fonts.h"
 #include "platform/report/core/Format.h"
 #include "platform/report/core/ReportError.h"
@@ -770,6 +771,7 @@ void Report::renderPdf(const QString &fileName, int first, int last) {
     if (!file.open(QIODevice::WriteOnly))
         throw ReportError(
             u"บันทึกไฟล์ PDF \"%1\" ไม่ได้ (%2)"_s.arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    files::makeOwnerOnly(fileName);  // before a byte of it is written
     QPdfWriter writer(&file);
     writer.setCreator(u"VarnelAPP"_s);
     writer.setTitle(layout_->documentTitle.isEmpty() ? layout_->name : layout_->documentTitle);

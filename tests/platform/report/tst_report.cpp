@@ -544,6 +544,9 @@ void TestReport::repeatedPictureEmbeddedOnce() {
     const QString pdf = dir.filePath(u"sign.pdf"_s);
     report.renderPdf(pdf);
     QCOMPARE(report.pageCount(), int(pictures.size()));
+    // A slip shows a salary and a citizen number: its file is its owner's alone.
+    QCOMPARE(QFile::permissions(pdf) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+             QFileDevice::Permissions());
     QFile f(pdf);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(int(f.readAll().count("/Subtype /Image")), objects);

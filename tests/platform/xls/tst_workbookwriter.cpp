@@ -406,6 +406,9 @@ void TestWorkbookWriter::replacesOnlyWhenComplete() {
     const Sheet s = readBack(path);
     QCOMPARE(s.cells, (QList<QVariantList>{{u"ชื่อ"_s}, {u"ใหม่"_s}}));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"project5year.xls"_s});
+    // It may list personal data: its owner alone reads it, also when it replaced a file others could.
+    QCOMPARE(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+             QFileDevice::Permissions());
 
     WorkbookWriter nowhere(dir.filePath(u"missing/x.xls"_s), {{u"ชื่อ"_s, Fmt::General}}, 0);
     QVERIFY_THROWS_EXCEPTION(xls::WriteError, nowhere.finish());
