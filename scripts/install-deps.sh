@@ -8,7 +8,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-charts-dev qt6-qpa-plugins libgl-dev
-  libmariadb-dev mariadb-server mariadb-client galera-4 rsync
+  libmariadb-dev mariadb-server mariadb-client galera-4 rsync openssl
   libcrypt-dev libfreexl-dev
   fonts-thai-tlwg poppler-utils xvfb xauth
   clang-format
