@@ -13,8 +13,8 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-#include "agenda/AgendaSql.h"
-#include "agenda/Ical.h"
+#include "agenda/core/AgendaSql.h"
+#include "agenda/core/Appointments.h"
 #include "platform/db/MyMDU.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Bindings.h"
@@ -41,24 +41,12 @@ QPlainTextEdit *memo(const QString &name, QWidget *parent) {
     return m;
 }
 
-// What a calendar shows under the appointment: agency, dress code and coordinator.
-QString description(const db::Query &q) {
-    QStringList parts;
-    const auto add = [&parts](const QString &label, const QString &value) {
-        if (!value.trimmed().isEmpty()) parts << label + u": "_s + value.trimmed();
-    };
-    add(u"หน่วยงาน"_s, q.asString(u"units"_s));
-    add(u"เครื่องแต่งกาย"_s, q.asString(u"bodyset_id"_s));
-    QString coordinator = q.asString(u"join_man"_s).trimmed();
-    const QString phone = q.asString(u"sub_phone"_s).trimmed();
-    if (!phone.isEmpty()) coordinator += (coordinator.isEmpty() ? u"โทร. "_s : u" โทร. "_s) + phone;
-    add(u"ผู้ประสานงาน"_s, coordinator);
-    return parts.join(u'\n');
-}
+const QString kNoExecutive = u"ยังไม่ได้กำหนดผู้บริหารที่ท่านดูแล หรือผู้บริหารไม่อยู่ในสถานะปฏิบัติงาน จึงบันทึกนัดไม่ได้"_s;
+const QString kGone = u"รายการนี้ถูกแก้ไขหรือลบจากเครื่องอื่นแล้ว จึงบันทึกไม่ได้ กรุณาเปิดรายการใหม่แล้วลองอีกครั้ง"_s;
 }  // namespace
 
 TActivityFrm::TActivityFrm(QWidget *owner)
-    : QDialog(owner), MNListQr(slip(), this), ActivityQr(slip(), this), ExportQr(slip(), this) {
+    : QDialog(owner), MNListQr(slip(), this), ActivityQr(slip(), this) {
     setObjectName(u"ActivityFrm"_s);
     setWindowTitle(u"ActivityFrm"_s);
     resize(1200, 760);
@@ -68,8 +56,6 @@ TActivityFrm::TActivityFrm(QWidget *owner)
     ActivityQr.setWriteTable(u"mn_activity_detail"_s, u"id"_s);
     ActivityQr.setSql(agenda::appointmentSql());
     ActivityQr.linkTo(&MNListQr, u"m_id"_s, u"m_id"_s);
-    ExportQr.setObjectName(u"ExportQr"_s);
-    ExportQr.setSql(agenda::periodSql());
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -238,8 +224,46 @@ void TActivityFrm::FormShow() {
 bool TActivityFrm::haveExecutive() const {
     if (MNListQr.current() >= 0) return true;
     // An appointment without an executive would be stored where no list or agenda ever shows it.
-    ui::info(u"ยังไม่ได้กำหนดผู้บริหารที่ท่านดูแล หรือผู้บริหารไม่อยู่ในสถานะปฏิบัติงาน จึงบันทึกนัดไม่ได้"_s);
+    ui::info(kNoExecutive);
     return false;
+}
+
+agenda::Appointment TActivityFrm::appointmentOnScreen() const {
+    agenda::Appointment a;
+    // An empty list: Save stores an empty appointment for the executive.
+    if (ActivityQr.current() < 0) return a;
+    if (ActivityQr.state() != db::Dataset::State::Insert) a.id = ActivityQr.fieldValue(u"id"_s).toLongLong();
+    a.date = ActivityQr.fieldValue(u"vstdate"_s).toDate();
+    a.time = ActivityQr.fieldValue(u"vsttime"_s).toTime();
+    a.activity = ActivityQr.fieldText(u"activity_list"_s);
+    a.place = ActivityQr.fieldText(u"place_name"_s);
+    a.units = ActivityQr.fieldText(u"units"_s);
+    a.dress = ActivityQr.fieldText(u"bodyset_id"_s);
+    a.coordinator = ActivityQr.fieldText(u"join_man"_s);
+    a.phone = ActivityQr.fieldText(u"sub_phone"_s);
+    return a;
+}
+
+bool TActivityFrm::storeAppointment() {
+    const agenda::SaveOutcome out = agenda::saveAppointment(slip(), txtMM_id->text(), appointmentOnScreen());
+    if (out.result == agenda::SaveResult::NoExecutive) {
+        ui::info(kNoExecutive);
+        return false;
+    }
+    if (out.result == agenda::SaveResult::Gone) {
+        ui::errorReport(kGone);
+        return false;
+    }
+    // The list is read again as stored, on the appointment just written when the day shows it.
+    ActivityQr.cancel();
+    ActivityQr.refresh();
+    for (int row = 0; row < ActivityQr.recordCount(); ++row) {
+        if (ActivityQr.fieldValue(row, ActivityQr.fieldIndex(u"id"_s)).toLongLong() == out.id) {
+            ActivityQr.setCurrent(row);
+            break;
+        }
+    }
+    return true;
 }
 
 void TActivityFrm::btnAddClick() {
@@ -261,8 +285,11 @@ void TActivityFrm::btnEditClick() {
 
 void TActivityFrm::btnSaveClick() {
     if (!haveExecutive()) return;
-    ActivityQr.requestEdit();
-    ActivityQr.post();
+    // A row shown as stored has nothing to write; an empty list stores an empty appointment.
+    const bool write =
+        ActivityQr.isEmpty() || ActivityQr.state() == db::Dataset::State::Insert || ActivityQr.isModified();
+    if (write && !storeAppointment()) return;
+    ActivityQr.cancel();
     cxGroupBox2->setEnabled(false);
     ui::info(u"บันทึกวาระผู้บริหาร  สำเร็จ"_s);
 }
@@ -286,14 +313,23 @@ void TActivityFrm::cxButton1Click() {
     }
     if (!ui::confirm(u"ต้องการลบข้อมูลใช่หรือไม่?"_s)) return;
     ActivityQr.cancel();
-    ActivityQr.remove();
+    const agenda::DeleteResult result =
+        agenda::deleteAppointment(slip(), txtMM_id->text(), ActivityQr.fieldValue(u"id"_s).toLongLong());
+    ActivityQr.refresh();
     cxGroupBox2->setEnabled(false);
+    if (result == agenda::DeleteResult::Gone) {
+        ui::errorReport(kGone);
+        return;
+    }
     ui::info(u"ยกเลิกวาระงาน สำเร็จ"_s);
 }
 
 void TActivityFrm::cxButton3Click() {
-    ActivityQr.setParam(u"vstdate"_s, txtDate->date());
     // An appointment being typed is saved rather than dropped by the reload.
+    if (ActivityQr.isPending() && ActivityQr.isModified() && (!haveExecutive() || !storeAppointment()))
+        return;
+    ActivityQr.cancel();
+    ActivityQr.setParam(u"vstdate"_s, txtDate->date());
     ActivityQr.refresh();
     cxGroupBox2->setEnabled(false);
 }
@@ -308,29 +344,12 @@ void TActivityFrm::btnIcsClick() {
         ui::info(u"วันที่เริ่มต้นต้องไม่อยู่หลังวันที่สิ้นสุด"_s);
         return;
     }
-    ExportQr.close();
-    ExportQr.setParam(u"m_id"_s, MNListQr.fieldValue(u"m_id"_s));
-    ExportQr.setParam(u"date1"_s, from);
-    ExportQr.setParam(u"date2"_s, to);
-    ExportQr.open();
-    if (ExportQr.isEmpty()) {
+    const QString name = MNListQr.fieldText(u"m_fullname"_s);
+    const agenda::CalendarFile calendar = agenda::calendarOf(slip(), MNListQr.fieldText(u"m_id"_s), name,
+                                                             from, to, QDateTime::currentDateTimeUtc());
+    if (calendar.events == 0) {
         ui::info(u"ไม่มีนัดในช่วงวันที่ที่เลือก"_s);
         return;
-    }
-    const QString name = MNListQr.fieldText(u"m_fullname"_s);
-    QList<ical::Event> events;
-    for (ExportQr.first(); !ExportQr.eof(); ExportQr.next()) {
-        ical::Event e;
-        e.uid = u"activity-%1@varnelapp"_s.arg(ExportQr.asString(u"id"_s));
-        e.date = ExportQr.asDate(u"vstdate"_s);
-        if (!e.date.isValid()) continue;  // an appointment without a date has no place in a calendar
-        const QTime t = ExportQr.isNull(u"vsttime"_s) ? QTime() : ExportQr.asTime(u"vsttime"_s);
-        // Midnight is what an untouched time box holds: the appointment has no time of its own.
-        e.time = t == QTime(0, 0) ? QTime() : t;
-        e.summary = ExportQr.asString(u"activity_list"_s);
-        e.location = ExportQr.asString(u"place_name"_s);
-        e.description = description(ExportQr);
-        events << e;
     }
     const QString suggested = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
                                   .filePath(u"นัด %1 %2-%3.ics"_s.arg(name, from.toString(u"yyyyMMdd"_s),
@@ -339,10 +358,9 @@ void TActivityFrm::btnIcsClick() {
     if (path.isEmpty()) return;
     // Written beside the old file and then put in its place: a failed write leaves the old one whole.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(ical::calendar(name, events, QDateTime::currentDateTimeUtc())) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(calendar.bytes) < 0 || !file.commit()) {
         ui::info(u"บันทึกไฟล์ไม่สำเร็จ: %1"_s.arg(file.errorString()));
         return;
     }
-    ui::info(u"ส่งออกนัด %1 รายการ สำเร็จ"_s.arg(events.size()));
+    ui::info(u"ส่งออกนัด %1 รายการ สำเร็จ"_s.arg(calendar.events));
 }

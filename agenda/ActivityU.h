@@ -3,6 +3,7 @@
 // export to a calendar file.
 #include <QDialog>
 
+#include "agenda/core/Appointments.h"
 #include "platform/db/Dataset.h"
 
 class QGroupBox;
@@ -23,7 +24,6 @@ public:
 
     db::Dataset MNListQr;
     db::Dataset ActivityQr;
-    db::Query ExportQr;  // the appointments of the export period
 
     QGroupBox *cxGroupBox1;  // ผู้บริหาร
     ui::DataGrid *cxGrid1;
@@ -70,5 +70,8 @@ protected:
 private:
     // False, with a message, when the user serves no executive in service.
     bool haveExecutive() const;
+    agenda::Appointment appointmentOnScreen() const;
+    // Writes the appointment on screen and reads the list again; false, with a message, when refused.
+    bool storeAppointment();
     bool shown_ = false;
 };

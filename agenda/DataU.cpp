@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "agenda/core/AgendaSql.h"
 #include "platform/db/MyMDU.h"
-#include "platform/db/SqlText.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/DataGrid.h"
@@ -127,20 +127,7 @@ void TDataFrm::cxButton4Click() {
 }
 
 void TDataFrm::cxButton1Click() {
-    const QString s = txtSearch->text();
     ListQr.close();
-    db::SqlText sql(slip());
-    // The typed text is matched literally: % and _ in it are not wildcards.
-    sql.lit(u"select * from mn_group_province  where m_office like "_s)
-        .like(s)
-        .lit(u" "_s)
-        .lit(u" or m_fullname like "_s)
-        .like(s)
-        .lit(u" "_s)
-        .lit(u" or m_position like "_s)
-        .like(s)
-        .lit(u" "_s)
-        .lit(u" "_s);
-    ListQr.setSql(sql);
+    ListQr.setSql(agenda::directorySearchSql(slip(), txtSearch->text()));
     ListQr.open();
 }

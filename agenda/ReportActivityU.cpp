@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "agenda/AgendaSql.h"
+#include "agenda/core/AgendaSql.h"
 #include "platform/db/MyMDU.h"
 #include "platform/report/core/QueryData.h"
 #include "platform/report/ui/Preview.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Statements of the appointments and the agenda report.
+// Statements of the appointments, the directory search and the agenda report.
 #include <QDate>
 
 #include "platform/db/SqlText.h"
@@ -14,6 +14,10 @@ QString appointmentSql();
 
 // The executive :m_id's appointments from :date1 to :date2 by date and time, for the calendar file.
 QString periodSql();
+
+// Directory entries whose office, name or position contains `typed`, matched literally. An empty
+// text lists every entry.
+db::SqlText directorySearchSql(const db::Connection &connection, const QString &typed);
 
 // The agenda of one day for a report group ("Report2" with directorsOnly, else "Report1"), of all
 // its executives or of the one named, ordered by rank, date and time.

@@ -1,4 +1,4 @@
-#include "agenda/Ical.h"
+#include "agenda/core/Ical.h"
 
 using namespace Qt::StringLiterals;
 

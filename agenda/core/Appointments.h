@@ -1,0 +1,56 @@
+#pragma once
+// Appointments of the executive whom a secretary serves: saving one with its checks, deleting one,
+// and the calendar file of a period.
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
+#include "platform/db/Connection.h"
+
+namespace agenda {
+
+struct Appointment {
+    qlonglong id = 0;  // 0: a new appointment
+    QDate date;        // invalid: none
+    QTime time;        // invalid: none
+    QString activity;
+    QString place;
+    QString units;
+    QString dress;
+    QString coordinator;
+    QString phone;
+};
+
+enum class SaveResult {
+    Saved,
+    NoExecutive,  // the user serves no executive, or the executive is no longer in service
+    Gone,         // the appointment was deleted, or is not of the user's executive
+};
+
+struct SaveOutcome {
+    SaveResult result = SaveResult::Saved;
+    qlonglong id = 0;  // the appointment written
+};
+
+// Writes the appointment for the executive `mmId` (the user's): a new one is inserted, an existing
+// one updated by its key, which must name exactly one appointment of that executive. Empty texts and
+// an invalid date or time are stored as NULL.
+SaveOutcome saveAppointment(db::Connection &connection, const QString &mmId, const Appointment &appointment);
+
+enum class DeleteResult { Deleted, Gone };
+
+// Deletes appointment `id` of the executive `mmId`.
+DeleteResult deleteAppointment(db::Connection &connection, const QString &mmId, qlonglong id);
+
+struct CalendarFile {
+    QByteArray bytes;  // empty when the period holds no appointment with a date
+    int events = 0;
+};
+
+// The iCalendar file of the appointments of executive `mId` from `from` to `to`, named `name`.
+CalendarFile calendarOf(db::Connection &connection, const QString &mId, const QString &name,
+                        const QDate &from, const QDate &to, const QDateTime &stamp);
+
+}  // namespace agenda
