@@ -13,7 +13,6 @@
 
 #include "platform/core/Dates.h"
 #include "platform/db/MyMDU.h"
-#include "platform/db/SqlText.h"
 #include "platform/report/core/QueryData.h"
 #include "platform/report/ui/Preview.h"
 #include "platform/ui/Bars.h"
@@ -25,26 +24,13 @@
 #include "platform/ui/Icons.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Widgets.h"
-#include "supplies/SuppliesSql.h"
+#include "supplies/core/Reports.h"
+#include "supplies/core/SuppliesSql.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 const QString kNoData = u"ไม่มีข้อมูล!!!"_s;
-
-// The lines of the work group; the batch condition, when there is one, comes right after this.
-const QString kLinesSelect =
-    u"select o.*,i.at_monney,l.product_name,l.product_units,u.user_fullname    from opitems_order o          "
-    u"    "
-    u"LEFT JOIN opitems i ON i.id=o.p_id    LEFT JOIN product_main_list l ON l.product_id=i.product_id   "
-    u"LEFT JOIN "
-    u"organize_sub_list s ON s.org_sub_id=o.org_sub_id   LEFT JOIN user_regist u ON u.user_cid=o.cid     "
-    u"WHERE "
-    u"o.paid_pid is not null   "_s;
-
-// An empty box leaves its end of the range open: the whole history up to the other end.
-const QString kOpenStart = u"1000-01-01"_s;
-const QString kOpenEnd = u"9999-12-31"_s;
 
 ui::DateBox *dateBox(const QString &name, QWidget *parent) {
     auto *box = new ui::DateBox(QDate(), parent);
@@ -55,10 +41,6 @@ ui::DateBox *dateBox(const QString &name, QWidget *parent) {
     return box;
 }
 
-// As the statement needs it, or empty for an empty box.
-QString isoDate(const ui::DateBox *box) {
-    return box->isEmpty() ? QString() : box->date().toString(u"yyyy-MM-dd"_s);
-}
 }  // namespace
 
 TDocReportFrm::TDocReportFrm(QWidget *owner)
@@ -202,14 +184,10 @@ void TDocReportFrm::showEvent(QShowEvent *event) {
     ui::guarded([this] { FormShow(); });
 }
 
-QString TDocReportFrm::d1() const {
-    const QString d = isoDate(txtDate1);
-    return d.isEmpty() ? kOpenStart : d;
-}
-
-QString TDocReportFrm::d2() const {
-    const QString d = isoDate(txtDate2);
-    return d.isEmpty() ? kOpenEnd : d;
+// An empty box leaves its end of the range open.
+supplies::DateRange TDocReportFrm::range() const {
+    return {txtDate1->isEmpty() ? QDate() : txtDate1->date(),
+            txtDate2->isEmpty() ? QDate() : txtDate2->date()};
 }
 
 void TDocReportFrm::FormShow() {
@@ -223,130 +201,31 @@ void TDocReportFrm::FormShow() {
 
 void TDocReportFrm::cxButton1Click() {
     ui::info(u"การประมวลผลข้อมูลต้องใช้เวลาสักครู่ !!!"_s);
-
-    db::SqlText group(slip());
-    group
-        .lit(
-            u"select o.*,i.at_monney,l.product_name,l.product_units ,u.user_fullname ,DATE(NOW()) as "
-            u"svt_date  "
-            u",if(o.paid_pid is null,'N','Y') chk     from opitems_order o      LEFT JOIN opitems i ON "
-            u"i.id=o.p_id  "
-            u"     LEFT JOIN product_main_list l ON l.product_id=i.product_id     LEFT JOIN "
-            u"organize_sub_list s ON "
-            u"s.org_sub_id=o.org_sub_id      LEFT JOIN user_regist u ON u.user_cid=o.cid     WHERE "
-            u"o.paid_pid is not "
-            u"null    AND o.vstdate BETWEEN "_s)
-        .str(d1())
-        .lit(u"  "_s)
-        .lit(u" AND "_s)
-        .str(d2())
-        .lit(u" "_s)
-        .lit(u" AND s.org_sub_id= "_s)
-        .str(txtSub_id->text())
-        .lit(u"   "_s)
-        .lit(u" GROUP BY o.vn  "_s)
-        .lit(u" ORDER BY o.vn ASC "_s);
     GroupQr.close();
-    GroupQr.setSql(group);
+    GroupQr.setSql(supplies::dispensedBatchesSql(slip(), txtSub_id->text(), range()));
     GroupQr.open();
-
-    db::SqlText lines(slip());
-    lines.lit(kLinesSelect)
-        .lit(u"AND o.vstdate BETWEEN "_s)
-        .str(d1())
-        .lit(u"  "_s)
-        .lit(u" AND "_s)
-        .str(d2())
-        .lit(u" "_s)
-        .lit(u" AND s.org_sub_id = "_s)
-        .str(txtSub_id->text())
-        .lit(u" "_s)
-        .lit(u" ORDER BY o.vn ASC "_s);
     ListOrderQr.close();
-    ListOrderQr.setSql(lines);
+    ListOrderQr.setSql(supplies::dispensedLinesSql(slip(), txtSub_id->text(), range()));
     ListOrderQr.open();
-
     txtG_id->setText(OrgQr.isEmpty() ? QString() : OrgQr.asString(u"org_id"_s));
-
-    db::SqlText totals(slip());
-    totals
-        .lit(
-            u"select o.*,   a.org_full_name,a.org_sort_name,s.org_sub_id,s.org_id,SUM(o.qty) total,     "
-            u"i.at_monney,l.product_name,l.product_units ,u.user_fullname,       DATE(NOW()) as "
-            u"svt_date,if(o.paid_pid is null,'N','Y') chk     from opitems_order o       LEFT JOIN opitems i "
-            u"ON "
-            u"i.id=o.p_id        LEFT JOIN product_main_list l ON l.product_id=i.product_id       LEFT JOIN "
-            u"organize_sub_list s ON s.org_sub_id=o.org_sub_id      LEFT JOIN organize_list a ON "
-            u"a.org_id=s.org_id  "
-            u"     LEFT JOIN user_regist u ON u.user_cid=o.cid     WHERE o.paid_pid is not null       AND "
-            u"o.vstdate "
-            u"BETWEEN "_s)
-        .str(d1())
-        .lit(u"  "_s)
-        .lit(u" AND "_s)
-        .str(d2())
-        .lit(u" "_s)
-        .lit(u" AND s.org_id = "_s)
-        .str(txtG_id->text())
-        .lit(u"    "_s)
-        .lit(u" GROUP BY  s.org_id , l.product_id "_s)
-        .lit(u" ORDER BY o.vn ASC "_s);
     OrgGrQr.close();
-    OrgGrQr.setSql(totals);
+    OrgGrQr.setSql(supplies::organizationTotalsSql(slip(), txtG_id->text(), range()));
     OrgGrQr.open();
-
     ui::info(u"ประมวลผลข้อมูลสำเร็จ"_s);
 }
 
 void TDocReportFrm::cxGrid1DBTableView1CellClick() {
-    db::SqlText lines(slip());
-    lines.lit(kLinesSelect)
-        .lit(u"AND o.vn= "_s)
-        .str(txtVN->text())
-        .lit(u"   "_s)
-        .lit(u" AND o.vstdate BETWEEN "_s)
-        .str(d1())
-        .lit(u"  "_s)
-        .lit(u" AND "_s)
-        .str(d2())
-        .lit(u" "_s)
-        .lit(u" AND s.org_sub_id = "_s)
-        .str(txtSub_id->text())
-        .lit(u" "_s);
     ListOrderQr.close();
-    ListOrderQr.setSql(lines);
+    ListOrderQr.setSql(supplies::dispensedBatchLinesSql(slip(), txtSub_id->text(), range(), txtVN->text()));
     ListOrderQr.open();
 }
 
 // The work-group report (report 1), whatever the button's caption says.
 void TDocReportFrm::cxButton4Click() {
-    db::SqlText sql(slip());
-    sql.lit(
-           u"select o.*,i.at_monney,l.product_name,l.product_units ,u.user_fullname,   DATE(NOW()) as "
-           u"svt_date,if(o.paid_pid is null,'N','Y') chk,s.org_sub_full_name,s.org_sub_sort_name,   "_s)
-        .str(dates::numeric(txtDate1->date()))
-        .lit(u" as date1,   "_s)
-        .lit(u" "_s)
-        .str(dates::numeric(txtDate2->date()))
-        .lit(u" as date2   "_s)
-        .lit(u" from opitems_order o             "_s)
-        .lit(u" LEFT JOIN opitems i ON i.id=o.p_id   "_s)
-        .lit(u" LEFT JOIN product_main_list l ON l.product_id=i.product_id  "_s)
-        .lit(u" LEFT JOIN organize_sub_list s ON s.org_sub_id=o.org_sub_id  "_s)
-        .lit(u" LEFT JOIN user_regist u ON u.user_cid=o.cid    "_s)
-        .lit(u" WHERE o.paid_pid is not null  "_s)
-        .lit(u" AND o.vstdate BETWEEN "_s)
-        .str(d1())
-        .lit(u"  "_s)
-        .lit(u" AND "_s)
-        .str(d2())
-        .lit(u" "_s)
-        .lit(u" AND s.org_sub_id = "_s)
-        .str(txtSub_id->text())
-        .lit(u" "_s)
-        .lit(u" ORDER BY o.vn ASC "_s);
     Report1Qr.close();
-    Report1Qr.setSql(sql);
+    Report1Qr.setSql(supplies::workGroupReportSql(slip(), txtSub_id->text(), range(),
+                                                  dates::numeric(txtDate1->date()),
+                                                  dates::numeric(txtDate2->date())));
     Report1Qr.open();
     if (Report1Qr.isEmpty()) {
         ui::info(kNoData);
@@ -357,41 +236,11 @@ void TDocReportFrm::cxButton4Click() {
 
 // The organization report (report 2), for the organization of the last Process.
 void TDocReportFrm::cxButton2Click() {
-    const QString crlf = u"\r\n"_s;
-    db::SqlText sql(slip());
-    sql.lit(u"select o.*,"_s + crlf)
-        .lit(u"a.org_full_name,a.org_sort_name,s.org_sub_id,s.org_id,"_s + crlf)
-        .lit(u"i.at_monney,l.product_id,l.product_name,l.product_units ,u.user_fullname,"_s + crlf)
-        .lit(
-            u"DATE(NOW()) as svt_date,if(o.paid_pid is null,'N','Y') "
-            u"chk,s.org_sub_full_name,s.org_sub_sort_name,"_s +
-            crlf)
-        .lit(u" "_s)
-        // The printed range shows the dates as typed, and an empty box as empty, not as the open end.
-        .str(dates::numeric(txtDate1->date()))
-        .lit(u" as date1,   "_s)
-        .lit(u" "_s)
-        .str(dates::numeric(txtDate2->date()))
-        .lit(u" as date2   "_s)
-        .lit(u"from opitems_order o"_s + crlf)
-        .lit(u"LEFT JOIN opitems i ON i.id=o.p_id"_s + crlf)
-        .lit(u"LEFT JOIN product_main_list l ON l.product_id=i.product_id"_s + crlf)
-        .lit(u"LEFT JOIN organize_sub_list s ON s.org_sub_id=o.org_sub_id"_s + crlf)
-        .lit(u"LEFT JOIN organize_list a ON a.org_id=s.org_id"_s + crlf)
-        .lit(u"LEFT JOIN user_regist u ON u.user_cid=o.cid"_s + crlf)
-        .lit(u"WHERE o.paid_pid is not null"_s + crlf)
-        .lit(u"AND o.vstdate BETWEEN "_s)
-        .str(d1())
-        .lit(u"  "_s)
-        .lit(u"AND "_s)
-        .str(d2())
-        .lit(u" "_s)
-        .lit(u"AND s.org_id = "_s)
-        .str(txtG_id->text())
-        .lit(u"    "_s)
-        .lit(u"ORDER BY l.product_id "_s);
+    // The printed range shows the dates as typed, and an empty box as empty, not as the open end.
     Report2Qr.close();
-    Report2Qr.setSql(sql);
+    Report2Qr.setSql(supplies::organizationReportSql(slip(), txtG_id->text(), range(),
+                                                     dates::numeric(txtDate1->date()),
+                                                     dates::numeric(txtDate2->date())));
     Report2Qr.open();
     if (Report2Qr.isEmpty()) {
         ui::info(kNoData);

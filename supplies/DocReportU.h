@@ -4,6 +4,7 @@
 #include <QDialog>
 
 #include "platform/db/Dataset.h"
+#include "supplies/core/Reports.h"
 
 class QGroupBox;
 class QLabel;
@@ -60,7 +61,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QString d1() const;
-    QString d2() const;
+    supplies::DateRange range() const;
     bool shown_ = false;
 };

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -21,25 +20,12 @@
 #include "platform/ui/Icons.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Widgets.h"
-#include "supplies/SuppliesSql.h"
+#include "supplies/core/Requisitions.h"
+#include "supplies/core/SuppliesSql.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString kOpenSelect =
-    u"select o.*,i.at_monney,l.product_name,l.product_units ,u.user_fullname ,DATE(NOW()) as svt_date  "
-    u",if(o.paid_pid "
-    u"is null,'N','Y') chk     from opitems_order o      LEFT JOIN opitems i ON i.id=o.p_id       LEFT JOIN "
-    u"product_main_list l ON l.product_id=i.product_id     LEFT JOIN organize_sub_list s ON "
-    u"s.org_sub_id=o.org_sub_id  "
-    u"    LEFT JOIN user_regist u ON u.user_cid=o.cid     WHERE o.paid_pid is null    AND s.org_sub_id= "_s;
-const QString kSearchSelect =
-    u"select o.*,i.at_monney,l.product_name,l.product_units ,u.user_fullname ,DATE(NOW()) as "
-    u"svt_date,if(o.paid_pid "
-    u"is null,'N','Y') chk      from opitems_order o      LEFT JOIN opitems i ON i.id=o.p_id       LEFT JOIN "
-    u"product_main_list l ON l.product_id=i.product_id     LEFT JOIN organize_sub_list s ON "
-    u"s.org_sub_id=o.org_sub_id  "
-    u"    LEFT JOIN user_regist u ON u.user_cid=o.cid     "_s;
 const QString kNotEnough = u"ยอดคงคลังเหลือน้อยกว่าจำนวนที่ต้องการเบิก!!!"_s;
 const QString kSaveFirst = u"จำนวนที่แก้ไขยังไม่ได้บันทึก กรุณากด บันทึก หรือ ยกเลิก ก่อน"_s;
 }  // namespace
@@ -145,11 +131,7 @@ TPaidFrm::TPaidFrm(QWidget *owner)
     layout->addWidget(bar);
 
     // The lines follow the selected requisition, within the user's work group.
-    ListOrderQr.setSql(
-        u"select o.*,i.at_monney,l.product_name,l.product_units    from opitems_order o              LEFT "
-        u"JOIN "
-        u"opitems i ON i.id=o.p_id    LEFT JOIN product_main_list l ON l.product_id=i.product_id   LEFT JOIN "
-        u"organize_sub_list s ON s.org_sub_id=o.org_sub_id   WHERE vn= :vn    AND s.org_sub_id = :sub "_s);
+    ListOrderQr.setSql(supplies::requisitionLinesSql());
     ListOrderQr.linkTo(&GroupQr, u"vn"_s, u"vn"_s);
     connect(&GroupQr, &db::Dataset::currentChanged, this, [this] { showRequisition(); });
     connect(&GroupQr, &db::Dataset::reset, this, [this] { showRequisition(); });
@@ -157,7 +139,7 @@ TPaidFrm::TPaidFrm(QWidget *owner)
     // A changed quantity is written only by "บันทึก", which checks the lot's balance under its lock;
     // moving to another line or requisition must not write it unchecked.
     ListOrderQr.setBeforePost([this] {
-        if (!saving_ && quantityChanged()) throw db::DbError(kSaveFirst);
+        if (quantityChanged()) throw db::DbError(kSaveFirst);
     });
     ui::onClick(cxButton1, this, &TPaidFrm::cxButton1Click);
     ui::onClick(cxButton2, this, &TPaidFrm::cxButton2Click);
@@ -197,12 +179,13 @@ void TPaidFrm::FormShow() {
     openRequisitions(false);
 }
 
+supplies::Requester TPaidFrm::requester() const {
+    return {txtCID->text(), txtSub_id->text()};
+}
+
 void TPaidFrm::openRequisitions(bool byDate) {
-    db::SqlText sql(slip());
-    sql.lit(kOpenSelect).str(txtSub_id->text()).lit(u"   "_s).lit(u" GROUP BY o.vn  "_s);
-    if (byDate) sql.lit(u" ORDER BY o.vstdate ASC   "_s);
     GroupQr.close();
-    GroupQr.setSql(sql);
+    GroupQr.setSql(supplies::openRequisitionsSql(slip(), txtSub_id->text(), byDate));
     GroupQr.open();
 }
 
@@ -219,18 +202,8 @@ void TPaidFrm::cxButton1Click() {
         openRequisitions(true);
         return;
     }
-    db::SqlText sql(slip());
-    sql.lit(kSearchSelect)
-        .lit(u"WHERE s.org_sub_id= "_s)
-        .str(txtSub_id->text())
-        .lit(u"   "_s)
-        // The typed text is matched literally: % and _ in it are not wildcards.
-        .lit(u" AND u.user_fullname like "_s)
-        .like(s)
-        .lit(u"  "_s)
-        .lit(u" GROUP BY o.vn  "_s);
     GroupQr.close();
-    GroupQr.setSql(sql);
+    GroupQr.setSql(supplies::requisitionSearchSql(slip(), txtSub_id->text(), s));
     GroupQr.open();
 }
 
@@ -248,64 +221,36 @@ bool TPaidFrm::quantityChanged() const {
     return ListOrderQr.fieldText(u"qty"_s) != ListOrderQr.text(row, ListOrderQr.fieldIndex(u"qty"_s));
 }
 
-// Whether the selected line may hold the quantity now shown. The lot's row, then the line's, stay
-// locked until the caller's transaction ends, so no other requisition or correction can take the
-// same units in between.
-bool TPaidFrm::lotHoldsQuantity() {
-    const qlonglong wanted = ListOrderQr.fieldText(u"qty"_s).toLongLong();
-    const qlonglong lotId = ListOrderQr.fieldText(u"p_id"_s).toLongLong();
-    db::Query lock(slip());
-    lock.setSql(u"select id from opitems where id=:id FOR UPDATE"_s);
-    lock.setParam(u"id"_s, lotId);
-    lock.open();
-    db::Query line(slip());
-    line.setSql(u"select qty from opitems_order where id=:id FOR UPDATE"_s);
-    line.setParam(u"id"_s, ListOrderQr.fieldText(u"id"_s));
-    line.open();
-    if (lock.isEmpty() || line.isEmpty()) return false;
-    const qlonglong stored = line.asInt(u"qty"_s);
-    return wanted <= stored || wanted - stored <= supplies::lotBalance(slip(), lotId);
-}
-
 void TPaidFrm::cxButton3Click() {
     // With no line there is nothing to correct: an empty new line must not be created.
     if (ListOrderQr.current() < 0) return;
-    bool enough = true;
-    {
-        auto tx = slip().transaction();
-        if (quantityChanged()) enough = lotHoldsQuantity();
-        if (enough) {
-            saving_ = true;
-            const auto reset = qScopeGuard([this] { saving_ = false; });
-            ListOrderQr.requestEdit();
-            ListOrderQr.post();
-            tx.commit();
-        }
-    }
-    // Told only now: no message waits while the lot's row is locked.
-    if (!enough) {
+    const qlonglong id = ListOrderQr.fieldText(u"id"_s).toLongLong();
+    const supplies::CorrectionOutcome out = supplies::correctLine(
+        slip(), requester(),
+        {id, ListOrderQr.fieldValue(u"vstdate"_s).toDate(), ListOrderQr.fieldText(u"qty"_s).toLongLong()});
+    if (out.result == supplies::CorrectionResult::NotEnough) {
         ui::info(kNotEnough);
         return;
     }
+    if (out.result == supplies::CorrectionResult::UnknownLine) {
+        ui::info(u"ไม่พบรายการเบิกนี้ในฐานข้อมูลแล้ว"_s);
+        return;
+    }
+    // What was written is read back; the same line stays current.
+    ListOrderQr.cancel();
+    ListOrderQr.refresh();
     ui::info(u"บันทึกข้อมูลสำเร็จ"_s);
 }
 
 void TPaidFrm::cxButton4Click() {
-    db::SqlText sql(slip());
-    sql.lit(u"UPDATE opitems_order    SET paid_pid="_s)
-        .str(ui::CurrentUser::cid())
-        .lit(u",paid_vstdate= "_s)
-        .str(txtDate->date().toString(u"yyyy-MM-dd"_s))
-        .lit(u"      "_s)
-        .lit(u" WHERE paid_pid is null    "_s)
-        .lit(u" AND vn="_s)
-        .str(txtVN->text())
-        .lit(u"    "_s)
-        .lit(u" AND org_sub_id="_s)
-        .str(txtSub_id->text())
-        .lit(u"  "_s);
-    slip().execute(sql.text());
-    ui::info(u"อนุมัติรายการเบิกสำเร็จ"_s);
+    const supplies::ApprovalOutcome out =
+        supplies::approveBatch(slip(), requester(), txtVN->text(), txtDate->date());
+    // Nothing of the batch was waiting (another staff member was first, or no batch is selected).
+    if (out.approved == 0) {
+        ui::info(u"ไม่มีรายการเบิกที่รออนุมัติในใบเบิกนี้"_s);
+    } else {
+        ui::info(u"อนุมัติรายการเบิกสำเร็จ"_s);
+    }
     GroupQr.close();
     GroupQr.open();
 }

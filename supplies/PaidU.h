@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include "platform/db/Dataset.h"
+#include "supplies/core/SuppliesSql.h"
 
 class QGroupBox;
 class QLabel;
@@ -58,7 +59,6 @@ private:
     void openRequisitions(bool byDate);
     void showRequisition();
     bool quantityChanged() const;
-    bool lotHoldsQuantity();
+    supplies::Requester requester() const;
     bool shown_ = false;
-    bool saving_ = false;  // "บันทึก" is posting the checked line
 };

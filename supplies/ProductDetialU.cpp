@@ -8,12 +8,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "platform/db/MyMDU.h"
-#include "platform/db/SqlText.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/CurrentUser.h"
@@ -22,7 +20,8 @@
 #include "platform/ui/Handler.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Widgets.h"
-#include "supplies/SuppliesSql.h"
+#include "supplies/core/Receipts.h"
+#include "supplies/core/SuppliesSql.h"
 
 using namespace Qt::StringLiterals;
 
@@ -190,23 +189,23 @@ TProductDetialFrm::TProductDetialFrm(QWidget *owner)
     layout->addWidget(bar);
 
     setList(&OpitemQr, cxGroupBox1, txtQTY);
-    // A lot is written only by " บันทึก", which checks it first; moving to another row of the
-    // history or pressing " เพิ่ม" must not store it unchecked.
-    OpitemQr.setBeforePost([this] {
-        if (!saving_) throw db::DbError(kSaveFirst);
-    });
+    // A lot is written only by " บันทึก", through the checks of the receipt rules; moving to another
+    // row of the history or pressing " เพิ่ม" must not store it unchecked.
+    OpitemQr.setBeforePost([] { throw db::DbError(kSaveFirst); });
     ui::onClick(cxButton1, this, &TProductDetialFrm::cxButton1Click);
     ui::handle(txtSearch, &QLineEdit::textChanged, this, &TProductDetialFrm::txtSearchPropertiesChange);
     connect(cxGrid1, &ui::DataGrid::cellClicked, this,
             [this] { ui::guarded([this] { cxGrid1DBTableView1CellClick(); }); });
 }
 
+supplies::Requester TProductDetialFrm::requester() const {
+    return {txtCID->text(), txtSub_id->text()};
+}
+
 void TProductDetialFrm::FormShow() {
     ui::CurrentUser::copyTo(txtSub_id, txtType, txtCID);
 
-    db::SqlText org(slip());
-    org.lit(u"select * from organize_sub_list where org_sub_id="_s).str(txtSub_id->text()).lit(u"  "_s);
-    OrgQr.setSql(org);
+    OrgQr.setSql(supplies::workGroupSql(slip(), txtSub_id->text()));
     OrgQr.open();
     Org_sort->setText(OrgQr.isEmpty() ? QString() : OrgQr.asString(u"org_sub_sort_name"_s));
     Org_Name->setText(OrgQr.isEmpty() ? QString() : OrgQr.asString(u"org_sub_full_name"_s));
@@ -219,71 +218,20 @@ void TProductDetialFrm::FormShow() {
 }
 
 void TProductDetialFrm::openItems(const QString &search, bool searching) {
-    db::SqlText sql(slip());
-    sql.lit(u"  select *,concat(product_name,' : ',product_units) fullname, DATE(NOW()) as date_key ,   "_s)
-        .str(txtSub_id->text());
-    if (searching) {
-        // The typed text is matched literally: % and _ in it are not wildcards.
-        sql.lit(u" as sub_id,"_s)
-            .str(txtCID->text())
-            .lit(u" as cid  "_s)
-            .lit(u" from product_main_list "_s)
-            .lit(u" where product_name like "_s)
-            .like(search)
-            .lit(u" "_s);
-    } else {
-        sql.lit(u" as sub_id ,"_s).str(txtCID->text()).lit(u" as cid "_s).lit(u" from product_main_list "_s);
-    }
-    sql.lit(u" order by product_id ASC "_s);
     ProductQr.close();
-    ProductQr.setSql(sql);
+    ProductQr.setSql(supplies::itemsSql(slip(), requester(), search, searching));
     ProductQr.open();
 }
 
 void TProductDetialFrm::openHistory() {
-    db::SqlText sql(slip());
-    sql.lit(u"   SELECT * FROM opitems     WHERE org_sub_id="_s)
-        .str(txtSub_id->text())
-        .lit(u"  "_s)
-        .lit(u" AND product_id="_s)
-        .str(txtProductID->text())
-        .lit(u"  "_s)
-        .lit(u" ORDER BY vstdate DESC,id DESC "_s);
     OpitemQr.close();
-    OpitemQr.setSql(sql);
+    OpitemQr.setSql(supplies::lotHistorySql(slip(), txtSub_id->text(), txtProductID->text()));
     OpitemQr.open();
 }
 
-// One row for the work group and the item, also when nothing was received: the received side is
-// an aggregate without grouping, so it always answers; the requisitioned side joins to it.
 void TProductDetialFrm::openTotal() {
-    const QString sub = txtSub_id->text(), item = txtProductID->text();
-    db::SqlText sql(slip());
-    sql.lit(
-           u"SELECT r.org_sub_id, r.product_id, r.total, COALESCE(q.p_total,0) AS p_total, "
-           u"r.total-COALESCE(q.p_total,0) AS a_total "
-           u" FROM (SELECT "_s)
-        .str(sub)
-        .lit(u" AS org_sub_id, "_s)
-        .str(item)
-        .lit(
-            u" AS product_id, COALESCE(SUM(qty),0) AS total FROM opitems "
-            u" WHERE org_sub_id="_s)
-        .str(sub)
-        .lit(u" AND product_id="_s)
-        .str(item)
-        .lit(
-            u") r "
-            u" LEFT JOIN (SELECT i.org_sub_id, i.product_id, SUM(o.qty) AS p_total "
-            u" FROM opitems_order o JOIN opitems i ON i.id=o.p_id "
-            u" WHERE i.org_sub_id="_s)
-        .str(sub)
-        .lit(u" AND i.product_id="_s)
-        .str(item)
-        .lit(
-            u" GROUP BY i.org_sub_id, i.product_id) q ON q.org_sub_id=r.org_sub_id AND q.product_id=r.product_id "_s);
     TotalQr.close();
-    TotalQr.setSql(sql);
+    TotalQr.setSql(supplies::itemStockSql(slip(), txtSub_id->text(), txtProductID->text()));
     TotalQr.open();
 }
 
@@ -320,56 +268,62 @@ void TProductDetialFrm::btnEditClick() {
     txtQTY->setFocus();
 }
 
-// Why the pending lot may not be stored, or empty when it may. For a stored lot the row is locked
-// until the caller's transaction ends, so no requisition can draw on it between check and write.
-QString TProductDetialFrm::lotRefusal() {
-    bool isNumber = false;
-    const qlonglong qty = OpitemQr.fieldText(u"qty"_s).toLongLong(&isNumber);
-    if (OpitemQr.state() == db::Dataset::State::Insert) {
-        db::Query item(slip());
-        item.setSql(u"SELECT product_id FROM product_main_list WHERE product_id = :id"_s);
-        item.setParam(u"id"_s, OpitemQr.fieldText(u"product_id"_s));
-        if (!OpitemQr.fieldText(u"product_id"_s).isEmpty()) item.open();
-        if (!item.isActive() || item.isEmpty())
-            return u"ยังไม่ได้เลือกรายการวัสดุ กรุณาคลิกเลือกรายการวัสดุในรายการด้านซ้าย แล้วกด เพิ่ม ใหม่"_s;
-        if (!isNumber || qty < 1) return kQtyAtLeastOne;
-        return {};
-    }
-    const QString id = OpitemQr.fieldText(u"id"_s);
-    db::Query lot(slip());
-    lot.setSql(u"SELECT qty FROM opitems WHERE id = :id FOR UPDATE"_s);
-    lot.setParam(u"id"_s, id);
-    lot.open();
-    if (lot.isEmpty()) return u"ไม่พบรายการรับเข้านี้ในฐานข้อมูลแล้ว"_s;
-    if (!isNumber || qty < 1) return kQtyAtLeastOne;
-    const qlonglong used = supplies::requisitionedFromLot(slip(), id.toLongLong());
-    if (qty < used) return u"จำนวนต้องไม่น้อยกว่าที่เบิกไปแล้วจากรายการนี้ (%1)"_s.arg(used);
-    return {};
+namespace {
+std::optional<qlonglong> wholeNumber(const QString &text) {
+    bool ok = false;
+    const qlonglong n = text.toLongLong(&ok);
+    return ok ? std::optional(n) : std::nullopt;
+}
+}  // namespace
+
+// The pending lot as the editors hold it.
+supplies::LotInput TProductDetialFrm::pendingLot() const {
+    supplies::LotInput lot;
+    if (OpitemQr.state() != db::Dataset::State::Insert) lot.id = OpitemQr.fieldText(u"id"_s).toLongLong();
+    lot.productId = OpitemQr.fieldText(u"product_id"_s);
+    lot.vstdate = OpitemQr.fieldValue(u"vstdate"_s).toDate();
+    lot.snYear = wholeNumber(OpitemQr.fieldText(u"sn_year"_s));
+    lot.qty = wholeNumber(OpitemQr.fieldText(u"qty"_s));
+    lot.atMonney = OpitemQr.fieldValue(u"at_monney"_s).toString();
+    lot.member = OpitemQr.fieldValue(u"member"_s).toString();
+    return lot;
 }
 
 void TProductDetialFrm::btnSaveClick() {
+    OpitemQr.requestEdit();
+    const supplies::LotOutcome out = supplies::saveLot(slip(), requester(), pendingLot());
     QString refusal;
-    {
-        auto tx = slip().transaction();
-        OpitemQr.requestEdit();
-        refusal = lotRefusal();
-        if (refusal.isEmpty()) {
-            saving_ = true;
-            const auto reset = qScopeGuard([this] { saving_ = false; });
-            OpitemQr.post();
-            tx.commit();
-        }
+    switch (out.result) {
+        case supplies::LotResult::Saved:
+            break;
+        case supplies::LotResult::NoItem:
+            refusal = u"ยังไม่ได้เลือกรายการวัสดุ กรุณาคลิกเลือกรายการวัสดุในรายการด้านซ้าย แล้วกด เพิ่ม ใหม่"_s;
+            break;
+        case supplies::LotResult::QtyBelowOne:
+            refusal = kQtyAtLeastOne;
+            break;
+        case supplies::LotResult::BelowRequisitioned:
+            refusal = u"จำนวนต้องไม่น้อยกว่าที่เบิกไปแล้วจากรายการนี้ (%1)"_s.arg(out.requisitioned);
+            break;
+        case supplies::LotResult::UnknownLot:
+            refusal = u"ไม่พบรายการรับเข้านี้ในฐานข้อมูลแล้ว"_s;
+            break;
     }
-    // Told only now: no message waits while the lot's row is locked.
+    // A refused lot stays pending on screen for the user to mend.
     if (!refusal.isEmpty()) {
         ui::info(refusal);
         txtQTY->setFocus();
         return;
     }
+    OpitemQr.cancel();
     cxGroupBox1->setEnabled(false);
     ui::info(u"บันทึกสำเร็จ"_s);
     OpitemQr.close();
     OpitemQr.open();
+    // The lot just written becomes current.
+    const int idColumn = OpitemQr.fieldIndex(u"id"_s);
+    for (int row = 0; row < OpitemQr.recordCount(); ++row)
+        if (OpitemQr.text(row, idColumn).toLongLong() == out.id) OpitemQr.setCurrent(row);
     openTotal();
     txtTotal->setText(TotalQr.asString(u"total"_s));
 }

@@ -2,6 +2,7 @@
 // Stock receipt: lots of a catalogue item received into the user's work-group store.
 #include "platform/db/Dataset.h"
 #include "platform/ui/MasterDataForm.h"
+#include "supplies/core/Receipts.h"
 
 class QComboBox;
 class QGroupBox;
@@ -64,6 +65,6 @@ private:
     void openItems(const QString &search, bool searching);
     void openHistory();
     void openTotal();
-    QString lotRefusal();
-    bool saving_ = false;  // " บันทึก" is posting the checked lot
+    supplies::Requester requester() const;
+    supplies::LotInput pendingLot() const;
 };

@@ -18,7 +18,8 @@
 #include "platform/ui/Handler.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Widgets.h"
-#include "supplies/SuppliesSql.h"
+#include "supplies/core/Requisitions.h"
+#include "supplies/core/SuppliesSql.h"
 
 using namespace Qt::StringLiterals;
 
@@ -171,40 +172,14 @@ void TProductOrderFrm::FormShow() {
 }
 
 void TProductOrderFrm::openLotList() {
-    db::SqlText sql(slip());
-    sql.lit(
-           u"SELECT a.*      FROM (SELECT tmp.*,         IF(SUM(o.qty)< 1 OR SUM(o.qty) IS "
-           u"NULL,0,SUM(o.qty))  as "
-           u"use_product,    (tmp.qty - IF(SUM(o.qty)< 1 OR SUM(o.qty) IS NULL,0,SUM(o.qty)))  as total      "
-           u" FROM "
-           u"(SELECT o.id,o.sn_year,g.product_group_name,o.at_monney,m.product_name,    "
-           u"o.qty,m.product_units  "
-           u",o.member,          CONCAT(m.product_name,' (',m.product_units,') ',o.at_monney) as "
-           u"product_list       "
-           u"FROM opitems o     LEFT JOIN product_main_list m ON m.product_id=o.product_id      LEFT JOIN "
-           u"product_group g ON g.product_group_id=m.product_group_id        WHERE o.org_sub_id="_s)
-        .str(txtSub_id->text())
-        .lit(u"       "_s)
-        .lit(u" GROUP BY o.id       "_s)
-        .lit(u" ORDER BY o.product_id ASC) tmp      "_s)
-        .lit(u" LEFT JOIN opitems_order o ON o.p_id=tmp.id      "_s)
-        .lit(u" GROUP BY tmp.id ) a    "_s)
-        .lit(u" WHERE a.total > 0  "_s);
     ProductListQr.close();
-    ProductListQr.setSql(sql);
+    ProductListQr.setSql(supplies::lotListSql(slip(), txtSub_id->text()));
     ProductListQr.open();
 }
 
 void TProductOrderFrm::openLines() {
-    db::SqlText sql(slip());
-    sql.lit(
-           u"select o.*,i.at_monney,l.product_name,l.product_units    from opitems_order o              LEFT "
-           u"JOIN "
-           u"opitems i ON i.id=o.p_id    LEFT JOIN product_main_list l ON l.product_id=i.product_id   WHERE vn="_s)
-        .str(batchKey())
-        .lit(u"  "_s);
     ListOrderQr.close();
-    ListOrderQr.setSql(sql);
+    ListOrderQr.setSql(supplies::batchLinesSql(slip(), batchKey()));
     ListOrderQr.open();
 }
 
@@ -218,13 +193,10 @@ void TProductOrderFrm::btnAddClick() {
 // The chosen lot's balance, read again from the database.
 void TProductOrderFrm::showBalance() {
     ChkQr.close();
-    ChkQr.setSql(u"select * from opitems where id=:id"_s);
-    ChkQr.setParam(u"id"_s, txtID->text());
+    ChkQr.setSql(supplies::lotSql(slip(), txtID->text()));
     ChkQr.open();
     Chk2Qr.close();
-    Chk2Qr.setSql(
-        u"select p_id,if(SUM(qty) is null ,0,SUM(qty)) as SumQty from opitems_order    WHERE p_id=:id"_s);
-    Chk2Qr.setParam(u"id"_s, txtID->text());
+    Chk2Qr.setSql(supplies::lotUsedSql(slip(), txtID->text()));
     Chk2Qr.open();
     txtQtyA->setText(ChkQr.isEmpty() ? QString() : ChkQr.asString(u"qty"_s));
     txtQtyB->setText(Chk2Qr.asString(u"SumQty"_s));
@@ -257,29 +229,32 @@ void TProductOrderFrm::txtQTYPropertiesEditValueChanged() {
     }
 }
 
+supplies::Requester TProductOrderFrm::requester() const {
+    return {txtCID->text(), txtSub_id->text()};
+}
+
 void TProductOrderFrm::btnSaveClick() {
-    const qlonglong lot = txtID->text().toLongLong();
-    if (lot <= 0) {
-        ui::info(kChooseLot);
-        return;
-    }
-    if (txtQTY->value() < 1) {
-        ui::info(u"จำนวนที่เบิกต้องไม่น้อยกว่า 1"_s);
-        txtQTY->setFocus();
-        return;
-    }
-    const supplies::SaveResult result = supplies::saveRequisitionLine(
-        slip(), {batchKey(), txtVSTDate->date(), txtSub_id->text(), txtCID->text(), lot, txtQTY->value()});
-    if (result == supplies::SaveResult::UnknownLot) {
-        ui::info(u"ไม่พบรายการวัสดุนี้ในคลังของกลุ่มงาน"_s);
-        return;
-    }
-    if (result == supplies::SaveResult::NotEnough) {
-        // Someone else took from the lot meanwhile: show what is left now.
-        showBalance();
-        ui::info(notEnough());
-        txtQTY->setFocus();
-        return;
+    const supplies::LineOutcome out = supplies::addLine(
+        slip(), requester(), {batchKey(), txtVSTDate->date(), txtID->text().toLongLong(), txtQTY->value()});
+    switch (out.result) {
+        case supplies::SaveResult::NoLot:
+            ui::info(kChooseLot);
+            return;
+        case supplies::SaveResult::BadQuantity:
+            ui::info(u"จำนวนที่เบิกต้องไม่น้อยกว่า 1"_s);
+            txtQTY->setFocus();
+            return;
+        case supplies::SaveResult::UnknownLot:
+            ui::info(u"ไม่พบรายการวัสดุนี้ในคลังของกลุ่มงาน"_s);
+            return;
+        case supplies::SaveResult::NotEnough:
+            // Someone else took from the lot meanwhile: show what is left now.
+            showBalance();
+            ui::info(notEnough());
+            txtQTY->setFocus();
+            return;
+        case supplies::SaveResult::Saved:
+            break;
     }
     openLines();
     txtQTY->setValue(0);
@@ -291,15 +266,15 @@ void TProductOrderFrm::btnSaveClick() {
 void TProductOrderFrm::cxButton1Click() {
     if (!ui::confirm(u"ต้องการลบข้อมูลใช่หรือไม่?"_s)) return;
     if (ListOrderQr.current() < 0) throw std::runtime_error(u"ไม่มีรายการที่จะลบ"_s.toStdString());
-    // The batch key may also list lines of another work group, and a line once dispensed stays as
-    // the record of what was handed out: only the user's group's undispensed line goes.
-    db::SqlText sql(slip());
-    sql.lit(u"DELETE FROM opitems_order WHERE id="_s)
-        .num(ListOrderQr.fieldText(u"id"_s))
-        .lit(u" AND org_sub_id="_s)
-        .str(txtSub_id->text())
-        .lit(u" AND paid_pid IS NULL"_s);
-    if (slip().execute(sql.text()) != 1) {
+    // The batch key may also list lines of another work group or requester, and a line once
+    // dispensed stays as the record of what was handed out: only the user's own undispensed line goes.
+    const supplies::DeleteResult result =
+        supplies::deleteLine(slip(), requester(), ListOrderQr.fieldText(u"id"_s).toLongLong());
+    if (result == supplies::DeleteResult::OtherRequester) {
+        ui::info(u"ลบได้เฉพาะรายการที่ตนเองขอเบิกซึ่งยังไม่ได้จ่าย"_s);
+        return;
+    }
+    if (result != supplies::DeleteResult::Deleted) {
         ui::info(u"ลบได้เฉพาะรายการของกลุ่มงานตนเองที่ยังไม่ได้จ่าย"_s);
         return;
     }

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include "platform/db/Dataset.h"
+#include "supplies/core/SuppliesSql.h"
 
 class QGroupBox;
 class QLabel;
@@ -62,6 +63,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    supplies::Requester requester() const;
     void openLotList();
     void openLines();
     void showBalance();

@@ -15,13 +15,13 @@
 #include <QVBoxLayout>
 
 #include "platform/db/MyMDU.h"
-#include "platform/db/SqlText.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/CurrentUser.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Handler.h"
 #include "platform/ui/Widgets.h"
-#include "supplies/SuppliesSql.h"
+#include "supplies/core/Reports.h"
+#include "supplies/core/SuppliesSql.h"
 
 using namespace Qt::StringLiterals;
 
@@ -132,13 +132,8 @@ void TStoreFrm::cxButton1Click() {
 }
 
 void TStoreFrm::openList(const QString &search) {
-    db::SqlText sql(slip());
-    sql.lit(u"SELECT * FROM store_total_all   WHERE org_sub_id="_s).str(txtSub_id->text()).lit(u"  "_s);
-    // An empty search lists every row, also one whose item has left the catalogue. Typed text is
-    // matched literally.
-    if (!search.isEmpty()) sql.lit(u" AND product_name like "_s).like(search).lit(u" "_s);
     ListQr.close();
-    ListQr.setSql(sql);
+    ListQr.setSql(supplies::storeListSql(slip(), txtSub_id->text(), search));
     ListQr.open();
     fillCharts();
 }

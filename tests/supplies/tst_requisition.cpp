@@ -17,7 +17,7 @@
 #include "platform/ui/StatusBar.h"
 #include "supplies/PaidU.h"
 #include "supplies/ProductOrderU.h"
-#include "supplies/SuppliesSql.h"
+#include "supplies/core/Requisitions.h"
 #include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;
