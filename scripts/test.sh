@@ -91,7 +91,8 @@ export VARNEL_SOURCE_DIR="$ROOT"
 export VARNEL_TEST_DB_TLS_CA="$TEST_DB_DIR/tls/ca.pem"
 
 set +e
-ctest --test-dir "$BUILD_DIR" --output-on-failure "$@"
+# The cluster suites run on a cluster of their own: scripts/test-cluster.sh.
+ctest --test-dir "$BUILD_DIR" --output-on-failure -LE cluster "$@"
 status=$?
 set -e
 exit "$status"
