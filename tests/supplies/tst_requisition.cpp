@@ -333,6 +333,25 @@ private slots:
                  line == u"1"_s ? u"2,3"_s : u"1,2,3"_s);
     }
 
+    // Another staff member dispensed the batch first: the approval says nothing was waiting.
+    void approvalWithNothingWaitingSaysSo() {
+        testdb::run(dbName,
+                    u"INSERT INTO opitems_order (id, vn, vstdate, org_sub_id, cid, p_id, qty) VALUES "
+                    "(1, '20261201-110000', '2026-12-01', 1, '1111111111111', 1, 2);"_s);
+        ui::MessageRecorder rec;
+        loginAs(kStaff, u"staff"_s, u"1"_s);
+        TPaidFrm p;
+        p.show();
+        QCOMPARE(p.txtVN->text(), u"20261201-110000"_s);
+        testdb::run(dbName,
+                    u"UPDATE opitems_order SET paid_pid = '9999999999999', paid_vstdate = '2026-12-02';"_s);
+        QTest::mouseClick(p.cxButton4, Qt::LeftButton);
+        QCOMPARE(rec.infos(), QStringList{u"ไม่มีรายการเบิกที่รออนุมัติในใบเบิกนี้"_s});
+        QCOMPARE(scalar(u"SELECT CONCAT(paid_pid, '@', paid_vstdate) FROM opitems_order"_s),
+                 u"9999999999999@2026-12-02"_s);
+        QCOMPARE(p.GroupQr.recordCount(), 0);
+    }
+
     // A corrected quantity reaches the database only through the balance check, whichever way the
     // line is left, and the lot is no longer locked when the form speaks.
     void dispensingCorrectionKeepsTheBalance_data() {
