@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "documents/core/DocumentsSql.h"
+#include "documents/core/Registrations.h"
 #include "platform/db/MyMDU.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Bindings.h"
@@ -21,12 +22,12 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+const QString kGone = u"ไม่พบรายการนี้แล้ว (อาจถูกลบจากเครื่องอื่น) จึงไม่ได้บันทึก"_s;
+}
+
 TDocRegistFrm::TDocRegistFrm(QWidget *owner)
-    : QDialog(owner),
-      TypeQr(slip(), this),
-      RoomQr(slip(), this),
-      RegistQr(slip(), this),
-      UpdateQr(slip(), this) {
+    : QDialog(owner), TypeQr(slip(), this), RoomQr(slip(), this), RegistQr(slip(), this) {
     setObjectName(u"DocRegistFrm"_s);
     setWindowTitle(u"DocRegistFrm"_s);
     resize(980, 680);
@@ -40,7 +41,6 @@ TDocRegistFrm::TDocRegistFrm(QWidget *owner)
     RegistQr.setWriteTable(u"doc_regist"_s, {u"doc_regist_id"_s}, u"d"_s);
     // Every write of a registration carries its disposal date while it has none.
     RegistQr.setBeforePost([this] { fillDisposalDate(); });
-    UpdateQr.setObjectName(u"UpdateQr"_s);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -173,29 +173,50 @@ void TDocRegistFrm::btn_cancelClick() {
     RegistQr.cancel();
 }
 
+// A changed row is also written when the user moves to another row (the data layer posts it); it
+// carries its disposal date then as well, while it has none.
 void TDocRegistFrm::fillDisposalDate() {
-    // Set once: a later change of the date, the type or the type's period keeps it.
     if (!RegistQr.fieldValue(u"year_exp"_s).isNull()) return;
-    const QDate date = RegistQr.fieldValue(u"doc_regist_date"_s).toDate();
-    const QVariant type = RegistQr.fieldValue(u"doc_type_id"_s);
-    if (!date.isValid() || type.isNull()) return;
-    UpdateQr.close();
-    UpdateQr.setSql(documents::disposalDateSql(slip(), date, type.toLongLong()));
-    UpdateQr.open();
-    if (!UpdateQr.isEmpty() && !UpdateQr.isNull(u"year_exp"_s))
-        RegistQr.setField(u"year_exp"_s, UpdateQr.asDate(u"year_exp"_s));
+    const QDate disposal = documents::disposalDate(slip(), RegistQr.fieldValue(u"doc_regist_date"_s).toDate(),
+                                                   RegistQr.fieldValue(u"doc_type_id"_s));
+    if (disposal.isValid()) RegistQr.setField(u"year_exp"_s, disposal);
+}
+
+documents::Owner TDocRegistFrm::owner() const {
+    return {txtCID->text(), txtSub_id->text()};
+}
+
+// The list read again with `id` current (the first row when it is not listed).
+void TDocRegistFrm::reopenAt(qlonglong id) {
+    RegistQr.cancel();
+    RegistQr.close();
+    RegistQr.open();
+    for (int row = 0; row < RegistQr.recordCount(); ++row)
+        if (RegistQr.fieldValue(row, RegistQr.fieldIndex(u"doc_regist_id"_s)).toLongLong() == id) {
+            RegistQr.setCurrent(row);
+            break;
+        }
 }
 
 void TDocRegistFrm::btn_saveClick() {
-    RegistQr.requestEdit();
-    if (RegistQr.state() == db::Dataset::State::Insert) {
-        // With an empty list Save starts the row itself; it belongs to the user like any other.
-        RegistQr.setNewRowValue(u"org_sub_id"_s, txtSub_id->text());
-        RegistQr.setNewRowValue(u"cid"_s, txtCID->text());
+    // The row on screen: a new one (also when Save starts it on an empty list) or the current one,
+    // changed or not.
+    documents::Registration r;
+    if (RegistQr.current() >= 0) {
+        r.id = RegistQr.fieldValue(u"doc_regist_id"_s).toLongLong();
+        r.date = RegistQr.fieldValue(u"doc_regist_date"_s).toDate();
+        r.typeId = RegistQr.fieldValue(u"doc_type_id"_s);
+        r.roomId = RegistQr.fieldValue(u"doc_room_id"_s);
+        r.name = RegistQr.fieldValue(u"doc_regist_name"_s).toString();
+        r.details = RegistQr.fieldValue(u"doc_regist_member"_s).toString();
     }
-    // The row and its disposal date go in one statement, so neither is written without the other.
-    RegistQr.post();
-    RegistQr.refresh();
+    const documents::SaveOutcome out = documents::saveRegistration(slip(), owner(), r);
+    if (out.result == documents::SaveResult::Gone) {
+        // The typing stays pending on screen.
+        ui::errorReport(kGone);
+        return;
+    }
+    reopenAt(out.id);
     cxGroupBox1->setEnabled(false);
     ui::info(u"บันทึกสำเร็จ"_s);
 }
@@ -213,7 +234,12 @@ void TDocRegistFrm::btn_delClick() {
         return;
     }
     if (!ui::confirm(u"ต้องการลบข้อมูลใช่หรือไม่?"_s)) return;
-    RegistQr.cancel();
-    RegistQr.remove();
+    const qlonglong id = RegistQr.fieldValue(u"doc_regist_id"_s).toLongLong();
+    const documents::DeleteResult result = documents::deleteRegistration(slip(), owner(), id);
+    reopenAt(0);
+    if (result == documents::DeleteResult::Gone) {
+        ui::errorReport(kGone);
+        return;
+    }
     ui::info(u"ลบข้อมูลสำเร็จ"_s);
 }

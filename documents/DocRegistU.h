@@ -2,6 +2,7 @@
 // Registration of stored documents with the date from which each may be disposed of.
 #include <QDialog>
 
+#include "documents/core/Registrations.h"
 #include "platform/db/Dataset.h"
 
 class QGroupBox;
@@ -23,7 +24,6 @@ public:
     db::Dataset TypeQr;
     db::Dataset RoomQr;
     db::Dataset RegistQr;
-    db::Query UpdateQr;  // computes the disposal date of the row being saved
 
     QGroupBox *cxGroupBox1;                // ข้อมูล
     ui::DateBox *cxDBDateEdit1;            // doc_regist_date
@@ -56,5 +56,7 @@ protected:
 
 private:
     void fillDisposalDate();
+    documents::Owner owner() const;
+    void reopenAt(qlonglong id);
     bool shown_ = false;
 };
