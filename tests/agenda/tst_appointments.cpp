@@ -1,0 +1,185 @@
+// The appointment rules without the form: saving with its checks, deleting by key, the calendar file
+// of a period, and the directory search.
+#include <QtTest>
+
+#include "agenda/core/AgendaSql.h"
+#include "agenda/core/Appointments.h"
+#include "platform/db/Query.h"
+#include "tests/support/TestDb.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// Executive 1 and 2 are in service, 3 is not. Appointments 1 and 2 are executive 1's, 3 executive 2's.
+const QString kFixture =
+    uR"(
+    INSERT INTO mn_items (m_id, m_fullname, m_status) VALUES (1, 'นายหนึ่ง', 'Y'), (2, 'นางสอง', 'Y'),
+      (3, 'นายสาม', 'N');
+    INSERT INTO mn_activity_detail (id, m_id, vstdate, vsttime, activity_list, place_name) VALUES
+      (1, 1, '2026-12-24', '09:00', 'ประชุม', 'ห้อง 1'), (2, 1, '2026-12-25', NULL, 'ทั้งวัน', NULL),
+      (3, 2, '2026-12-24', '10:00', 'ตรวจเยี่ยม', 'อำเภอ');
+    INSERT INTO mn_group_province (m_id, m_office, m_fullname, m_position) VALUES
+      (1, 'สำนักงาน 100%', 'นายเอ', 'ผู้อำนวยการ'), (2, 'สำนักงาน 1000', 'นายบี_ซี', 'หัวหน้า'),
+      (3, 'ที่ทำการ', 'นางโอ''ไบรอัน', 'ปลัด'), (4, 'ที่ว่าการ', 'นายดี', 'นายอำเภอ_1');
+)"_s;
+}  // namespace
+
+class TestAppointments : public QObject {
+    Q_OBJECT
+    QString dbName;
+    db::Connection connection;
+
+    QString scalar(const QString &sql) { return testdb::scalar(connection, sql); }
+    QString row(qlonglong id) {
+        return scalar(
+            u"SELECT CONCAT_WS('|', m_id, vstdate, vsttime, activity_list, place_name, units, "
+            u"bodyset_id, join_man, sub_phone) FROM mn_activity_detail WHERE id = %1"_s.arg(id));
+    }
+    QString everything() {
+        return scalar(
+            u"SELECT GROUP_CONCAT(CONCAT_WS('|', id, m_id, vstdate, vsttime, activity_list) ORDER BY id) "
+            u"FROM mn_activity_detail"_s);
+    }
+
+private slots:
+    void initTestCase() {
+        dbName = testdb::create(u"appointments"_s);
+        testdb::connect(connection, dbName);
+    }
+    void init() {
+        testdb::run(
+            dbName,
+            u"DELETE FROM mn_activity_detail; DELETE FROM mn_items; DELETE FROM mn_group_province;"_s +
+                kFixture);
+    }
+
+    void save_data() {
+        QTest::addColumn<QString>("mmId");
+        QTest::addColumn<qlonglong>("id");
+        QTest::addColumn<agenda::SaveResult>("result");
+        using R = agenda::SaveResult;
+        QTest::newRow("new, executive in service") << u"1"_s << 0LL << R::Saved;
+        QTest::newRow("own appointment changed") << u"1"_s << 2LL << R::Saved;
+        QTest::newRow("new, no executive") << QString() << 0LL << R::NoExecutive;
+        QTest::newRow("new, executive out of service") << u"3"_s << 0LL << R::NoExecutive;
+        QTest::newRow("new, unknown executive") << u"9"_s << 0LL << R::NoExecutive;
+        QTest::newRow("executive that is not a number") << u"1 OR 1=1"_s << 0LL << R::NoExecutive;
+        QTest::newRow("another executive's appointment") << u"1"_s << 3LL << R::Gone;
+        QTest::newRow("an appointment deleted meanwhile") << u"1"_s << 99LL << R::Gone;
+    }
+    void save() {
+        QFETCH(QString, mmId);
+        QFETCH(qlonglong, id);
+        QFETCH(agenda::SaveResult, result);
+        const QString before = everything();
+        agenda::Appointment a;
+        a.id = id;
+        a.date = QDate(2026, 12, 26);
+        a.time = QTime(13, 30);
+        a.activity = u"วาระ 'พิเศษ' 100%"_s;
+        a.place = u"ห้องประชุม\\ชั้น 2"_s;
+        a.units = u"สำนักงานจังหวัด"_s;
+        a.coordinator = u"นายประสาน"_s;
+        a.phone = u"0811111111"_s;
+        const agenda::SaveOutcome out = agenda::saveAppointment(connection, mmId, a);
+        QCOMPARE(out.result, result);
+        if (result != agenda::SaveResult::Saved) {
+            QCOMPARE(everything(), before);  // a refusal writes nothing
+            return;
+        }
+        QVERIFY(out.id > 0);
+        if (id != 0) QCOMPARE(out.id, id);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM mn_activity_detail"_s), id == 0 ? u"4"_s : u"3"_s);
+        // Texts as typed; the empty dress code is no value at all.
+        QCOMPARE(
+            row(out.id),
+            u"1|2026-12-26|13:30:00|วาระ 'พิเศษ' 100%|ห้องประชุม\\ชั้น 2|สำนักงานจังหวัด|นายประสาน|0811111111"_s);
+        QCOMPARE(scalar(u"SELECT bodyset_id IS NULL FROM mn_activity_detail WHERE id = %1"_s.arg(out.id)),
+                 u"1"_s);
+    }
+
+    // Save on an empty list stores an empty appointment for the executive: no date, no time.
+    void emptyAppointment() {
+        const agenda::SaveOutcome out = agenda::saveAppointment(connection, u"2"_s, agenda::Appointment{});
+        QCOMPARE(out.result, agenda::SaveResult::Saved);
+        QCOMPARE(scalar(u"SELECT CONCAT(m_id, ':', vstdate IS NULL, vsttime IS NULL, activity_list IS NULL) "
+                        u"FROM mn_activity_detail WHERE id = %1"_s.arg(out.id)),
+                 u"2:111"_s);
+    }
+
+    void remove_data() {
+        QTest::addColumn<QString>("mmId");
+        QTest::addColumn<qlonglong>("id");
+        QTest::addColumn<agenda::DeleteResult>("result");
+        QTest::addColumn<QString>("left");
+        using R = agenda::DeleteResult;
+        QTest::newRow("own appointment") << u"1"_s << 1LL << R::Deleted << u"2,3"_s;
+        QTest::newRow("another executive's") << u"1"_s << 3LL << R::Gone << u"1,2,3"_s;
+        QTest::newRow("already gone") << u"1"_s << 99LL << R::Gone << u"1,2,3"_s;
+        QTest::newRow("executive that is not a number") << u"1 OR 1=1"_s << 1LL << R::Gone << u"1,2,3"_s;
+    }
+    void remove() {
+        QFETCH(QString, mmId);
+        QFETCH(qlonglong, id);
+        QFETCH(agenda::DeleteResult, result);
+        QFETCH(QString, left);
+        QCOMPARE(agenda::deleteAppointment(connection, mmId, id), result);
+        QCOMPARE(scalar(u"SELECT GROUP_CONCAT(id ORDER BY id) FROM mn_activity_detail"_s), left);
+    }
+
+    // One event per appointment of the executive in the period; none: no file.
+    void calendar_data() {
+        QTest::addColumn<QString>("mId");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QStringList>("uids");
+        QTest::newRow("two days") << u"1"_s << QDate(2026, 12, 24) << QDate(2026, 12, 25)
+                                  << QStringList{u"activity-1@varnelapp"_s, u"activity-2@varnelapp"_s};
+        QTest::newRow("one day") << u"1"_s << QDate(2026, 12, 25) << QDate(2026, 12, 25)
+                                 << QStringList{u"activity-2@varnelapp"_s};
+        QTest::newRow("another executive")
+            << u"2"_s << QDate(2026, 12, 24) << QDate(2026, 12, 25) << QStringList{u"activity-3@varnelapp"_s};
+        QTest::newRow("empty period") << u"1"_s << QDate(2027, 1, 1) << QDate(2027, 1, 31) << QStringList{};
+    }
+    void calendar() {
+        QFETCH(QString, mId);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QStringList, uids);
+        const agenda::CalendarFile file = agenda::calendarOf(connection, mId, u"ผู้บริหาร"_s, from, to,
+                                                             QDateTime(QDate(2026, 12, 1), QTime(0, 0)));
+        QCOMPARE(file.events, int(uids.size()));
+        QCOMPARE(file.bytes.isEmpty(), uids.isEmpty());
+        QStringList found;
+        for (const QByteArray &line : file.bytes.split('\n'))
+            if (line.startsWith("UID:")) found << QString::fromUtf8(line.mid(4).trimmed());
+        QCOMPARE(found, uids);
+    }
+
+    // One text found in office, name or position, literally.
+    void directorySearch_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("office") << u"ที่ว่าการ"_s << QStringList{u"4"_s};
+        QTest::newRow("name") << u"นายเอ"_s << QStringList{u"1"_s};
+        QTest::newRow("position") << u"ปลัด"_s << QStringList{u"3"_s};
+        QTest::newRow("percent sign") << u"100%"_s << QStringList{u"1"_s};
+        QTest::newRow("underscore in two columns") << u"_"_s << QStringList{u"2"_s, u"4"_s};
+        QTest::newRow("quote") << u"โอ'ไบ"_s << QStringList{u"3"_s};
+        QTest::newRow("empty lists all") << QString() << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s};
+    }
+    void directorySearch() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, ids);
+        db::Query q(connection);
+        q.setSql(agenda::directorySearchSql(connection, typed));
+        q.open();
+        QStringList found;
+        for (q.first(); !q.eof(); q.next()) found << q.asString(u"m_id"_s);
+        found.sort();
+        QCOMPARE(found, ids);
+    }
+};
+
+QTEST_MAIN(TestAppointments)
+#include "tst_appointments.moc"
