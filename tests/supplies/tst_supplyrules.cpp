@@ -9,6 +9,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "supplies/core/Receipts.h"
+#include "supplies/core/Reports.h"
 #include "supplies/core/Requisitions.h"
 #include "tests/support/TestDb.h"
 
@@ -31,7 +32,12 @@ const QString kFixture =
       (1, 1, 'กบท.', 'กลุ่มงานบริหารทั่วไป'), (2, 1, 'กยข.', 'กลุ่มงานยุทธศาสตร์');
     INSERT INTO product_group (product_group_id, product_group_name, product_group_status) VALUES (1, 'วัสดุสำนักงาน', 'Y');
     INSERT INTO product_main_list (product_id, product_group_id, product_name, product_units, product_status) VALUES
-      (1, 1, 'กระดาษ A4 80 แกรม', 'รีม', 'Y'), (2, 1, 'ปากกาลูกลื่น สีน้ำเงิน', 'ด้าม', 'Y');
+      (1, 1, 'กระดาษ A4 80 แกรม', 'รีม', 'Y'), (2, 1, 'ปากกาลูกลื่น สีน้ำเงิน', 'ด้าม', 'Y'),
+      (3, 1, 'แฟ้ม ''ตราช้าง'' 100%', 'แฟ้ม', 'Y');
+    INSERT INTO user_regist (user_cid, user_fullname, user_chk, user_status, org_sub_id) VALUES
+      ('1111111111111', 'นางสาวผู้เบิก ใจดี', 'user', 'Y', 1),
+      ('2222222222222', 'นาย O''Neil_พัสดุ', 'staff', 'Y', 1),
+      ('3333333333333', 'นายกลุ่มสอง ทดสอบ', 'user', 'Y', 2);
     INSERT INTO opitems (id, org_sub_id, product_id, cid, vstdate, qty, sn_year, at_monney, d_update) VALUES
       (1, 1, 1, '2222222222222', '2026-11-01', 10, 2027, 'งบกลุ่มจังหวัดฯ', '2026-11-01 09:00:00'),
       (2, 1, 2, '2222222222222', '2026-11-01', 5, 2027, 'งบบริหารงานจังหวัดฯ', '2026-11-01 09:00:00'),
@@ -245,6 +251,70 @@ private slots:
             u"1:%1:%2:2026-12-13:%3:2027:งบกลุ่มจังหวัดฯ:-"_s.arg(id == 0 ? product : u"1"_s, kB,
                                                               qty.toString()));
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM opitems"_s), id == 0 ? u"5"_s : u"4"_s);
+    }
+
+    // Typed text is matched literally: a quote, % and _ are just characters of the name.
+    void typedSearch_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("requester with a quote")
+            << u"requisitions"_s << u"O'Neil"_s << QStringList{u"20261202-080000"_s};
+        QTest::newRow("requester, underscore")
+            << u"requisitions"_s << u"_"_s << QStringList{u"20261202-080000"_s};
+        QTest::newRow("requester, percent") << u"requisitions"_s << u"%"_s << QStringList{};
+        QTest::newRow("requester, part of a name")
+            << u"requisitions"_s << u"ผู้เบิก"_s << QStringList{u"20261201-080000"_s};
+        QTest::newRow("item with quotes") << u"items"_s << u"'ตราช้าง'"_s << QStringList{u"3"_s};
+        QTest::newRow("item, percent") << u"items"_s << u"%"_s << QStringList{u"3"_s};
+        QTest::newRow("item, underscore") << u"items"_s << u"_"_s << QStringList{};
+        QTest::newRow("stock, percent") << u"stock"_s << u"100%"_s << QStringList{u"3"_s};
+        QTest::newRow("stock, every item") << u"stock"_s << QString() << QStringList{u"1"_s, u"2"_s, u"3"_s};
+    }
+    void typedSearch() {
+        QFETCH(QString, list);
+        QFETCH(QString, text);
+        QFETCH(QStringList, keys);
+        testdb::run(dbName, u"INSERT INTO opitems (id, org_sub_id, product_id, qty) VALUES (5, 1, 3, 2);"_s);
+        db::Query q(c);
+        QString key;
+        if (list == u"requisitions"_s) {
+            q.setSql(supplies::requisitionSearchSql(c, u"1"_s, text));
+            key = u"vn"_s;
+        } else if (list == u"items"_s) {
+            q.setSql(supplies::itemsSql(c, kUserA, text, true));
+            key = u"product_id"_s;
+        } else {
+            q.setSql(supplies::storeListSql(c, u"1"_s, text));
+            key = u"p_id"_s;
+        }
+        q.open();
+        QStringList found;
+        for (q.first(); !q.eof(); q.next()) found << q.asString(key);
+        found.sort();
+        QCOMPARE(found, keys);
+    }
+
+    // Only dispensed lines count, by requisition date with both ends included; an empty end is open.
+    void dispensedRange_data() {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("lines");
+        QTest::newRow("open at both ends") << QDate() << QDate() << u"3"_s;
+        QTest::newRow("the day itself") << QDate(2026, 12, 1) << QDate(2026, 12, 1) << u"3"_s;
+        QTest::newRow("open start, ending before") << QDate() << QDate(2026, 11, 30) << QString();
+        QTest::newRow("starting after, open end") << QDate(2026, 12, 2) << QDate() << QString();
+    }
+    void dispensedRange() {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QString, lines);
+        db::Query q(c);
+        q.setSql(supplies::dispensedLinesSql(c, u"1"_s, {from, to}));
+        q.open();
+        QStringList found;
+        for (q.first(); !q.eof(); q.next()) found << q.asString(u"id"_s);
+        QCOMPARE(found.join(u','), lines);
     }
 
     // A write the server refuses half-way keeps nothing of its unit and leaves no row locked.
