@@ -13,6 +13,7 @@
 #include "platform/ui/Bindings.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Handler.h"
+#include "registry/core/Users.h"
 
 using namespace Qt::StringLiterals;
 
@@ -24,7 +25,7 @@ TDepartFrm::TDepartFrm(QWidget *owner) : MasterDataForm(owner, {}), OrgQr(slip()
     OrgQr.setSql(u"select * from organize_list"_s);
     SubQr.setObjectName(u"SubQr"_s);
     SubQr.setWriteTable(u"organize_sub_list"_s, u"org_sub_id"_s);
-    SubQr.setSql(u"select * from organize_sub_list where org_id = :org_id"_s);
+    SubQr.setSql(registry::workGroupsOfSql());
     SubQr.linkTo(&OrgQr, u"org_id"_s, u"org_id"_s);
 
     auto *layout = new QVBoxLayout(this);

@@ -15,6 +15,10 @@ db::SqlText userSearchSql(const db::Connection &connection, const QString &typed
     return sql;
 }
 
+QString workGroupsOfSql() {
+    return u"select * from organize_sub_list where org_id = :org_id"_s;
+}
+
 db::SqlText workGroupsSql(const db::Connection &connection, const QString &organizationName) {
     db::SqlText sql(connection);
     sql.lit(

@@ -11,6 +11,9 @@ namespace registry {
 // characters like any other). An empty text lists every user.
 db::SqlText userSearchSql(const db::Connection &connection, const QString &typed);
 
+// The work groups of the organization :org_id.
+QString workGroupsOfSql();
+
 // The work groups of every organization whose full name is `organizationName`.
 db::SqlText workGroupsSql(const db::Connection &connection, const QString &organizationName);
 

@@ -347,6 +347,34 @@ private slots:
         }
     }
 
+    // A user name or citizen number that another user holds is refused; the new row waits to be corrected.
+    void takenNameOrNumberIsRefused_data() {
+        QTest::addColumn<QString>("cid");
+        QTest::addColumn<QString>("username");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("user name") << u"1999999999999"_s << u"ann"_s
+                                   << u"UserName \"ann\" มีสมาชิกอื่นใช้อยู่แล้ว กรุณาใช้ชื่ออื่น"_s;
+        QTest::newRow("citizen number")
+            << u"3540100234561"_s << u"another"_s << u"เลขบัตรประชาชน 3540100234561 ลงทะเบียนเป็นสมาชิกไว้แล้ว"_s;
+    }
+    void takenNameOrNumberIsRefused() {
+        QFETCH(QString, cid);
+        QFETCH(QString, username);
+        QFETCH(QString, message);
+        ui::MessageRecorder rec;
+        TRegistFrm f;
+        f.show();
+        QTest::mouseClick(f.btnAdd, Qt::LeftButton);
+        testui::type(f.cxDBTextEdit1, cid);
+        testui::type(f.cxDBTextEdit6, username);
+        testui::type(f.cxDBTextEdit7, u"pw"_s);
+        QTest::mouseClick(f.btnSave, Qt::LeftButton);
+        QCOMPARE(rec.errors(), QStringList{message});
+        QCOMPARE(f.UserQr.state(), db::Dataset::State::Insert);
+        QVERIFY(f.cxGroupBox2->isEnabled());
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM user_regist"_s), u"2"_s);
+    }
+
     void registeredUserLogsIn() {
         ui::MessageRecorder rec;
         {
