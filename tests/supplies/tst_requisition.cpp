@@ -333,6 +333,24 @@ private slots:
                  line == u"1"_s ? u"2,3"_s : u"1,2,3"_s);
     }
 
+    // A line that another user of the work group saved under the same batch key (a form opened in
+    // the same second) is listed but stays.
+    void deleteLeavesAnotherRequestersLine() {
+        slip().execute(u"SET timestamp = UNIX_TIMESTAMP('2026-12-01 11:00:00')"_s);
+        const auto serverClock = qScopeGuard([] { slip().execute(u"SET timestamp = DEFAULT"_s); });
+        testdb::run(dbName,
+                    u"INSERT INTO opitems_order (id, vn, vstdate, org_sub_id, cid, p_id, qty) VALUES "
+                    "(1, '20261201-110000', '2026-12-01', 1, '2222222222222', 1, 1);"_s);
+        ui::MessageRecorder rec;
+        loginAs(kRequester, u"user"_s, u"1"_s);
+        TProductOrderFrm f;
+        f.show();
+        QCOMPARE(f.cxGrid1->model()->rowCount(), 1);
+        QTest::mouseClick(f.cxButton1, Qt::LeftButton);
+        QCOMPARE(rec.infos(), QStringList{u"ลบได้เฉพาะรายการที่ตนเองขอเบิกซึ่งยังไม่ได้จ่าย"_s});
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM opitems_order"_s), u"1"_s);
+    }
+
     // Another staff member dispensed the batch first: the approval says nothing was waiting.
     void approvalWithNothingWaitingSaysSo() {
         testdb::run(dbName,
