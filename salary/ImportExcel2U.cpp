@@ -8,7 +8,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMap>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -18,13 +17,13 @@
 #include <QVBoxLayout>
 
 #include "platform/db/MyMDU.h"
-#include "platform/db/SqlText.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Handler.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Widgets.h"
 #include "platform/xls/WorkbookReader.h"
 #include "salary/SalarySql.h"
+#include "salary/core/SlipImport.h"
 
 using namespace Qt::StringLiterals;
 
@@ -65,10 +64,9 @@ QStringList workbookFields() {
 }
 }  // namespace
 
-TImportExcel2Frm::TImportExcel2Frm(QWidget *owner) : QDialog(owner), UpdateQr(slip()) {
+TImportExcel2Frm::TImportExcel2Frm(QWidget *owner) : QDialog(owner) {
     setObjectName(u"ImportExcel2Frm"_s);
     setWindowTitle(u"นำเข้าข้อมูลเงินเดือน"_s);
-    UpdateQr.setSql(salary::normalisationStatement());
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new ui::HeaderBar(u" Update List"_s, this));
@@ -184,82 +182,75 @@ void TImportExcel2Frm::cxButtonEdit1PropertiesEditValueChanged() {
     if (cxSpinEdit1->value() > 0) cxButton1->setEnabled(true);
 }
 
-bool TImportExcel2Frm::confirmPeriodsAlreadyPresent(int rows) {
-    QMap<QPair<QString, QString>, int> periods;
-    for (int r = 0; r < rows; ++r) periods[{ADOTable1->text(r, 0), ADOTable1->text(r, 1)}] += 1;
-    QStringList present;
-    db::Connection &c = slip();
-    for (auto it = periods.cbegin(); it != periods.cend(); ++it) {
-        db::SqlText sql(c);
-        sql.lit(u"SELECT COUNT(*) AS n FROM slip_data WHERE pay_year="_s)
-            .str(it.key().first)
-            .lit(u" AND pay_month="_s)
-            .str(it.key().second);
-        db::Query q(c);
-        q.setSql(QString::fromUtf8(sql.text()));
-        q.open();
-        if (const qlonglong n = q.asInt(u"n"_s); n > 0)
-            present << u"ปี พ.ศ. %1 เดือน %2 มีอยู่แล้ว %3 รายการ"_s.arg(it.key().first, it.key().second).arg(n);
-    }
-    if (present.isEmpty()) return true;
-    return ui::confirm(u"ข้อมูลงวดนี้เคยนำเข้าแล้ว\n"_s + present.join(u"\n"_s) +
-                       u"\nต้องการนำเข้าซ้ำอีกครั้งหรือไม่ (รายการเดิมยังคงอยู่)"_s);
+QString TImportExcel2Frm::periodsPresentText(const QList<salary::PeriodCount> &present) {
+    QStringList lines;
+    for (const salary::PeriodCount &p : present)
+        lines << u"ปี พ.ศ. %1 เดือน %2 มีอยู่แล้ว %3 รายการ"_s.arg(p.year, p.month).arg(p.rows);
+    return u"ข้อมูลงวดนี้เคยนำเข้าแล้ว\n"_s + lines.join(u"\n"_s) +
+           u"\nต้องการนำเข้าซ้ำอีกครั้งหรือไม่ (รายการเดิมยังคงอยู่)"_s;
 }
 
 void TImportExcel2Frm::cxButton1Click() {
     if (!ADOTable1) return;
     const int rows = cxSpinEdit1->value();
     if (rows <= 0) return;
-    // Everything is checked before anything is written.
+    // The whole sheet is read and checked before anything is written.
     ADOTable1->requireFields(workbookFields());
     const QStringList &columns = salary::columns();
     QList<int> source;  // the sheet column of each slip_data column
     for (int n = 1; n <= 79; ++n) source << ADOTable1->fieldIndex(u"Column%1"_s.arg(n));
     QList<bool> amount;
     for (const QString &c : columns) amount << salary::isAmount(c);
-    for (int r = 0; r < rows; ++r)
+    QList<salary::SlipRow> data;
+    data.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        salary::SlipRow row;
+        row.reserve(79);
         for (int i = 0; i < 79; ++i)
-            if (amount.at(i)) ADOTable1->wholeNumber(r, source.at(i));
-    if (!confirmPeriodsAlreadyPresent(rows)) return;
+            row << (amount.at(i) ? QString::number(ADOTable1->wholeNumber(r, source.at(i)))
+                                 : ADOTable1->text(r, source.at(i)));
+        data << row;
+    }
 
-    cxProgressBar1->setVisible(true);
-    cxProgressBar1->setRange(0, rows);
-    cxProgressBar1->setValue(0);
-    cxButton1->setEnabled(false);
-    db::Connection &c = slip();
-    const QString head = u"INSERT INTO slip_data("_s + columns.join(u","_s) + u") VALUES "_s;
-    try {
-        auto transaction = c.transaction();
-        for (int from = 0; from < rows; from += kBatchRows) {
-            const int to = std::min(rows, from + kBatchRows);
-            db::SqlText sql(c);
-            sql.lit(head);
-            for (int r = from; r < to; ++r) {
-                sql.lit(r == from ? u"("_s : u",("_s);
-                for (int i = 0; i < 79; ++i) {
-                    if (i) sql.lit(u","_s);
-                    // An amount goes in as its satang digits, text as it stands; the server keeps both as
-                    // text.
-                    sql.str(amount.at(i) ? QString::number(ADOTable1->wholeNumber(r, source.at(i)))
-                                         : ADOTable1->text(r, source.at(i)));
-                }
-                sql.lit(u")"_s);
-            }
-            c.execute(sql.text());
-            cxProgressBar1->setValue(to);
-            cxSpinEdit1->setValue(rows - to);
-            // Painted now without handing the event loop input while the transaction is open.
-            cxProgressBar1->repaint();
-            cxSpinEdit1->repaint();
-        }
-        cxButton2Click();
-        transaction.commit();
-    } catch (...) {
-        // Nothing was kept: the form stays ready to import the same workbook again.
+    const auto begin = [&] {
+        cxProgressBar1->setVisible(true);
+        cxProgressBar1->setRange(0, rows);
+        cxProgressBar1->setValue(0);
+        cxButton1->setEnabled(false);
+    };
+    // Nothing was kept: the form stays ready to import the same workbook again.
+    const auto restore = [&] {
         cxProgressBar1->setVisible(false);
         cxSpinEdit1->setValue(rows);
         cxButton1->setEnabled(true);
+    };
+    const auto progress = [&](int inserted) {
+        cxProgressBar1->setValue(inserted);
+        cxSpinEdit1->setValue(rows - inserted);
+        // Painted now without handing the event loop input while the transaction is open.
+        cxProgressBar1->repaint();
+        cxSpinEdit1->repaint();
+    };
+    db::Connection &c = slip();
+    salary::ImportOutcome out;
+    try {
+        begin();
+        out = salary::importSlips(c, data, salary::Repeat::Refuse, progress);
+        if (out.result == salary::ImportResult::PeriodPresent) {
+            restore();
+            if (!ui::confirm(periodsPresentText(out.present))) return;
+            begin();
+            out = salary::importSlips(c, data, salary::Repeat::Allow, progress);
+        }
+    } catch (...) {
+        restore();
         throw;
+    }
+    if (out.result == salary::ImportResult::BadRow) {
+        restore();
+        ui::info(u"แผ่นงาน \"data\" แถวที่ %1 คอลัมน์ Column%2 ไม่ใช่จำนวนเต็ม ไม่มีการนำเข้าข้อมูล"_s.arg(out.badRow + 2)
+                     .arg(columns.indexOf(out.badColumn) + 1));
+        return;
     }
     ui::info(u"นำเข้าข้อมูลสำเร็จ"_s);
     closeWorkbook();
@@ -270,5 +261,5 @@ void TImportExcel2Frm::cxButton1Click() {
 }
 
 void TImportExcel2Frm::cxButton2Click() {
-    UpdateQr.exec();
+    salary::normalisePending(slip());
 }

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "platform/db/Query.h"
+#include "salary/core/SlipImport.h"
 
 class QLineEdit;
 class QProgressBar;
@@ -22,7 +22,7 @@ public:
     ~TImportExcel2Frm() override;
 
     // How many rows a multi-row INSERT carries.
-    static constexpr int kBatchRows = 250;
+    static constexpr int kBatchRows = salary::kImportBatchRows;
 
     QLineEdit *cxButtonEdit1;
     QPushButton *cxButton1;
@@ -30,7 +30,6 @@ public:
     QProgressBar *cxProgressBar1;
     QSpinBox *cxSpinEdit1;
     QTableView *cxGrid1;
-    db::Query UpdateQr;
 
     void cxButtonEdit1Click();
     void cxButton1Click();
@@ -44,7 +43,7 @@ private:
     void closeWorkbook();
     void ADOTable1AfterOpen();
     void cxButtonEdit1PropertiesEditValueChanged();
-    bool confirmPeriodsAlreadyPresent(int rows);
+    static QString periodsPresentText(const QList<salary::PeriodCount> &present);
 
     std::unique_ptr<xls::WorkbookReader> ADOTable1;
     WorkbookModel *model_;

@@ -34,48 +34,42 @@ DefaultPassword defaultPassword() {
 
 db::SqlText memberSearchSql(const db::Connection &connection, const QString &text) {
     db::SqlText sql(connection);
-    sql.lit(u"     select * from users     WHERE (user_name LIKE "_s)
-        .like(text)
-        .lit(u"     "_s)
-        .lit(u" OR user_cid LIKE "_s)
-        .like(text)
-        .lit(u"     "_s)
-        .lit(u" OR user_email LIKE "_s)
-        .like(text)
-        .lit(u")   "_s)
+    sql.lit(u"     select * from users     WHERE ")
+        .likeAny({u"user_name", u"user_cid", u"user_email"}, text)
         // A stable order, so the list does not reshuffle between searches.
-        .lit(u" ORDER BY user_id"_s);
+        .lit(u"   ORDER BY user_id");
     return sql;
 }
 
 db::SqlText changeLogSql(const db::Connection &connection, const QString &cid) {
     db::SqlText sql(connection);
-    sql.lit(u"select * from chang_log  where user_cid ="_s)
+    sql.lit(u"select * from chang_log  where user_cid =")
         .str(cid)
-        .lit(u" "_s)
-        .lit(u" order by vst_log DESC, chang_log_id DESC "_s);
+        .lit(u" ")
+        .lit(u" order by vst_log DESC, chang_log_id DESC ");
     return sql;
 }
 
 db::SqlText changeLogInsertSql(const db::Connection &connection, const QString &adminCid,
                                const QString &userCid, const QString &action) {
     db::SqlText sql(connection);
-    sql.lit(u"INSERT INTO chang_log(admin_cid,user_cid,action_list,vst_log)    VALUES("_s)
+    sql.lit(u"INSERT INTO chang_log(admin_cid,user_cid,action_list,vst_log)    VALUES(")
         .str(adminCid)
-        .lit(u","_s)
+        .lit(u",")
         .str(userCid)
-        .lit(u","_s)
+        .lit(u",")
         .str(action)
-        .lit(u",NOW());"_s);
+        .lit(u",NOW());");
     return sql;
 }
 
 db::SqlText resetPasswordSql(const db::Connection &connection, const QString &cid) {
     db::SqlText sql(connection);
     sql.lit(
-           u"UPDATE users  SET user_password=(SELECT df_password FROM df_pwd WHERE id=1)        WHERE user_cid = "_s)
+           u"UPDATE users  SET user_password=(SELECT df_password FROM df_pwd WHERE id=1)        WHERE "
+           u"user_cid = ")
         .str(cid)
-        .lit(u" "_s);
+        .lit(u" ");
     return sql;
 }
 
@@ -85,18 +79,18 @@ QString defaultPasswordCheckSql() {
 
 db::SqlText accountSheetAllSql(const db::Connection &connection, const QString &hash) {
     db::SqlText sql(connection);
-    sql.lit(u"SELECT * FROM users      WHERE user_password="_s).str(hash).lit(u" ORDER BY user_id "_s);
+    sql.lit(u"SELECT * FROM users      WHERE user_password=").str(hash).lit(u" ORDER BY user_id ");
     return sql;
 }
 
 db::SqlText accountSheetOneSql(const db::Connection &connection, const QString &userId, const QString &hash) {
     db::SqlText sql(connection);
-    sql.lit(u"SELECT * FROM users      WHERE user_id = "_s)
+    sql.lit(u"SELECT * FROM users      WHERE user_id = ")
         .num(userId)
-        .lit(u"  "_s)
-        .lit(u" AND user_password="_s)
+        .lit(u"  ")
+        .lit(u" AND user_password=")
         .str(hash)
-        .lit(u" "_s);
+        .lit(u" ");
     return sql;
 }
 
@@ -106,9 +100,9 @@ QString defaultHashReadSql() {
 
 db::SqlText defaultHashWriteSql(const db::Connection &connection, const QString &hash) {
     db::SqlText sql(connection);
-    sql.lit(u"INSERT INTO df_pwd (id, df_password) VALUES (1, "_s)
+    sql.lit(u"INSERT INTO df_pwd (id, df_password) VALUES (1, ")
         .str(hash)
-        .lit(u") ON DUPLICATE KEY UPDATE df_password = VALUES(df_password)"_s);
+        .lit(u") ON DUPLICATE KEY UPDATE df_password = VALUES(df_password)");
     return sql;
 }
 

@@ -24,6 +24,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Widgets.h"
 #include "salary/AddU.h"
+#include "salary/core/Accounts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -32,8 +33,6 @@ TMemberFrm::TMemberFrm(QWidget *owner)
       UserQr(slip(), this),
       StatusQr(slip(), this),
       LogListQr(slip(), this),
-      LogQr(slip(), this),
-      UpdateQr(slip(), this),
       ChkPrintQr(slip(), this),
       ReportQr(slip(), this) {
     setObjectName(u"MemberFrm"_s);
@@ -42,8 +41,6 @@ TMemberFrm::TMemberFrm(QWidget *owner)
     UserQr.setObjectName(u"UserQr"_s);
     StatusQr.setObjectName(u"StatusQr"_s);
     LogListQr.setObjectName(u"LogListQr"_s);
-    LogQr.setObjectName(u"LogQr"_s);
-    UpdateQr.setObjectName(u"UpdateQr"_s);
     ChkPrintQr.setObjectName(u"ChkPrintQr"_s);
     ReportQr.setObjectName(u"ReportQr"_s);
 
@@ -196,13 +193,7 @@ salary::DefaultPassword TMemberFrm::defaults() const {
 
 void TMemberFrm::syncDefaultHash() {
     // df_pwd row 1 is what the reset copies and what the portal reads: it follows the deployment.
-    db::Query read(slip());
-    read.setSql(salary::defaultHashReadSql());
-    read.open();
-    if (!read.isEmpty() && read.asString(u"df_password"_s) == default_.hash) return;
-    db::Query write(slip());
-    write.setSql(salary::defaultHashWriteSql(slip(), default_.hash));
-    write.exec();
+    salary::syncDefaultHash(slip(), default_.hash);
 }
 
 QString TMemberFrm::storedText(const QString &field) const {
@@ -269,12 +260,6 @@ void TMemberFrm::cxButton4Click() {
     if (!logCid_.isEmpty()) reopenLog();
 }
 
-void TMemberFrm::writeLog(const QString &userCid, const QString &action) {
-    LogQr.close();
-    LogQr.setSql(salary::changeLogInsertSql(slip(), ui::CurrentUser::cid(), userCid, action));
-    LogQr.exec();
-}
-
 void TMemberFrm::logPick(const QString &field, QString &logged, const QString &action) {
     // The log row is written at once, before Save, as the operator picks; picking the value the
     // account already shows logs nothing.
@@ -283,7 +268,7 @@ void TMemberFrm::logPick(const QString &field, QString &logged, const QString &a
     if (now == logged) return;
     logged = now;
     logCid_ = storedText(u"user_cid"_s);
-    writeLog(logCid_, action);
+    salary::logChange(slip(), ui::CurrentUser::cid(), logCid_, action);
     reopenLog();
 }
 
@@ -299,22 +284,20 @@ void TMemberFrm::BT_ResetClick() {
     if (UserQr.current() < 0 || UserQr.state() == db::Dataset::State::Insert) return;
     const salary::DefaultPassword dp = defaults();
     const QString cid = storedText(u"user_cid"_s);
+    const QString noCitizenNumber = u"บัญชีนี้ไม่มีเลขประจำตัวประชาชน จึงรีเซ็ตรหัสผ่านไม่ได้"_s;
     if (cid.isEmpty()) {
-        ui::info(u"บัญชีนี้ไม่มีเลขประจำตัวประชาชน จึงรีเซ็ตรหัสผ่านไม่ได้"_s);
+        ui::info(noCitizenNumber);
         return;
     }
     if (!ui::confirm(u"Confirm Reset Password!!!"_s)) return;
-    {
-        // Every account of the citizen number, and one log row, together.
-        db::Transaction tx = slip().transaction();
-        db::Query sync(slip());
-        sync.setSql(salary::defaultHashWriteSql(slip(), dp.hash));
-        sync.exec();
-        UpdateQr.close();
-        UpdateQr.setSql(salary::resetPasswordSql(slip(), cid));
-        if (UpdateQr.exec() == 0) throw db::DbError(u"ไม่พบบัญชีของเลขประจำตัวประชาชน %1 แล้ว"_s.arg(cid));
-        writeLog(cid, u"reset password"_s);
-        tx.commit();
+    const salary::ResetOutcome out = salary::resetPassword(slip(), ui::CurrentUser::cid(), cid, dp.hash);
+    if (out.result == salary::ResetResult::NoCitizenNumber) {
+        ui::info(noCitizenNumber);
+        return;
+    }
+    if (out.result == salary::ResetResult::UnknownAccount) {
+        ui::errorReport(u"ไม่พบบัญชีของเลขประจำตัวประชาชน %1 แล้ว"_s.arg(cid));
+        return;
     }
     logCid_ = cid;
     reopenLog();

@@ -25,8 +25,6 @@ public:
     db::Dataset UserQr;     // the account list; the detail edits and the add dialog are bound to it
     db::Dataset StatusQr;   // statuses offered in the status list
     db::Dataset LogListQr;  // change log of the selected account
-    db::Query LogQr;        // inserts into chang_log
-    db::Query UpdateQr;     // password reset
     db::Query ChkPrintQr;   // does the selected account still have the default password?
     db::Query ReportQr;     // rows of the account sheets
 
@@ -70,7 +68,6 @@ private:
     void followNoClick();
     void reopenLog();
     void logPick(const QString &field, QString &logged, const QString &action);
-    void writeLog(const QString &userCid, const QString &action);
     void syncDefaultHash();
     QString storedText(const QString &field) const;
     salary::DefaultPassword defaults() const;

@@ -18,11 +18,11 @@ struct SlipFilter {
 // The divisions with published rows in the year and month (none while the month is empty).
 db::SqlText divisionsSql(const db::Connection &c, const QString &year, const QString &month);
 
-// The head of the member-list statement, up to "WHERE pay_year = '".
-QString memberListHead();
+// The head of the member-list statement, up to "WHERE pay_year = " and the year's value.
+db::SqlText memberListHead(const db::Connection &c);
 // The head of the slip statement (the published row with its printed lines b2, b3, b4 and the two
-// further deduction captions), up to "WHERE pay_year = '".
-QString slipHead();
+// further deduction captions), up to "WHERE pay_year = " and the year's value.
+db::SqlText slipHead(const db::Connection &c);
 
 // Process: one line per citizen number, ordered by first name.
 db::SqlText memberListSql(const db::Connection &c, const SlipFilter &f);
@@ -30,6 +30,7 @@ db::SqlText memberListSql(const db::Connection &c, const SlipFilter &f);
 db::SqlText slipSql(const db::Connection &c, const SlipFilter &f);
 // A click in the member list: the rows of one citizen number, after `head` (memberListHead() for
 // the grid, slipHead() for the print).
-db::SqlText memberSql(const db::Connection &c, const QString &head, const SlipFilter &f, const QString &cid);
+db::SqlText memberSql(const db::Connection &c, const db::SqlText &head, const SlipFilter &f,
+                      const QString &cid);
 
 }  // namespace salary

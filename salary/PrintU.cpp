@@ -244,10 +244,10 @@ void TPrintFrm::cxGrid1DBTableView1CellClick() {
     if (f.department.isEmpty() || f.year.isEmpty()) return;
     const QString cid = txtCIDin->text();
     DataQr.close();
-    DataQr.setSql(salary::memberSql(slip(), salary::memberListHead(), f, cid));
+    DataQr.setSql(salary::memberSql(slip(), salary::memberListHead(slip()), f, cid));
     DataQr.open();
     ReportQr.close();
-    ReportQr.setSql(salary::memberSql(slip(), salary::slipHead(), f, cid));
+    ReportQr.setSql(salary::memberSql(slip(), salary::slipHead(slip()), f, cid));
     ReportQr.open();
 }
 

@@ -1,5 +1,6 @@
 #include "salary/SalarySql.h"
 
+#include "salary/core/MonthName.h"
 #include "salary/core/Publication.h"
 
 using namespace Qt::StringLiterals;
@@ -48,16 +49,10 @@ const QStringList &monthNames() {
 }
 
 QString monthNameExpression(const QString &alias, bool lineBreaks) {
-    QString text;
-    const QStringList &names = monthNames();
-    for (int m = 1; m <= 12; ++m) {
-        text += u"IF(pay_month = %1,'%2',"_s.arg(m, 2, 10, QLatin1Char('0')).arg(names.at(m - 1));
-        if (m == 12) {
-            text.chop(1);
-            text += u",'error')"_s + QString(11, QLatin1Char(')')) + u" "_s + alias;
-        }
-        if (lineBreaks) text += u"\r\n"_s;
-    }
+    QString text = QString::fromUtf16(kMonthNameTerms);
+    if (!lineBreaks) text.remove(u"\r\n"_s);
+    text += u" "_s + alias;
+    if (lineBreaks) text += u"\r\n"_s;
     return text;
 }
 

@@ -1,13 +1,17 @@
 // The salary rules below the forms, on the real server: publication (once per row when two
 // workstations publish at the same moment, refused without a signature unless allowed, all or
-// nothing), deleting a period's pending rows.
+// nothing), deleting a period's pending rows, the import (all or nothing, a period already present),
+// and the account reset and change log.
 #include <QtTest>
 #include <atomic>
 #include <thread>
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "salary/SalarySql.h"
+#include "salary/core/Accounts.h"
 #include "salary/core/Publication.h"
+#include "salary/core/SlipImport.h"
 #include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;
@@ -27,6 +31,20 @@ const QString kSlips =
 const QString kSignature =
     u"INSERT INTO h_slip_sign (id, full_name, position_name, sign_img, use_status) VALUES "
     "(1, 'นางสาวปัจจุบัน ใช้งาน', 'ผู้อำนวยการกองคลัง', x'89504E47BB', 'Y');"_s;
+
+// A workbook row of period (year, month): every amount `satang`, every text "t".
+salary::SlipRow slipRow(const QString &year, const QString &month, int n,
+                        const QString &satang = u"12345"_s) {
+    salary::SlipRow row{year, month, u"31001%1"_s.arg(n, 8, 10, QLatin1Char('0'))};
+    for (const QString &c : salary::columns().mid(3)) row << (salary::isAmount(c) ? satang : u"ท"_s);
+    return row;
+}
+
+const QString kHash = u"$2y$10$abcdefghijklmnopqrstuuABCDEFGHIJKLMNOPQRSTUVWXYZ01234"_s;
+const QString kAccounts =
+    u"INSERT INTO users (user_id, user_name, user_cid, user_password) VALUES "
+    "(1, 'นายหนึ่ง', '1100000000011', 'old1'), (2, 'นางสอง', '1100000000022', 'old2'), "
+    "(3, 'นางสอง (เดิม)', '1100000000022', 'old3');"_s;
 
 db::RetryPolicy once() {
     db::RetryPolicy p;
@@ -176,6 +194,163 @@ private slots:
             scalar(u"SELECT GROUP_CONCAT(CONCAT(pay_month, chk_score) ORDER BY slip_id SEPARATOR ' ') FROM "
                    "slip_data"_s),
             left);
+    }
+
+    // A bad row writes nothing: one the checks refuse before writing, or one the server refuses
+    // after the batches before it went in.
+    void importAllOrNothing_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("bad");  // what is wrong with the last row
+        QTest::addColumn<int>("result");   // salary::ImportResult; -1: the server refuses
+        QTest::addColumn<QString>("column");
+        const auto imported = int(salary::ImportResult::Imported), badRow = int(salary::ImportResult::BadRow);
+        QTest::newRow("good rows") << 3 << QString() << imported << QString();
+        QTest::newRow("more rows than one insert")
+            << 2 * salary::kImportBatchRows + 1 << QString() << imported << QString();
+        QTest::newRow("an amount with a fraction") << 3 << u"amount"_s << badRow << u"mn_14"_s;
+        QTest::newRow("a row short of values") << 3 << u"short"_s << badRow << QString();
+        QTest::newRow("the server refuses the last batch")
+            << 2 * salary::kImportBatchRows + 1 << u"server"_s << -1 << QString();
+    }
+    void importAllOrNothing() {
+        QFETCH(int, rows);
+        QFETCH(QString, bad);
+        QFETCH(int, result);
+        QFETCH(QString, column);
+        reset();
+        QList<salary::SlipRow> data;
+        for (int r = 0; r < rows; ++r) data << slipRow(u"2569"_s, u"03"_s, r);
+        if (bad == u"amount"_s) data.last()[13] = u"123.5"_s;
+        if (bad == u"short"_s) data.last().removeLast();
+        if (bad == u"server"_s) data.last()[0] = u"25690000000"_s;  // wider than pay_year
+        const QString before = scalar(u"SELECT COUNT(*) FROM slip_data"_s);
+        int heard = 0;
+        const auto progress = [&](int inserted) { heard = inserted; };
+        if (result < 0) {
+            QVERIFY_THROWS_EXCEPTION(db::DbError,
+                                     salary::importSlips(slip, data, salary::Repeat::Refuse, progress));
+            QCOMPARE(heard, 2 * salary::kImportBatchRows);  // the batches before it had gone in
+        } else {
+            const salary::ImportOutcome out =
+                salary::importSlips(slip, data, salary::Repeat::Refuse, progress);
+            QCOMPARE(int(out.result), result);
+            if (out.result == salary::ImportResult::BadRow) {
+                QCOMPARE(out.badRow, rows - 1);
+                QCOMPARE(out.badColumn, column);
+                QCOMPARE(heard, 0);
+            } else {
+                QCOMPARE(out.rows, quint64(rows));
+                QCOMPARE(heard, rows);
+                QCOMPARE(scalar(u"SELECT COUNT(*) FROM slip_data WHERE pay_month='03' AND chk_score='Y' AND "
+                                "mn_14='123.45' AND mn_78='123.45' AND mn_79='ท'"_s),
+                         QString::number(rows));
+                return;
+            }
+        }
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM slip_data"_s), before);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM slip_data WHERE chk_score<>'A' AND pay_month<>'02' AND "
+                        "pay_month<>'12'"_s),
+                 u"0"_s);
+    }
+
+    // A period already in slip_data is refused unless the operator asked to import it again.
+    void importPeriodPresent_data() {
+        QTest::addColumn<QStringList>("months");  // of the rows imported, year 2569
+        QTest::addColumn<bool>("again");          // Repeat::Allow
+        QTest::addColumn<QString>("present");     // year/month/rows found, or empty when imported
+        QTest::newRow("a new period") << QStringList{u"03"_s} << false << QString();
+        QTest::newRow("a published period imported twice") << QStringList{u"01"_s} << false << u"2569/01/2"_s;
+        QTest::newRow("a waiting period imported twice") << QStringList{u"02"_s} << false << u"2569/02/3"_s;
+        QTest::newRow("one of two periods present")
+            << QStringList{u"03"_s, u"02"_s} << false << u"2569/02/3"_s;
+        QTest::newRow("imported again when asked") << QStringList{u"02"_s} << true << QString();
+    }
+    void importPeriodPresent() {
+        QFETCH(QStringList, months);
+        QFETCH(bool, again);
+        QFETCH(QString, present);
+        reset();
+        QList<salary::SlipRow> data;
+        for (const QString &m : months) data << slipRow(u"2569"_s, m, int(data.size()));
+        const salary::ImportOutcome out =
+            salary::importSlips(slip, data, again ? salary::Repeat::Allow : salary::Repeat::Refuse);
+        QStringList found;
+        for (const salary::PeriodCount &p : out.present)
+            found << u"%1/%2/%3"_s.arg(p.year, p.month).arg(p.rows);
+        QCOMPARE(found.join(u' '), present);
+        QCOMPARE(out.result,
+                 present.isEmpty() ? salary::ImportResult::Imported : salary::ImportResult::PeriodPresent);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM slip_data"_s),
+                 QString::number(present.isEmpty() ? 8 + months.size() : 8));
+    }
+
+    // The reset gives every account of the citizen number the default hash and writes one log row;
+    // an unknown or missing citizen number writes nothing.
+    void resetPassword_data() {
+        QTest::addColumn<QString>("cid");
+        QTest::addColumn<int>("result");         // salary::ResetResult
+        QTest::addColumn<QString>("passwords");  // of accounts 1, 2, 3 afterwards
+        const auto reset = int(salary::ResetResult::Reset);
+        QTest::newRow("one account") << u"1100000000011"_s << reset << u"D old2 old3"_s;
+        QTest::newRow("two accounts of one citizen number") << u"1100000000022"_s << reset << u"old1 D D"_s;
+        QTest::newRow("an unknown citizen number")
+            << u"1100000000099"_s << int(salary::ResetResult::UnknownAccount) << u"old1 old2 old3"_s;
+        QTest::newRow("a quote cannot widen it")
+            << u"1' OR '1'='1"_s << int(salary::ResetResult::UnknownAccount) << u"old1 old2 old3"_s;
+        QTest::newRow("no citizen number")
+            << QString() << int(salary::ResetResult::NoCitizenNumber) << u"old1 old2 old3"_s;
+    }
+    void resetPassword() {
+        QFETCH(QString, cid);
+        QFETCH(int, result);
+        QFETCH(QString, passwords);
+        testdb::run(dbName, u"DELETE FROM users; DELETE FROM chang_log; DELETE FROM df_pwd;"_s + kAccounts);
+        const salary::ResetOutcome out = salary::resetPassword(slip, u"3100000000999"_s, cid, kHash);
+        QCOMPARE(int(out.result), result);
+        QCOMPARE(out.accounts, quint64(passwords.count(u'D')));
+        QCOMPARE(scalar(u"SELECT GROUP_CONCAT(IF(user_password='%1', 'D', user_password) ORDER BY user_id "
+                        "SEPARATOR ' ') FROM users"_s.arg(kHash)),
+                 passwords);
+        const bool done = out.result == salary::ResetResult::Reset;
+        QCOMPARE(scalar(u"SELECT IFNULL(GROUP_CONCAT(CONCAT_WS('|', admin_cid, user_cid, action_list, "
+                        "vst_log IS NOT NULL)), '') FROM chang_log"_s),
+                 done ? u"3100000000999|%1|reset password|1"_s.arg(cid) : QString());
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM df_pwd WHERE id=1"_s), done ? u"1"_s : u"0"_s);
+    }
+
+    // A log row that cannot be written takes the reset back with it.
+    void resetAllOrNothing() {
+        testdb::run(dbName, u"DELETE FROM users; DELETE FROM chang_log; DELETE FROM df_pwd;"_s + kAccounts +
+                                u"CREATE TRIGGER log_block BEFORE INSERT ON chang_log FOR EACH ROW "
+                                "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'log refused';"_s);
+        QVERIFY_THROWS_EXCEPTION(db::DbError,
+                                 salary::resetPassword(slip, u"3100000000999"_s, u"1100000000022"_s, kHash));
+        testdb::run(dbName, u"DROP TRIGGER log_block;"_s);
+        QCOMPARE(scalar(u"SELECT GROUP_CONCAT(user_password ORDER BY user_id SEPARATOR ' ') FROM users"_s),
+                 u"old1 old2 old3"_s);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM df_pwd"_s), u"0"_s);
+        // The status or type picked is logged as one row.
+        salary::logChange(slip, u"3100000000999"_s, u"1100000000011"_s, u"ระงับการใช้งานชั่วคราว"_s);
+        QCOMPARE(scalar(u"SELECT CONCAT_WS('|', admin_cid, user_cid, action_list, vst_log IS NOT NULL) FROM "
+                        "chang_log"_s),
+                 u"3100000000999|1100000000011|ระงับการใช้งานชั่วคราว|1"_s);
+    }
+
+    void syncDefaultHash_data() {
+        QTest::addColumn<QString>("stored");  // df_pwd row 1 before; empty: no row
+        QTest::addColumn<bool>("written");
+        QTest::newRow("no row yet") << QString() << true;
+        QTest::newRow("another hash") << u"$2y$10$old"_s << true;
+        QTest::newRow("the same hash") << kHash << false;
+    }
+    void syncDefaultHash() {
+        QFETCH(QString, stored);
+        QFETCH(bool, written);
+        slip.execute(u"DELETE FROM df_pwd"_s);
+        if (!stored.isEmpty())
+            slip.execute(u"INSERT INTO df_pwd (id, df_password) VALUES (1, '%1')"_s.arg(stored));
+        QCOMPARE(salary::syncDefaultHash(slip, kHash), written);
+        QCOMPARE(scalar(u"SELECT GROUP_CONCAT(df_password) FROM df_pwd WHERE id=1"_s), kHash);
     }
 };
 

@@ -1,0 +1,51 @@
+#pragma once
+// Import of one month's salary rows into slip_data, all or nothing: every row inserted and the
+// amounts normalised in one transaction, or nothing written.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "platform/db/Connection.h"
+
+namespace salary {
+
+// How many rows one INSERT carries.
+inline constexpr int kImportBatchRows = 250;
+
+// One workbook row: the 79 slip_data values in columns() order, each amount as its satang digits.
+using SlipRow = QStringList;
+
+// A period of the rows that slip_data already holds, with how many rows it has there.
+struct PeriodCount {
+    QString year;
+    QString month;
+    qlonglong rows = 0;
+};
+
+enum class ImportResult {
+    Imported,
+    PeriodPresent,  // a period of the rows is already in slip_data; nothing written
+    BadRow,         // a row without its 79 values or with an amount that is no whole number
+};
+struct ImportOutcome {
+    ImportResult result = ImportResult::Imported;
+    quint64 rows = 0;            // rows inserted
+    QList<PeriodCount> present;  // PeriodPresent: the periods found, by year and month
+    int badRow = -1;             // BadRow: the first row refused (0 = the first row given)
+    QString badColumn;           // BadRow: its column, empty when values are missing
+};
+
+// Whether rows of a period that slip_data already holds may be added again.
+enum class Repeat { Refuse, Allow };
+
+// Inserts `rows` (status "N") and then normalises every row in "N" to "Y". Rows are checked before
+// anything is written. `progress` hears how many rows are inserted so far; it only shows progress,
+// and hears it again from the start if the transaction has to run again.
+ImportOutcome importSlips(db::Connection &connection, const QList<SlipRow> &rows, Repeat repeat,
+                          const std::function<void(int inserted)> &progress = {});
+
+// The amount normalisation alone (satang digits to decimals, "N" to "Y"). Returns the rows moved.
+quint64 normalisePending(db::Connection &connection);
+
+}  // namespace salary
