@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <memory>
 
+#include "platform/db/Query.h"
 #include "salary/core/SlipImport.h"
 
 class QLineEdit;
