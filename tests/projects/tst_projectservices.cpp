@@ -5,9 +5,11 @@
 #include <thread>
 
 #include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 #include "platform/db/TransactionRunner.h"
 #include "projects/core/Checks.h"
 #include "projects/core/ProjectsSql.h"
+#include "projects/core/SearchProjSql.h"
 #include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;
@@ -207,6 +209,53 @@ private slots:
         QCOMPARE(int(projects::deleteProject(conn, id)), result);
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM regist_project"_s), left);
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM tmp_project_2565"_s), u"3"_s);
+    }
+
+    // The typed search texts match literally: a wildcard or a quote in them is just a character.
+    void searchesMatchTextsLiterally_data() {
+        QTest::addColumn<QString>("kind");  // year, search, words
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("ids");
+        QTest::newRow("percent") << u"search"_s << u"50%"_s << u"1"_s;
+        QTest::newRow("underscore") << u"search"_s << u"a_b"_s << u"3"_s;
+        QTest::newRow("quote") << u"search"_s << u"บ้าน'เหนือ"_s << u"5"_s;
+        QTest::newRow("in another column") << u"search"_s << u"อบต.ในเวียง"_s << u"2,4"_s;
+        QTest::newRow("empty: every project") << u"search"_s << QString() << u"1,2,3,4,5"_s;
+        QTest::newRow("year") << u"year"_s << u"2567"_s << u"1,2,3"_s;
+        QTest::newRow("year with a quote") << u"year"_s << u"2567' OR '1'='1"_s << QString();
+        QTest::newRow("words") << u"words"_s << u"ลด|50%|ทันที"_s << u"1"_s;
+        QTest::newRow("words, one wildcard") << u"words"_s << u"ลด|_|"_s << QString();
+    }
+    void searchesMatchTextsLiterally() {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QFETCH(QString, ids);
+        conn.execute(u"DELETE FROM tmp_project_2565"_s);
+        conn.execute(u"DELETE FROM regist_project"_s);
+        conn.execute(
+            u"INSERT INTO regist_project (proj_id, proj_year, proj_name, house_name, ogr_work, chk_2566) "
+            u"VALUES "
+            u"(1, '2567', 'ลด 50% ทันที', NULL, NULL, NULL), (2, '2567', 'ลด 500 บาท', NULL, 'อบต.ในเวียง', "
+            u"NULL), "
+            u"(3, '2567', 'a_b', NULL, NULL, NULL), (4, '2566', 'axb', NULL, 'อบต.ในเวียง', NULL), "
+            u"(5, '2567', 'บ้าน''เหนือ', NULL, NULL, 'NO')"_s);
+        conn.execute(
+            u"INSERT INTO tmp_project_2565 (main_id, proj_id, pj_name) SELECT '', proj_id, proj_name "
+            u"FROM regist_project"_s);
+        db::Query q(conn);
+        if (kind == u"year"_s) {
+            q.setSql(projects::yearListSql(conn, text));
+        } else if (kind == u"search"_s) {
+            q.setSql(projects::projectSearchSql(conn, text));
+        } else {
+            const QStringList w = text.split(u'|');
+            q.setSql(projects::wordSearchSql(conn, w.at(0), w.at(1), w.at(2)));
+        }
+        q.open();
+        QStringList found;
+        for (q.first(); !q.eof(); q.next()) found << q.asString(u"proj_id"_s);
+        found.sort();
+        QCOMPARE(found.join(u','), ids);
     }
 
 private:
