@@ -33,7 +33,7 @@ TCheckDataFrm::TCheckDataFrm(QWidget *owner)
     ChkQr.setObjectName(u"ChkQr"_s);
     ChkQr.setSql(salary::periodListStatement());
     DataQr.setObjectName(u"DataQr"_s);
-    DataQr.setSql(u"SELECT * FROM slip_data WHERE pay_year = :pay_year AND pay_month = :pay_month"_s);
+    DataQr.setSql(salary::periodRowsStatement());
     SignatureQr.setObjectName(u"SignatureQr"_s);
     SignatureQr.setSql(salary::currentSignatureStatement());
 

@@ -88,6 +88,10 @@ QString periodListStatement() {
            u"GROUP BY pay_year, pay_month ,chk_score"_s + kCrLf + u"ORDER BY pay_year DESC, pay_month DESC"_s;
 }
 
+QString periodRowsStatement() {
+    return u"SELECT * FROM slip_data WHERE pay_year = :pay_year AND pay_month = :pay_month"_s;
+}
+
 QString publicationStatement() {
     const QStringList &all = columns();
     const QStringList money = all.mid(13);

@@ -30,6 +30,8 @@ QString normalisationStatement();
 
 // The check form's period list: one row per period and status, newest first.
 QString periodListStatement();
+// The rows of period :pay_year, :pay_month, whatever their status.
+QString periodRowsStatement();
 // Copies every row in status "Y", of every period, into apr_horizontal with the current signature.
 QString publicationStatement();
 // Marks the copied rows as published.
