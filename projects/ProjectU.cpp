@@ -16,6 +16,7 @@
 #include "platform/ui/Handler.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Widgets.h"
+#include "projects/core/AddressSql.h"
 
 using namespace Qt::StringLiterals;
 
@@ -66,15 +67,15 @@ TProjectFrm::TProjectFrm(QWidget *owner)
         if (total.isNull() || total.toLongLong() != sum) ProjectListQr.setField(u"year_total"_s, sum);
     });
     ChwQr.setObjectName(u"ChwQr"_s);
-    ChwQr.setSql(u"SELECT * FROM show_address\nWHERE amppart='00'  \nand tmbpart='00'"_s);
+    ChwQr.setSql(projects::provincesSql());
     AmpQr.setObjectName(u"AmpQr"_s);
-    AmpQr.setSql(u"SELECT * FROM thaiaddress\nwhere chwpart=:chw_id\nAND tmbpart=00"_s);
+    AmpQr.setSql(projects::districtsSql());
     TmbQr.setObjectName(u"TmbQr"_s);
-    TmbQr.setSql(u"SELECT * FROM thaiaddress\nWHERE chwpart=:chw_id\nAND amppart=:amp_id"_s);
+    TmbQr.setSql(projects::subDistrictsSql());
     YutQr.setObjectName(u"YutQr"_s);
     YutQr.setSql(u"SELECT * FROM proj_numb"_s);
     SubQr.setObjectName(u"SubQr"_s);
-    SubQr.setSql(u"SELECT * FROM proj_numb_sub\nWHERE proj_numb_id=:numb_id"_s);
+    SubQr.setSql(projects::mainProjectsSql());
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

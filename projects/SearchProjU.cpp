@@ -21,6 +21,7 @@
 #include "platform/ui/Icons.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Widgets.h"
+#include "projects/core/AddressSql.h"
 #include "projects/core/Checks.h"
 #include "projects/core/ProjectsSql.h"
 #include "projects/core/SearchProjSql.h"
@@ -78,9 +79,9 @@ TSearchProjFrm::TSearchProjFrm(QWidget *owner)
         u"SELECT * FROM show_project_data\nWHERE proj_year='2567'\nAND chk_2566 is null\norder by proj_id ASC"_s);
     ListQr.setSql(u"SELECT * FROM tmp_project_2565"_s);
     ListQr.setWriteTable(u"tmp_project_2565"_s, QStringList{u"main_id"_s, u"proj_id"_s});
-    ChwQr.setSql(u"SELECT * FROM show_address\nWHERE amppart='00'  \nand tmbpart='00'"_s);
-    AmpQr.setSql(u"SELECT * FROM thaiaddress\nwhere chwpart=:chw_id\nAND tmbpart=00"_s);
-    TmbQr.setSql(u"SELECT * FROM thaiaddress\nWHERE chwpart=:chw_id\nAND amppart=:amp_id"_s);
+    ChwQr.setSql(projects::provincesSql());
+    AmpQr.setSql(projects::districtsSql());
+    TmbQr.setSql(projects::subDistrictsSql());
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -435,12 +436,8 @@ void TSearchProjFrm::postFiveYearRow() {
 }
 
 void TSearchProjFrm::cxButton2Click() {
-    if (!ProjectQr.isActive() || ProjectQr.current() < 0 || txtID->text().isEmpty()) {
+    if (!ProjectQr.isActive() || ProjectQr.current() < 0) {
         ui::info(kNoProject);
-        return;
-    }
-    if (txtCHW->keyValue().isEmpty()) {
-        ui::info(kNoProvince);
         return;
     }
     // A district or sub-district box that shows no name is "none".
