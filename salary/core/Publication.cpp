@@ -26,9 +26,10 @@ PublishOutcome publishPending(db::Connection &connection, Unsigned whenUnsigned,
                 u"SELECT slip_id FROM slip_data FORCE INDEX (PRIMARY) WHERE chk_score='Y' ORDER BY slip_id FOR UPDATE"_s);
             lock.open();
             const auto rows = quint64(lock.recordCount());
-            if (whenUnsigned == Unsigned::Refuse) {
+            if (rows > 0 && whenUnsigned == Unsigned::Refuse) {
+                // Held until the commit, so the signature found is the one the copy takes.
                 db::Query signature(connection);
-                signature.setSql(currentSignatureStatement());
+                signature.setSql(currentSignatureStatement() + u" LOCK IN SHARE MODE"_s);
                 signature.open();
                 if (signature.isEmpty()) {
                     out.result = PublishResult::NoSignature;

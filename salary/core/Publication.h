@@ -8,7 +8,8 @@
 
 namespace salary {
 
-// Whether rows may be published while no payer signature is in use (they then carry none).
+// Whether rows may be published while no payer signature is in use (they then carry none). With
+// Refuse and rows waiting, publication stops there and writes nothing.
 enum class Unsigned { Refuse, Allow };
 
 enum class PublishResult { Published, NoSignature };
