@@ -112,6 +112,41 @@ private slots:
         }
     }
 
+    // A conflict reported by the server rolls the addition back and runs it again from the start:
+    // each project is still appended once. A conflict on every run leaves nothing and says so.
+    void additionRunsAgainAfterAConflict_data() {
+        QTest::addColumn<int>("conflicts");
+        QTest::addColumn<int>("appended");  // -1: refused as busy
+        QTest::newRow("once") << 1 << 3;
+        QTest::newRow("on every run") << 3 << -1;
+    }
+    void additionRunsAgainAfterAConflict() {
+        QFETCH(int, conflicts);
+        QFETCH(int, appended);
+        resetProjects(3);
+        int runs = 0;
+        int result = -1;
+        try {
+            result = projects::addNewProjects(
+                conn,
+                [&] {
+                    if (++runs <= conflicts) throw db::DbError(u"Deadlock found"_s, 1213);
+                },
+                db::RetryPolicy{3, 0, 0});
+        } catch (const db::DbError &e) {
+            QCOMPARE(e.code(), 1213u);
+        }
+        QCOMPARE(result, appended);
+        QCOMPARE(runs, std::min(conflicts + 1, 3));
+        const int kept = std::max(appended, 0);
+        QCOMPARE(scalar(u"SELECT CONCAT(COUNT(*), '/', COUNT(DISTINCT proj_id)) FROM tmp_project_2565 "
+                        u"WHERE main_id = ''"_s),
+                 u"%1/%1"_s.arg(kept));
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM regist_project WHERE data_imp = 'OK'"_s),
+                 QString::number(kept));
+        QVERIFY(!conn.inTransaction());
+    }
+
     // The check's save by status: what is written, and each refusal writing nothing. Project 1 is
     // unchecked, 2 waits for the list, 3 is known (P-01); 999 does not exist.
     void saveCheck_data() {
