@@ -14,6 +14,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Handler.h"
 #include "platform/ui/Icons.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/Widgets.h"
 #include "registry/core/Users.h"
 
@@ -163,6 +164,27 @@ void TRegistFrm::passwordTyped(const QString &text) {
     }
 }
 
+namespace {
+// What the register says for a refusal of the user's row.
+QString refusalText(registry::UserRefusal refusal, const QString &cid, const QString &username) {
+    switch (refusal) {
+        case registry::UserRefusal::None:
+            break;
+        case registry::UserRefusal::NoPassword:
+            // A user without a password could never log in, nor should one log in with an empty one.
+            return u"กรุณากำหนดรหัสผ่าน (PassWord) ของสมาชิกใหม่ก่อนบันทึก"_s;
+        case registry::UserRefusal::UsernameTaken:
+            return u"UserName \"%1\" มีสมาชิกอื่นใช้อยู่แล้ว กรุณาใช้ชื่ออื่น"_s.arg(username);
+        case registry::UserRefusal::CidTaken:
+            return u"เลขบัตรประชาชน %1 ลงทะเบียนเป็นสมาชิกไว้แล้ว"_s.arg(cid);
+        case registry::UserRefusal::Gone:
+            return u"รายการนี้ถูกแก้ไขหรือลบจากเครื่องอื่นแล้ว จึงบันทึกไม่ได้ กรุณาเปิดรายการใหม่แล้วลองอีกครั้ง"_s;
+    }
+    return {};
+}
+}  // namespace
+
+// A changed row posted by moving to another user passes the same checks before the list writes it.
 void TRegistFrm::hashTypedPassword() {
     registry::UserRow row;
     if (UserQr.state() != db::Dataset::State::Insert)
@@ -172,20 +194,57 @@ void TRegistFrm::hashTypedPassword() {
     if (passwordTyped_) row.typedPassword = cxDBTextEdit7->text();
     const registry::UserCheck check = registry::checkUser(slip(), row);
     // Thrown, the refusal stops the post and leaves the row pending for the user to correct.
-    switch (check.refusal) {
-        case registry::UserRefusal::None:
-            break;
-        case registry::UserRefusal::NoPassword:
-            // A user without a password could never log in, nor should one log in with an empty one.
-            throw db::DbError(u"กรุณากำหนดรหัสผ่าน (PassWord) ของสมาชิกใหม่ก่อนบันทึก"_s);
-        case registry::UserRefusal::UsernameTaken:
-            throw db::DbError(u"UserName \"%1\" มีสมาชิกอื่นใช้อยู่แล้ว กรุณาใช้ชื่ออื่น"_s.arg(row.username));
-        case registry::UserRefusal::CidTaken:
-            throw db::DbError(u"เลขบัตรประชาชน %1 ลงทะเบียนเป็นสมาชิกไว้แล้ว"_s.arg(row.cid));
-    }
+    if (check.refusal != registry::UserRefusal::None)
+        throw db::DbError(refusalText(check.refusal, row.cid, row.username));
     if (check.passwordHash.isEmpty()) return;
     UserQr.setField(u"password"_s, check.passwordHash);
     passwordTyped_ = false;
+}
+
+registry::UserRecord TRegistFrm::recordOnScreen() const {
+    registry::UserRecord u;
+    if (UserQr.state() != db::Dataset::State::Insert) u.userId = UserQr.fieldValue(u"user_id"_s).toLongLong();
+    const auto v = [this](const QString &name) { return UserQr.fieldValue(name); };
+    u.cid = v(u"user_cid"_s);
+    u.fullName = v(u"user_fullname"_s);
+    u.positionName = v(u"position_name"_s);
+    u.positionType = v(u"position_type"_s);
+    u.email = v(u"email"_s);
+    u.telephone = v(u"telephone"_s);
+    u.role = v(u"user_chk"_s);
+    u.status = v(u"user_status"_s);
+    u.username = v(u"username"_s);
+    u.picture = v(u"user_img"_s);
+    u.orgId = v(u"org_id"_s);
+    u.orgSubId = v(u"org_sub_id"_s);
+    u.mmId = v(u"mm_id"_s);
+    if (passwordTyped_) u.typedPassword = cxDBTextEdit7->text();
+    return u;
+}
+
+void TRegistFrm::btnSaveClick() {
+    UserQr.requestEdit();  // no rows: a new user; browsing: the current one
+    if (UserQr.state() == db::Dataset::State::Insert || UserQr.isModified()) {
+        const registry::UserRecord user = recordOnScreen();
+        const registry::UserSaved out = registry::saveUser(slip(), user);
+        if (out.refusal != registry::UserRefusal::None) {
+            // The row stays pending with the box open for the user to correct.
+            ui::errorReport(refusalText(out.refusal, user.cid.toString(), user.username.toString()));
+            return;
+        }
+        // The list is read again as stored, on the user just written when the list shows it.
+        UserQr.cancel();
+        UserQr.refresh();
+        const int key = UserQr.fieldIndex(u"user_id"_s);
+        for (int row = 0; row < UserQr.recordCount(); ++row) {
+            if (UserQr.fieldValue(row, key).toLongLong() == out.userId) {
+                UserQr.setCurrent(row);
+                break;
+            }
+        }
+    }
+    UserQr.cancel();
+    cxGroupBox2->setEnabled(false);
 }
 
 void TRegistFrm::FormShow() {

@@ -2,6 +2,7 @@
 // The user register: users with their work group, role, login and the executive they serve.
 #include "platform/db/Dataset.h"
 #include "platform/ui/MasterDataForm.h"
+#include "registry/core/Users.h"
 
 class QComboBox;
 class QGroupBox;
@@ -44,11 +45,13 @@ public:
     ui::LookupCombo *cxDBLookupComboBox4;  // mm_id
 
     void FormShow() override;
+    void btnSaveClick() override;
     void cxButton1Click();
     void cxDBLookupComboBox1PropertiesEditValueChanged();
 
 private:
     void passwordTyped(const QString &text);
     void hashTypedPassword();
+    registry::UserRecord recordOnScreen() const;
     bool passwordTyped_ = false;
 };

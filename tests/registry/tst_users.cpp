@@ -151,6 +151,83 @@ private slots:
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM user_regist"_s), before);  // it only reads
     }
 
+    // Writing a user: a refusal writes nothing; a new user's password is stored as its hash; an edit
+    // without a typed password keeps the stored one; an edit of a vanished user changes nothing.
+    void saveUser_data() {
+        QTest::addColumn<qlonglong>("userId");
+        QTest::addColumn<QString>("cid");
+        QTest::addColumn<QString>("username");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<registry::UserRefusal>("refusal");
+        using R = registry::UserRefusal;
+        QTest::newRow("new user") << 0LL << u"3200000000001"_s << u"new"_s << u"รหัส-1"_s << R::None;
+        QTest::newRow("new user without a password")
+            << 0LL << u"3200000000001"_s << u"new"_s << QString() << R::NoPassword;
+        QTest::newRow("new user, a taken name")
+            << 0LL << u"3200000000001"_s << u"three"_s << u"pw"_s << R::UsernameTaken;
+        QTest::newRow("new user, a taken number")
+            << 0LL << u"3100000000004"_s << u"new"_s << u"pw"_s << R::CidTaken;
+        QTest::newRow("edit, password kept")
+            << 2LL << u"3100000000002"_s << u"two-b"_s << QString() << R::None;
+        QTest::newRow("edit, new password") << 2LL << u"3100000000002"_s << u"two"_s << u"ใหม่"_s << R::None;
+        QTest::newRow("edit to another's name")
+            << 2LL << u"3100000000002"_s << u"one"_s << u"pw"_s << R::UsernameTaken;
+        QTest::newRow("edit of a deleted user")
+            << 42LL << u"3200000000002"_s << u"gone"_s << QString() << R::Gone;
+    }
+    void saveUser() {
+        QFETCH(qlonglong, userId);
+        QFETCH(QString, cid);
+        QFETCH(QString, username);
+        QFETCH(QString, password);
+        QFETCH(registry::UserRefusal, refusal);
+        const auto table = [this] {
+            return scalar(
+                u"SELECT GROUP_CONCAT(CONCAT_WS('|', user_id, user_cid, user_fullname, username, password, "
+                u"org_sub_id, HEX(user_img)) ORDER BY user_id) FROM user_regist"_s);
+        };
+        const QString before = table();
+        const QString storedBefore = scalar(u"SELECT password FROM user_regist WHERE user_id = 2"_s);
+        registry::UserRecord u;
+        u.userId = userId;
+        u.cid = cid;
+        u.fullName = u"นายทดสอบ 'ใหม่' \\ 100%"_s;
+        u.username = username;
+        u.role = u"user"_s;
+        u.status = u"Y"_s;
+        u.orgSubId = 2LL;
+        u.picture = QByteArray("\x89PNG\0'\\", 8);
+        u.typedPassword = password;
+        const registry::UserSaved out = registry::saveUser(connection, u);
+        QCOMPARE(out.refusal, refusal);
+        if (refusal != registry::UserRefusal::None) {
+            QCOMPARE(table(), before);
+            return;
+        }
+        QVERIFY(out.userId > 0);
+        const QString written =
+            QStringList{cid,      u"นายทดสอบ 'ใหม่' \\ 100%"_s,
+                        username, u"user"_s,
+                        u"2"_s,   QString::fromLatin1(u.picture.toByteArray().toHex().toUpper()),
+                        u"1"_s}
+                .join(u'|');
+        QCOMPARE(scalar(u"SELECT CONCAT_WS('|', user_cid, user_fullname, username, user_chk, org_sub_id, "
+                        u"HEX(user_img), position_type IS NULL) FROM user_regist WHERE user_id = %1"_s.arg(
+                            out.userId)),
+                 written);
+        const QString stored =
+            scalar(u"SELECT password FROM user_regist WHERE user_id = %1"_s.arg(out.userId));
+        if (password.isEmpty()) {
+            QCOMPARE(stored, storedBefore);
+        } else {
+            QVERIFY2(stored.startsWith(u"$y$"_s), qPrintable(stored));
+            QVERIFY(password::verify(password, stored));
+        }
+        // The user logs in with the name and password now stored.
+        const QString loginPassword = password.isEmpty() ? u"pass-2"_s : password;
+        QCOMPARE(registry::checkLogin(connection, username, loginPassword).user.cid, cid);
+    }
+
     void login_data() {
         QTest::addColumn<QString>("username");
         QTest::addColumn<QString>("password");
