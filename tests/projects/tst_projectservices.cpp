@@ -1,5 +1,6 @@
 // The projects' services on the server, without forms: the addition of new projects to the
-// five-year list from two workstations at once, the check's save and the deletion of a project.
+// five-year list from two workstations at once and after a conflict, the check's save, the deletion
+// of a project, and the search statements with typed text.
 #include <QtTest>
 #include <latch>
 #include <thread>
