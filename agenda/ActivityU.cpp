@@ -56,6 +56,10 @@ TActivityFrm::TActivityFrm(QWidget *owner)
     ActivityQr.setWriteTable(u"mn_activity_detail"_s, u"id"_s);
     ActivityQr.setSql(agenda::appointmentSql());
     ActivityQr.linkTo(&MNListQr, u"m_id"_s, u"m_id"_s);
+    // A changed appointment written by moving to another row keeps the rule that Save keeps.
+    ActivityQr.setBeforePost([this] {
+        if (!agenda::executiveInService(slip(), txtMM_id->text())) throw db::DbError(kNoExecutive);
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -14,17 +14,6 @@ namespace agenda {
 
 namespace {
 
-// Whether `mmId` names an executive in service. Not a number: no executive.
-bool executiveInService(db::Connection &connection, const QString &mmId) {
-    if (!db::SqlText::isNumber(mmId)) return false;
-    db::SqlText sql(connection);
-    sql.lit(u"SELECT COUNT(*) AS n FROM mn_items WHERE m_id = ").num(mmId).lit(u" AND m_status = 'Y'");
-    db::Query q(connection);
-    q.setSql(sql);
-    q.open();
-    return q.asInt(u"n"_s) == 1;
-}
-
 void textOrNull(db::SqlText &sql, const QString &value) {
     if (value.isEmpty())
         sql.lit(u"NULL");
@@ -68,6 +57,16 @@ QString description(const db::Query &q) {
 }
 
 }  // namespace
+
+bool executiveInService(db::Connection &connection, const QString &mmId) {
+    if (!db::SqlText::isNumber(mmId)) return false;
+    db::SqlText sql(connection);
+    sql.lit(u"SELECT COUNT(*) AS n FROM mn_items WHERE m_id = ").num(mmId).lit(u" AND m_status = 'Y'");
+    db::Query q(connection);
+    q.setSql(sql);
+    q.open();
+    return q.asInt(u"n"_s) == 1;
+}
 
 SaveOutcome saveAppointment(db::Connection &connection, const QString &mmId, const Appointment &appointment) {
     return db::inTransaction(connection, [&] {

@@ -11,6 +11,9 @@
 
 namespace agenda {
 
+// Whether `mmId` names an executive in service (not a number: no executive).
+bool executiveInService(db::Connection &connection, const QString &mmId);
+
 struct Appointment {
     qlonglong id = 0;  // 0: a new appointment
     QDate date;        // invalid: none

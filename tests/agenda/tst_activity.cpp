@@ -204,6 +204,45 @@ private slots:
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM mn_activity_detail"_s), u"10"_s);
     }
 
+    // A changed appointment is written by Save and by Process; not once its executive left service.
+    void editing_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("outOfService");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("infos");
+        const QString saved = u"บันทึกวาระผู้บริหาร  สำเร็จ"_s;
+        const QString refused = u"ยังไม่ได้กำหนดผู้บริหารที่ท่านดูแล หรือผู้บริหารไม่อยู่ในสถานะปฏิบัติงาน จึงบันทึกนัดไม่ได้"_s;
+        QTest::newRow("save") << u"save"_s << false << u"A9 ต้อนรับ 'คณะ'"_s << QStringList{saved};
+        QTest::newRow("process") << u"process"_s << false << u"A9 ต้อนรับ 'คณะ'"_s << QStringList{};
+        QTest::newRow("save, executive out of service")
+            << u"save"_s << true << u"A9 ต้อนรับ"_s << QStringList{refused};
+    }
+    void editing() {
+        QFETCH(QString, how);
+        QFETCH(bool, outOfService);
+        QFETCH(QString, stored);
+        QFETCH(QStringList, infos);
+        ui::MessageRecorder rec;
+        TActivityFrm f;
+        f.show();
+        f.txtDate->setDate(kDay);
+        QTest::mouseClick(f.cxButton3, Qt::LeftButton);
+        QCOMPARE(f.ActivityQr.fieldText(u"id"_s), u"9"_s);
+        QTest::mouseClick(f.btnEdit, Qt::LeftButton);
+        f.cxDBMemo1->moveCursor(QTextCursor::End);
+        testui::type(f.cxDBMemo1, u" 'คณะ'"_s);
+        if (outOfService) testdb::run(dbName, u"UPDATE mn_items SET m_status = 'N' WHERE m_id = 1"_s);
+        QTest::mouseClick(how == u"save"_s ? f.btnSave : f.cxButton3, Qt::LeftButton);
+        QCOMPARE(rec.errors(), QStringList());
+        QCOMPARE(rec.infos(), infos);
+        QCOMPARE(scalar(u"SELECT activity_list FROM mn_activity_detail WHERE id = 9"_s), stored);
+        QCOMPARE(f.cxGroupBox2->isEnabled(), outOfService);
+        // Written, the list is read again on the same appointment; refused, the typing stays.
+        QCOMPARE(f.ActivityQr.fieldText(u"id"_s), u"9"_s);
+        QCOMPARE(f.ActivityQr.isPending(), outOfService);
+        QCOMPARE(f.cxDBMemo1->toPlainText(), u"A9 ต้อนรับ 'คณะ'"_s);
+    }
+
     void deleting_data() {
         QTest::addColumn<QString>("situation");
         QTest::addColumn<QStringList>("infos");
