@@ -107,6 +107,22 @@ private slots:
         QCOMPARE(again.txtHIS->currentText(), his);
     }
 
+    // A list of servers in the field: the first that answers is used, and the list is what is saved.
+    void serverListConnectsToTheFirstThatAnswers() {
+        ui::MessageRecorder rec;
+        TConnect2Frm f;
+        f.show();
+        typeServer(f, testdb::server().password);
+        const testdb::Server s = testdb::server();
+        const QString list = u"127.0.0.1:1,%1:%2"_s.arg(s.host).arg(s.port);
+        f.host1->setText(list);
+        QTest::mouseClick(f.cxButton1, Qt::LeftButton);
+        QVERIFY(rec.shown.empty());
+        QVERIFY(dm->slip.isOpen());
+        QCOMPARE(dm->slip.currentServer(), u"%1:%2"_s.arg(s.host).arg(s.port));
+        QCOMPARE(IniFile(iniPath).readString(u"setting2"_s, u"Server"_s), list);
+    }
+
     void failureLeavesFileUnchanged() {
         IniFile before(iniPath);
         before.writeString(u"setting2"_s, u"Server"_s, u"last-good"_s);
