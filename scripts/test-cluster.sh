@@ -2,7 +2,8 @@
 # Usage: bash scripts/test-cluster.sh [ctest arguments...]
 #
 # Runs the suites labelled "cluster" on a throwaway three-node Galera cluster (scripts/cluster.sh)
-# in build-test/testcluster, SQL ports ${VARNEL_TEST_CLUSTER_PORT:-3601}-+2, and always stops it.
+# in a folder of its own under /tmp (the state transfer's rsync daemon, user nobody when run as root,
+# must reach it, which a checkout under /root does not allow), SQL ports ${VARNEL_TEST_CLUSTER_PORT:-3601}-+2, and always stops it.
 # Builds first (like scripts/test.sh; VARNEL_BUILD_DIR names another build folder).
 # The suites see the variables of scripts/test.sh pointing at node 1, and:
 #   VARNEL_TEST_CLUSTER_PORTS  the three SQL ports, comma-separated
@@ -14,7 +15,7 @@ cd "$ROOT"
 
 BASE=${VARNEL_TEST_CLUSTER_PORT:-3601}
 BUILD_DIR="${VARNEL_BUILD_DIR:-$ROOT/build-test}"
-CLUSTER_DIR="$BUILD_DIR/testcluster"
+CLUSTER_DIR="${TMPDIR:-/tmp}/varnel-testcluster-$BASE"
 TEST_USER=varnel_test
 
 bash scripts/install-deps.sh
@@ -28,6 +29,7 @@ fi
 # shellcheck disable=SC2317 # called by the EXIT trap
 stop_cluster() {
   bash "$ROOT/scripts/cluster.sh" stop "$CLUSTER_DIR" || true
+  rm -rf "$CLUSTER_DIR"
 }
 trap stop_cluster EXIT
 trap 'exit 130' INT

@@ -8,7 +8,8 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$ROOT"
 BUILD="${VARNEL_BENCH_BUILD_DIR:-$ROOT/build-bench}"
 SINGLE="$BUILD/bench-cluster-single"
-CLUSTER="$BUILD/bench-cluster-nodes"
+# Under /tmp: the state transfer's rsync daemon (user nobody when run as root) must reach it.
+CLUSTER="${TMPDIR:-/tmp}/varnel-bench-cluster"
 
 bash scripts/install-deps.sh
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
