@@ -299,6 +299,23 @@ private slots:
         }
     }
 
+    // Two rows of one name and plain password are both hashed, each once although the role joins it
+    // to several rows.
+    void plainTwinsAreHashedTogether() {
+        testdb::run(
+            dbName,
+            u"INSERT INTO user_regist (user_id, user_cid, user_chk, user_status, username, password) VALUES "
+            u"(20, '3100000000020', 'user', 'Y', 'pair', 'same'), "
+            u"(21, '3100000000021', 'user', 'Y', 'pair', 'same');"_s);
+        const registry::LoginOutcome out = registry::checkLogin(connection, u"pair"_s, u"same"_s);
+        QCOMPARE(out.result, registry::LoginResult::Accepted);
+        QCOMPARE(out.rows, 6);
+        QCOMPARE(out.rehashed, 2);
+        QCOMPARE(
+            scalar(u"SELECT COUNT(*) FROM user_regist WHERE user_id IN (20, 21) AND password LIKE '$y$%'"_s),
+            u"2"_s);
+    }
+
     // The hash must fit the column whole: otherwise nothing changes and the login stops.
     void hashThatDoesNotFitChangesNothing() {
         testdb::run(
