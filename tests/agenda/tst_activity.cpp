@@ -204,6 +204,23 @@ private slots:
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM mn_activity_detail"_s), u"10"_s);
     }
 
+    // Save on a day without appointments, without Add, stores an empty appointment for the executive.
+    void saveOnAnEmptyDay() {
+        testdb::run(dbName, u"DELETE FROM mn_activity_detail WHERE vstdate = CURDATE()"_s);
+        const int before = scalar(u"SELECT COUNT(*) FROM mn_activity_detail"_s).toInt();
+        ui::MessageRecorder rec;
+        TActivityFrm f;
+        f.show();
+        QCOMPARE(f.ActivityQr.recordCount(), 0);
+        QTest::mouseClick(f.btnSave, Qt::LeftButton);
+        QCOMPARE(rec.infos(), QStringList{u"บันทึกวาระผู้บริหาร  สำเร็จ"_s});
+        QCOMPARE(
+            scalar(
+                u"SELECT CONCAT(COUNT(*), ':', MAX(m_id)) FROM mn_activity_detail WHERE vstdate IS NULL"_s),
+            u"1:1"_s);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM mn_activity_detail"_s).toInt(), before + 1);
+    }
+
     // A changed appointment is written by Save and by Process; not once its executive left service.
     void editing_data() {
         QTest::addColumn<QString>("how");
