@@ -33,6 +33,11 @@ private slots:
         QTest::newRow("Bangkok") << u"10"_s << u"00"_s << u"00"_s << u"กรุงเทพมหานคร"_s;
         QTest::newRow("khwaeng") << u"10"_s << u"01"_s << u"01"_s << u"พระบรมมหาราชวัง"_s;
         QTest::newRow("marks above and below") << u"50"_s << u"00"_s << u"00"_s << u"เชียงใหม่"_s;
+        QTest::newRow("Bueng Kan") << u"38"_s << u"00"_s << u"00"_s << u"บึงกาฬ"_s;
+        QTest::newRow("Bueng Kan district") << u"38"_s << u"01"_s << u"00"_s << u"เมืองบึงกาฬ"_s;
+        QTest::newRow("Bueng Kan sub-district") << u"38"_s << u"01"_s << u"01"_s << u"คำนาดี"_s;
+        QTest::newRow("Phrae district") << u"54"_s << u"03"_s << u"00"_s << u"ลอง"_s;
+        QTest::newRow("Nan district") << u"55"_s << u"03"_s << u"00"_s << u"บ้านหลวง"_s;
     }
     void unit() {
         QFETCH(QString, chw);
@@ -48,11 +53,15 @@ private slots:
         QTest::addColumn<QString>("where");
         QTest::addColumn<int>("atLeast");
         QTest::addColumn<int>("atMost");
-        // Official figures: 77 provinces, 928 districts, about 7,400 sub-districts; the source
-        // lacks Bueng Kan and a few newer units.
-        QTest::newRow("provinces") << u"amppart='00' AND tmbpart='00'"_s << 76 << 77;
-        QTest::newRow("districts") << u"amppart<>'00' AND tmbpart='00'"_s << 910 << 928;
-        QTest::newRow("sub-districts") << u"tmbpart<>'00'"_s << 7150 << 7500;
+        // Every province, district and sub-district of the source (its two municipal entries
+        // among the districts are not districts).
+        QTest::newRow("provinces") << u"amppart='00' AND tmbpart='00'"_s << 77 << 77;
+        QTest::newRow("districts") << u"amppart<>'00' AND tmbpart='00'"_s << 927 << 927;
+        QTest::newRow("sub-districts") << u"tmbpart<>'00'"_s << 7451 << 7451;
+        QTest::newRow("Bueng Kan's districts")
+            << u"chwpart='38' AND amppart<>'00' AND tmbpart='00'"_s << 8 << 8;
+        QTest::newRow("Bueng Kan's sub-districts") << u"chwpart='38' AND tmbpart<>'00'"_s << 53 << 53;
+        QTest::newRow("municipal entries") << u"name LIKE 'ท้องถิ่น%'"_s << 0 << 0;
         // The district list of the form: the province's own row and its districts.
         QTest::newRow("Krabi's district list") << u"chwpart='81' AND tmbpart=00"_s << 9 << 9;
         QTest::newRow("codes are two digits")
