@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -225,6 +226,26 @@ void LookupCombo::refill() {
     showKey(shownKey_);
 }
 
+void LookupCombo::keyPressEvent(QKeyEvent *event) {
+    if (!isEditable() && event->modifiers() == Qt::NoModifier &&
+        (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)) {
+        clearChoice();
+        event->accept();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void LookupCombo::clearChoice() {
+    if (currentIndex() < 0 && shownKey_.isEmpty()) return;
+    {
+        const QSignalBlocker block(this);
+        setCurrentIndex(-1);
+    }
+    // The same road as a choice from the list, so a binding and the form's handlers follow it.
+    emit activated(-1);
+}
+
 QString LookupCombo::keyValue() const {
     return currentIndex() < 0 ? QString() : currentData().toString();
 }
@@ -238,7 +259,10 @@ void LookupCombo::showKey(const QString &key) {
 void LookupCombo::bind(db::Dataset &dataset, const QString &field) {
     auto *b = new Binding(this, dataset, field, Binding::As::Text,
                           [this](const QVariant &v) { showKey(v.toString()); });
-    connect(this, &QComboBox::activated, b, [this, b](int) { b->write(keyValue()); });
+    connect(this, &QComboBox::activated, b, [this, b](int) {
+        const QString key = keyValue();
+        b->write(key.isEmpty() ? QVariant() : QVariant(key));
+    });
 }
 
 PictureBox::PictureBox(QWidget *parent) : QFrame(parent), image_(new QLabel(this)) {

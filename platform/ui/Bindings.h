@@ -27,6 +27,7 @@ void bindTime(QTimeEdit *edit, db::Dataset &dataset, const QString &field);
 void bindCombo(QComboBox *combo, db::Dataset &dataset, const QString &field, const QStringList &items);
 
 // A drop-down whose items are the rows of another dataset: it stores the key and shows another field.
+// Delete or Backspace clears it (no key; a bound field becomes NULL), as a choice of the user.
 class LookupCombo : public QComboBox {
     Q_OBJECT
 public:
@@ -35,10 +36,14 @@ public:
     void bind(db::Dataset &dataset, const QString &field);
     QString keyValue() const;  // key of the shown item, empty when none
     void showKey(const QString &key);
+    void clearChoice();  // as the user clearing it: the change is signalled
 
 signals:
     // The user chose an item (not emitted when the row changes).
     void editValueChanged();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void refill();
