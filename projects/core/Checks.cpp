@@ -1,5 +1,6 @@
 #include "projects/core/Checks.h"
 
+#include "platform/db/Query.h"
 #include "platform/db/TransactionRunner.h"
 
 using namespace Qt::StringLiterals;
@@ -11,6 +12,28 @@ bool isKey(const QString &id) {
     bool ok = false;
     id.toLongLong(&ok);
     return ok;
+}
+
+// Most district codes exist in every province: a code kept from another province names a real
+// place nobody chose, so the place is checked against the address table before it is written.
+bool isUnit(db::Connection &c, const QString &chw, const QString &amp, const QString &tmb) {
+    db::SqlText sql(c);
+    sql.lit(u"SELECT COUNT(*) AS n FROM thaiaddress WHERE chwpart=")
+        .str(chw)
+        .lit(u" AND amppart=")
+        .str(amp)
+        .lit(u" AND tmbpart=")
+        .str(tmb);
+    db::Query q(c);
+    q.setSql(sql);
+    q.open();
+    return q.asInt(u"n"_s) > 0;
+}
+
+bool placeHolds(db::Connection &c, const CheckBoxes &b) {
+    if (b.amp == u"00"_s) return b.tmb == u"00"_s;
+    if (!isUnit(c, b.chw, b.amp, u"00"_s)) return false;
+    return b.tmb == u"00"_s || isUnit(c, b.chw, b.amp, b.tmb);
 }
 }  // namespace
 
@@ -26,9 +49,14 @@ CheckResult saveCheck(db::Connection &connection, CheckBoxes b) {
 
     const db::SqlText sql = status.isEmpty() ? correctionStatementSql(connection, b)
                                              : checkStatementSql(connection, b, status == u"NO"_s);
-    // By key, so one row at most; none means it was deleted meanwhile.
-    const bool written = db::inTransaction(connection, [&] { return connection.execute(sql.text()) == 1; });
-    if (!written) return CheckResult::Gone;
+    enum class Outcome { Written, Gone, WrongPlace };
+    const Outcome out = db::inTransaction(connection, [&] {
+        if (!placeHolds(connection, b)) return Outcome::WrongPlace;
+        // By key, so one row at most; none means it was deleted meanwhile.
+        return connection.execute(sql.text()) == 1 ? Outcome::Written : Outcome::Gone;
+    });
+    if (out == Outcome::WrongPlace) return CheckResult::WrongPlace;
+    if (out == Outcome::Gone) return CheckResult::Gone;
     return status.isEmpty() ? CheckResult::CorrectionsSaved : CheckResult::Saved;
 }
 

@@ -15,6 +15,7 @@ enum class CheckResult {
     CorrectionsSaved,  // no status: the corrections written, the status still to be given
     NoProject,         // no project code (nothing chosen): nothing written
     NoProvince,        // no province: nothing written
+    WrongPlace,        // a district not of the province, or a sub-district not of the district
     NoMainId,          // "YES" without the entry's main_id: nothing written
     UnknownStatus,     // any other status text: nothing written
     Gone,              // the project is no longer there (deleted on another workstation)
@@ -22,7 +23,8 @@ enum class CheckResult {
 
 // Saves the check of project `b.id` by its status: "NO" records a new project (no main_id, to be
 // added to the five-year list), "YES" a known one (its main_id required), no status only the
-// corrections of name, place and texts. A district or sub-district without a code is "00" (none).
+// corrections of name, place and texts. A district or sub-district without a code is "00" (none);
+// one with a code must be a unit of the province (and district) saved with it.
 // Exactly one project is written or nothing.
 CheckResult saveCheck(db::Connection &connection, CheckBoxes b);
 

@@ -20,7 +20,8 @@ namespace {
 const QString kFixture =
     uR"(
     INSERT INTO thaiaddress (chwpart, amppart, tmbpart, name) VALUES
-      ('54','00','00','แพร่'), ('54','01','00','เมืองแพร่'), ('54','01','01','ในเวียง');
+      ('54','00','00','แพร่'), ('54','01','00','เมืองแพร่'), ('54','01','01','ในเวียง'),
+      ('54','03','00','ลอง'), ('55','00','00','น่าน'), ('55','01','00','เมืองน่าน'), ('55','01','01','ในเวียง');
     INSERT INTO proj_numb (proj_numb_id, proj_numb_name, nation) VALUES
       ('1', 'ประเด็นที่ 1 เกษตรปลอดภัย', 'ด้านการสร้างความสามารถในการแข่งขัน');
     INSERT INTO proj_numb_sub (proj_numb_sub_id, proj_numb_sub_name, proj_numb_id, proj_yut_numb) VALUES
@@ -179,6 +180,16 @@ private slots:
         QTest::newRow("no district: none")
             << QString() << u"1"_s << u"NO"_s << QString() << u"54"_s << QString()
             << r(projects::CheckResult::Saved) << u"NO||Y|00|00|ชื่อ 'ใหม่'|บ้าน'เหนือ"_s;
+        QTest::newRow("district of the province")
+            << QString() << u"1"_s << u"NO"_s << QString() << u"55"_s << u"01"_s
+            << r(projects::CheckResult::Saved) << u"NO||Y|01|01|ชื่อ 'ใหม่'|บ้าน'เหนือ"_s;
+        // Phrae's district 03 is not a district of Nan.
+        QTest::newRow("district of another province")
+            << QString() << u"1"_s << u"NO"_s << QString() << u"55"_s << u"03"_s
+            << r(projects::CheckResult::WrongPlace) << unchanged;
+        QTest::newRow("sub-district of another district")
+            << QString() << u"1"_s << u"NO"_s << QString() << u"54"_s << u"03"_s
+            << r(projects::CheckResult::WrongPlace) << unchanged;
         QTest::newRow("known without main_id") << QString() << u"1"_s << u"YES"_s << QString() << u"54"_s
                                                << u"01"_s << r(projects::CheckResult::NoMainId) << unchanged;
         QTest::newRow("other status") << QString() << u"1"_s << u"MAYBE"_s << QString() << u"54"_s << u"01"_s
