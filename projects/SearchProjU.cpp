@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/db/MyMDU.h"
 #include "platform/ui/Bars.h"
@@ -33,6 +34,8 @@ const QString kNoProject = u"กรุณาเลือกโครงการ
 const QString kNoProvince = u"กรุณาระบุจังหวัดด้วยครับ !!!"_s;
 const QString kNoMainId = u"กรุณาระบุ Main_id ด้วยครับ !!!"_s;
 const QString kNoStatus = u"กรุณาระบุสถานะโครงการด้วยครับ !!!"_s;
+const QString kUnknownStatus = u"กรุณาเลือกสถานะโครงการ YES หรือ NO ครับ !!!"_s;
+const QString kWrongPlace = u"อำเภอหรือตำบลที่เลือกไม่อยู่ในจังหวัดนี้ กรุณาเลือกใหม่ครับ !!!"_s;
 const QString kNotFound = u"ไม่พบข้อมูลที่ต้องการค้นหา  กรุณาลองให่อีกครั้ง!!!"_s;
 const QString kGone = u"ไม่พบโครงการรหัส %1 แล้ว (อาจถูกลบจากเครื่องอื่น) จึงไม่ได้บันทึก"_s;
 
@@ -187,7 +190,11 @@ TSearchProjFrm::TSearchProjFrm(QWidget *owner)
     }
     // Shown for reference only: no statement of this form writes them.
     for (QLineEdit *e : {txtMoney, txtOrg, txtY1, txtY2, txtY3, txtY4, txtY5}) e->setReadOnly(true);
-    cxDBComboBox2 = dropDown(cxGroupBox4, u"cxDBComboBox2"_s, QString(), {u"YES"_s, u"NO"_s}, true);
+    // Only the statuses the save knows can be chosen; the empty one saves corrections alone.
+    cxDBComboBox2 = new QComboBox(cxGroupBox4);
+    cxDBComboBox2->setObjectName(u"cxDBComboBox2"_s);
+    cxDBComboBox2->addItems({QString(), u"YES"_s, u"NO"_s});
+    cxDBComboBox2->setStyleSheet(u"QComboBox { color: red; }"_s);
     txtMainID = edit(cxGroupBox4, u"txtMainID"_s);
     txtDetail2 = edit(cxGroupBox4, u"txtDetail2"_s);
     txtImport = edit(cxGroupBox4, u"txtImport"_s);
@@ -365,7 +372,8 @@ void TSearchProjFrm::showProject() {
                                         : u"year_5"));
     txtImport->setText(text(u"data_imp"));
     // The status first: its change rule clears the main_id box, which is filled after it.
-    cxDBComboBox2->setCurrentText(text(u"chk_2566"));
+    // A stored status the box does not offer shows empty: the save then keeps it.
+    cxDBComboBox2->setCurrentIndex(std::max(0, cxDBComboBox2->findText(text(u"chk_2566"))));
     txtMainID->setText(text(u"main_id"));
     txtDetail2->setText(text(u"chk_detail"));
     txtCHW->showKey(text(u"chw"));
@@ -440,9 +448,6 @@ void TSearchProjFrm::cxButton2Click() {
         ui::info(kNoProject);
         return;
     }
-    // A district or sub-district box that shows no name is "none".
-    if (txtAMP->keyValue().isEmpty()) txtAMP->showKey(u"00"_s);
-    if (txtTMB->keyValue().isEmpty()) txtTMB->showKey(u"00"_s);
     if (cxDBComboBox2->currentText() == u"NO"_s) txtMainID->clear();
     projects::CheckBoxes b;
     b.id = txtID->text();
@@ -454,7 +459,8 @@ void TSearchProjFrm::cxButton2Click() {
     b.home = txtHome->text();
     b.moo = txtMoo->text();
     b.chw = txtCHW->keyValue();
-    // Not in the current list (also a code shown as empty): none, as the service takes it.
+    // A district or sub-district box that shows no name is "none" ("00"), as the service takes it;
+    // the boxes stay as they are, so a refused save leaves them to be corrected.
     b.amp = txtAMP->keyValue();
     b.tmb = txtTMB->keyValue();
     switch (projects::saveCheck(slip(), b)) {
@@ -468,14 +474,20 @@ void TSearchProjFrm::cxButton2Click() {
         case projects::CheckResult::NoProvince:
             ui::info(kNoProvince);
             return;
+        case projects::CheckResult::WrongPlace:
+            ui::info(kWrongPlace);
+            return;
+        // A refusal ends the save here: the boxes keep what was typed.
         case projects::CheckResult::NoMainId:
             ui::info(kNoMainId);
-            break;
+            return;
+        case projects::CheckResult::UnknownStatus:
+            ui::info(kUnknownStatus);
+            return;
         case projects::CheckResult::CorrectionsSaved:
             ui::info(kNoStatus);
             break;
         case projects::CheckResult::Saved:
-        case projects::CheckResult::UnknownStatus:
             break;
     }
 
@@ -505,13 +517,16 @@ void TSearchProjFrm::AutoChange() {
     cxButton4->setEnabled(!AutoUpdate->isChecked());
 }
 
-// The sub-districts follow as well: a list left on the old province would offer, and save, a
-// sub-district of another province.
+// Another province empties the district and sub-district until the user picks again: most codes
+// exist in every province, so a kept code would show, and save, a place nobody chose.
 void TSearchProjFrm::txtCHWPropertiesChange() {
+    txtAMP->showKey(QString());
+    txtTMB->showKey(QString());
     openAmp();
     openTmb();
 }
 
 void TSearchProjFrm::txtAMPPropertiesChange() {
+    txtTMB->showKey(QString());
     openTmb();
 }

@@ -189,8 +189,6 @@ private slots:
             << u"YES"_s << QString() << u"<null>|<null>|<null>"_s << false << QStringList{kNoMainId} << 2;
         QTest::newRow("empty status")
             << QString() << QString() << u"<null>|<null>|<null>"_s << true << QStringList{kNoStatus} << 2;
-        QTest::newRow("another text")
-            << u"MAYBE"_s << QString() << u"<null>|<null>|<null>"_s << false << QStringList{} << 2;
     }
     void saveByStatus() {
         QFETCH(QString, status);
@@ -222,10 +220,54 @@ private slots:
         QCOMPARE(check(2), u"<null>|<null>|<null>"_s);
         QCOMPARE(check(5), u"NO||Y"_s);
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM tmp_project_2565"_s), u"3"_s);
-        // The list is reread (a checked project drops out) and the word boxes are cleared, also after
-        // a message.
         QCOMPARE(f.ProjectQr.recordCount(), listed);
-        QVERIFY(f.txtSearch1->text().isEmpty());
+        if (written) {
+            // The list is reread (a checked project drops out) and the word boxes are cleared.
+            QVERIFY(f.txtSearch1->text().isEmpty());
+        } else {
+            // A refused save keeps every box as typed, to be corrected and saved again.
+            QCOMPARE(f.txtID->text(), u"1"_s);
+            QCOMPARE(f.txtProject->text(), name);
+            QCOMPARE(f.txtDetail2->text(), u"ตรวจแล้ว"_s);
+            QCOMPARE(f.cxDBComboBox2->currentText(), status);
+            QCOMPARE(f.txtSearch1->text(), u"ถนน"_s);
+        }
+    }
+
+    // Only the listed statuses can be chosen: no other text reaches the save.
+    void statusBoxOffersItsValuesOnly() {
+        ui::MessageRecorder rec;
+        TSearchProjFrm f;
+        openYear(f, rec, u"2567"_s, 1);
+        QVERIFY(!f.cxDBComboBox2->isEditable());
+        QStringList items;
+        for (int i = 0; i < f.cxDBComboBox2->count(); ++i) items << f.cxDBComboBox2->itemText(i);
+        QCOMPARE(items, (QStringList{QString(), u"YES"_s, u"NO"_s}));
+        QCOMPARE(f.cxDBComboBox2->currentText(), QString());  // unchecked
+    }
+
+    // Another province empties the district and sub-district: their codes exist in most provinces
+    // and would show, and save, a place of the new province that nobody chose.
+    void provinceChangeClearsDistrictAndSubDistrict() {
+        ui::MessageRecorder rec;
+        TSearchProjFrm f;
+        f.AutoImport->setChecked(false);
+        openYear(f, rec, u"2567"_s, 1);  // แพร่ 54/01/02
+        testui::choose(f.txtCHW, indexOfKey(f.txtCHW, u"55"_s));
+        QCOMPARE(f.txtAMP->keyValue(), QString());
+        QCOMPARE(f.txtTMB->keyValue(), QString());
+        QCOMPARE(f.txtAMP->count(), 2);  // น่าน's own row and its district, to pick from
+        // A district picked again empties the sub-district likewise.
+        testui::choose(f.txtAMP, indexOfKey(f.txtAMP, u"01"_s));
+        testui::choose(f.txtTMB, indexOfKey(f.txtTMB, u"01"_s));
+        testui::choose(f.txtAMP, indexOfKey(f.txtAMP, u"00"_s));
+        QCOMPARE(f.txtTMB->keyValue(), QString());
+        testui::choose(f.txtAMP, indexOfKey(f.txtAMP, u"01"_s));
+        f.cxDBComboBox2->setCurrentText(u"NO"_s);
+        QTest::mouseClick(f.cxButton2, Qt::LeftButton);
+        QCOMPARE(rec.errors(), QStringList());
+        QCOMPARE(scalar(u"SELECT CONCAT(chw, amp, tmb) FROM regist_project WHERE proj_id = 1"_s),
+                 u"550100"_s);
     }
 
     void newProjectIsAddedInTheSameSave() {
