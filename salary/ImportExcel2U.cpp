@@ -167,15 +167,15 @@ void TImportExcel2Frm::openWorkbook(const QString &path) {
 }
 
 void TImportExcel2Frm::ADOTable1AfterOpen() {
-    // The rows end at the first empty "Column1"; without that column there is nothing to count.
+    // A sheet without every field is not ready: one message, the counter at 0, the grid still
+    // showing what the sheet holds.
+    ADOTable1->requireFields(workbookFields());
+    // The rows end at the first empty "Column1".
     const int first = ADOTable1->fieldIndex(u"Column1"_s);
     int count = 0;
-    if (first >= 0)
-        while (count < ADOTable1->rowCount() && !ADOTable1->isNull(count, first)) ++count;
+    while (count < ADOTable1->rowCount() && !ADOTable1->isNull(count, first)) ++count;
     cxSpinEdit1->setValue(count);
     ui::info(u"ระบบเตรียมข้อมูลเรียบร้อยแล้ว"_s);
-    // Checked after the message, so the grid still shows what the sheet holds.
-    ADOTable1->requireFields(workbookFields());
 }
 
 void TImportExcel2Frm::cxButtonEdit1PropertiesEditValueChanged() {
@@ -190,25 +190,35 @@ QString TImportExcel2Frm::periodsPresentText(const QList<salary::PeriodCount> &p
            u"\nต้องการนำเข้าซ้ำอีกครั้งหรือไม่ (รายการเดิมยังคงอยู่)"_s;
 }
 
+QString TImportExcel2Frm::refusalText(const salary::ImportOutcome &out) {
+    const QString where = u"แผ่นงาน \"data\" แถวที่ %1"_s.arg(xls::WorkbookReader::sheetRow(out.badRow));
+    if (out.badColumn.isEmpty()) return where + u" มีข้อมูลไม่ครบ 79 คอลัมน์ ไม่มีการนำเข้าข้อมูล"_s;
+    const QString column = u" คอลัมน์ Column%1"_s.arg(salary::columns().indexOf(out.badColumn) + 1);
+    if (out.result == salary::ImportResult::TooWide)
+        return where + column +
+               u": \"%1\" ยาว %2 ตัวอักษร เกินกว่าที่ข้อมูลออนไลน์เก็บได้ %3 ตัวอักษร ไม่มีการนำเข้าข้อมูล"_s.arg(out.badValue)
+                   .arg(out.badValue.size())
+                   .arg(out.width);
+    return where + column +
+           u": \"%1\" ไม่ใช่จำนวนเต็ม (จำนวนเงินเป็นสตางค์ ไม่มีทศนิยม) ไม่มีการนำเข้าข้อมูล"_s.arg(out.badValue.left(40));
+}
+
 void TImportExcel2Frm::cxButton1Click() {
     if (!ADOTable1) return;
     const int rows = cxSpinEdit1->value();
     if (rows <= 0) return;
     // The whole sheet is read and checked before anything is written.
     ADOTable1->requireFields(workbookFields());
-    const QStringList &columns = salary::columns();
     QList<int> source;  // the sheet column of each slip_data column
     for (int n = 1; n <= 79; ++n) source << ADOTable1->fieldIndex(u"Column%1"_s.arg(n));
-    QList<bool> amount;
-    for (const QString &c : columns) amount << salary::isAmount(c);
+    // Every cell as its text, fields by name: the import reads the amounts (a number cell or a text
+    // cell holding a whole number alike) and checks each value against where it is published.
     QList<salary::SlipRow> data;
     data.reserve(rows);
     for (int r = 0; r < rows; ++r) {
         salary::SlipRow row;
         row.reserve(79);
-        for (int i = 0; i < 79; ++i)
-            row << (amount.at(i) ? QString::number(ADOTable1->wholeNumber(r, source.at(i)))
-                                 : ADOTable1->text(r, source.at(i)));
+        for (int i = 0; i < 79; ++i) row << ADOTable1->text(r, source.at(i));
         data << row;
     }
 
@@ -246,10 +256,9 @@ void TImportExcel2Frm::cxButton1Click() {
         restore();
         throw;
     }
-    if (out.result == salary::ImportResult::BadRow) {
+    if (out.result == salary::ImportResult::BadRow || out.result == salary::ImportResult::TooWide) {
         restore();
-        ui::info(u"แผ่นงาน \"data\" แถวที่ %1 คอลัมน์ Column%2 ไม่ใช่จำนวนเต็ม ไม่มีการนำเข้าข้อมูล"_s.arg(out.badRow + 2)
-                     .arg(columns.indexOf(out.badColumn) + 1));
+        ui::errorReport(refusalText(out));
         return;
     }
     ui::info(u"นำเข้าข้อมูลสำเร็จ"_s);

@@ -60,8 +60,9 @@ QString normalisationStatement() {
     QStringList sets;
     for (const QString &c : columns()) {
         if (c.startsWith(u"mn_"_s) && isAmount(c))
-            sets << u"%1=ROUND(if(LENGTH(%1)>1,concat(LEFT(%1,LENGTH(%1)-2),'.',RIGHT(%1,2)),'0.00'),2)"_s
-                        .arg(c);
+            // Whole satang, signed: divided rather than cut at the last two characters, which
+            // turned -5 into ".-5" and read 5 as nothing. An empty value is zero.
+            sets << u"%1=ROUND(IF(LENGTH(%1)>0,%1/100,0),2)"_s.arg(c);
         else if (c.startsWith(u"mn_"_s))
             sets << u"%1=%1"_s.arg(c);
     }

@@ -24,8 +24,8 @@ const QStringList &monthNames();
 // alias. With lineBreaks each term ends in CR LF, as the statements of the handlers write it.
 QString monthNameExpression(const QString &alias, bool lineBreaks);
 
-// Turns the satang digit strings of every row in status "N" into decimal amounts and moves the
-// rows to "Y".
+// Turns the satang whole numbers (signed) of every row in status "N" into decimal amounts and
+// moves the rows to "Y".
 QString normalisationStatement();
 
 // The check form's period list: one row per period and status, newest first.

@@ -14,20 +14,35 @@ using namespace Qt::StringLiterals;
 namespace salary {
 
 namespace {
-// The first row that cannot go in, before anything is written.
-bool findBadRow(const QList<SlipRow> &rows, ImportOutcome &out) {
-    static const QRegularExpression whole(u"^-?[0-9]+$"_s);
+// The rows as they will be written: amounts as satang digits, the month in two digits. Stops at the
+// first value that cannot go in, before anything is written.
+bool prepareRows(const QList<SlipRow> &rows, const QHash<QString, int> &widths, QList<SlipRow> &prepared,
+                 ImportOutcome &out) {
     const QStringList &names = columns();
+    const auto refuse = [&](ImportResult result, int r, const QString &column, const QString &value,
+                            int width = 0) {
+        out = {result, 0, {}, r, column, value, width};
+        return true;
+    };
+    prepared.clear();
+    prepared.reserve(rows.size());
     for (int r = 0; r < rows.size(); ++r) {
-        if (rows.at(r).size() != names.size()) {
-            out = {ImportResult::BadRow, 0, {}, r, {}};
-            return true;
-        }
-        for (int i = 0; i < names.size(); ++i)
-            if (isAmount(names.at(i)) && !whole.match(rows.at(r).at(i)).hasMatch()) {
-                out = {ImportResult::BadRow, 0, {}, r, names.at(i)};
-                return true;
+        SlipRow row = rows.at(r);
+        if (row.size() != names.size()) return refuse(ImportResult::BadRow, r, {}, {});
+        row[1] = twoDigitMonth(row.at(1));
+        for (int i = 0; i < names.size(); ++i) {
+            const QString &name = names.at(i);
+            if (isAmount(name)) {
+                const std::optional<QString> satang = wholeAmount(row.at(i));
+                if (!satang) return refuse(ImportResult::BadRow, r, name, row.at(i));
+                row[i] = *satang;
+                continue;
             }
+            const int width = widths.value(name, -1);
+            if (width >= 0 && row.at(i).size() > width)
+                return refuse(ImportResult::TooWide, r, name, row.at(i), width);
+        }
+        prepared << row;
     }
     return false;
 }
@@ -76,10 +91,49 @@ db::SqlText insertSql(const db::Connection &connection, const QList<SlipRow> &ro
 }
 }  // namespace
 
-ImportOutcome importSlips(db::Connection &connection, const QList<SlipRow> &rows, Repeat repeat,
+QHash<QString, int> publishedWidths(db::Connection &connection) {
+    QStringList texts;
+    for (const QString &c : columns())
+        if (!isAmount(c)) texts << c;
+    texts << u"h_name"_s << u"h_position"_s;
+    db::SqlText sql(connection);
+    sql.lit(u"SELECT ");
+    for (int i = 0; i < texts.size(); ++i) {
+        if (i) sql.lit(u",");
+        sql.ident(texts.at(i));
+    }
+    sql.lit(u" FROM apr_horizontal LIMIT 0");
+    db::Query q(connection);
+    q.setSql(sql);
+    q.open();
+    QHash<QString, int> widths;
+    for (const db::Field &f : q.fields())
+        widths.insert(f.orgName.isEmpty() ? f.name : f.orgName, int(f.length));
+    return widths;
+}
+
+std::optional<QString> wholeAmount(const QString &cell) {
+    static const QRegularExpression whole(u"^[+-]?[0-9]+$"_s);
+    const QString t = cell.trimmed();
+    if (t.isEmpty()) return u"0"_s;
+    if (!whole.match(t).hasMatch()) return std::nullopt;
+    bool ok = false;
+    const qlonglong n = t.toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return QString::number(n);
+}
+
+QString twoDigitMonth(const QString &month) {
+    const QString t = month.trimmed();
+    if (t.size() == 1 && t.at(0).isDigit() && t.at(0).unicode() < 128) return u"0"_s + t;
+    return month;
+}
+
+ImportOutcome importSlips(db::Connection &connection, const QList<SlipRow> &given, Repeat repeat,
                           const std::function<void(int inserted)> &progress) {
     ImportOutcome refused;
-    if (findBadRow(rows, refused)) return refused;
+    QList<SlipRow> rows;
+    if (prepareRows(given, publishedWidths(connection), rows, refused)) return refused;
     return db::inTransaction(connection, [&] {
         ImportOutcome out;
         if (repeat == Repeat::Refuse) {

@@ -213,6 +213,8 @@ private slots:
                 QVariantList cells{u"2569"_s, u"02"_s, u"31001%1"_s.arg(r, 8, 10, QLatin1Char('0')), u"นาย"_s,
                                    u"ทดสอบ%1"_s.arg(r)};
                 while (cells.size() < 13) cells << u"ข้อความ"_s;
+                cells[8] = u"06"_s;  // bank codes as wide as they are published
+                cells[10] = u"0123"_s;
                 cells << double(100 * r + 50);  // Column14 in satang: r baht 50 satang
                 writer.addRow(cells);
             }
@@ -233,6 +235,87 @@ private slots:
         QCOMPARE(scalar(u"SELECT CONCAT(fname, '|', mn_14) FROM slip_data WHERE cid='31001%1'"_s.arg(
                      rows - 1, 8, 10, QLatin1Char('0'))),
                  u"ทดสอบ%1|%2.5"_s.arg(rows - 1).arg(rows - 1));
+    }
+
+    // A workbook without every header field: one message, not "ready" first, and the counter back
+    // at 0 after a workbook that was ready.
+    void missingFieldOneMessage() {
+        ui::MessageRecorder rec;
+        TImportExcel2Frm form;
+        choose(form, rec, fixture(u"good.xls"_s));
+        QCOMPARE(form.cxSpinEdit1->value(), 3);
+        rec.clear();
+        choose(form, rec, fixture(u"missing.xls"_s));
+        QCOMPARE(rec.infos(), QStringList());
+        QCOMPARE(rec.errors().size(), 1);
+        QVERIFY2(rec.errors().front().contains(u"Column79"_s), qPrintable(rec.errors().front()));
+        QCOMPARE(form.cxSpinEdit1->value(), 0);
+        QVERIFY(!form.cxButton1->isEnabled());
+    }
+
+    // Values as a spreadsheet hands them over: amounts typed as text, the month as a number, fields
+    // in another order, and a text wider than its published column, refused with row, column, value
+    // and width.
+    void sheetValues_data() {
+        QTest::addColumn<int>("column");  // the ColumnN given `value` in the second row
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("swapped");     // Column2 written before Column1
+        QTest::addColumn<QString>("stored");   // the second row's year/month/cid/mn_14 afterwards
+        QTest::addColumn<QString>("refusal");  // or the error shown
+        QTest::newRow("an amount typed as text")
+            << 14 << QVariant(u"2534100"_s) << false << u"2569/01/3100100100202/25341"_s << QString();
+        QTest::newRow("a month as a number")
+            << 2 << QVariant(3.0) << false << u"2569/03/3100100100202/123.45"_s << QString();
+        QTest::newRow("Column1 and Column2 by name")
+            << 0 << QVariant() << true << u"2569/01/3100100100202/123.45"_s << QString();
+        QTest::newRow("a bank code wider than published")
+            << 9 << QVariant(u"006"_s) << false << QString()
+            << u"แผ่นงาน \"data\" แถวที่ 3 คอลัมน์ Column9: \"006\" ยาว 3 ตัวอักษร เกินกว่าที่ข้อมูลออนไลน์เก็บได้ 2"_s;
+        QTest::newRow("an amount as other text")
+            << 14 << QVariant(u"25341.00"_s) << false << QString()
+            << u"แผ่นงาน \"data\" แถวที่ 3 คอลัมน์ Column14: \"25341.00\" ไม่ใช่จำนวนเต็ม"_s;
+    }
+    void sheetValues() {
+        QFETCH(int, column);
+        QFETCH(QVariant, value);
+        QFETCH(bool, swapped);
+        QFETCH(QString, stored);
+        QFETCH(QString, refusal);
+        QList<xls::WorkbookWriter::Column> header;
+        QList<int> order;  // the ColumnN of each sheet column
+        for (int n = 1; n <= 79; ++n) order << n;
+        if (swapped) order.swapItemsAt(0, 1);
+        for (int n : order) header.append({u"Column%1"_s.arg(n), xls::WorkbookWriter::Format::General});
+        const QString path = dir.filePath(u"values.xls"_s);
+        {
+            xls::WorkbookWriter writer(path, header, 2, u"data"_s);
+            for (int r = 1; r <= 2; ++r) {
+                QMap<int, QVariant> cells{
+                    {1, u"2569"_s},  {2, u"01"_s}, {3, u"31001001002%1"_s.arg(r, 2, 10, QLatin1Char('0'))},
+                    {5, u"ทดสอบ"_s}, {9, u"06"_s}, {14, 12345.0}};
+                if (r == 2 && column > 0) cells[column] = value;
+                QVariantList row;
+                for (int n : order) row << cells.value(n);
+                writer.addRow(row);
+            }
+            writer.finish();
+        }
+        ui::MessageRecorder rec;
+        TImportExcel2Frm form;
+        choose(form, rec, path);
+        QTest::mouseClick(form.cxButton1, Qt::LeftButton);
+        if (refusal.isEmpty()) {
+            QCOMPARE(rec.errors(), QStringList());
+            QCOMPARE(rec.infos(), (QStringList{kReady, kDone}));
+            QCOMPARE(scalar(u"SELECT CONCAT_WS('/', pay_year, pay_month, cid, mn_14) FROM slip_data WHERE "
+                            "cid='3100100100202'"_s),
+                     stored);
+            return;
+        }
+        QCOMPARE(rec.errors().size(), 1);
+        QVERIFY2(rec.errors().front().contains(refusal), qPrintable(rec.errors().front()));
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM slip_data"_s), u"1"_s);
+        QVERIFY(form.cxButton1->isEnabled());
     }
 
     void periodAlreadyPresent() {

@@ -222,7 +222,11 @@ private slots:
         for (int r = 0; r < rows; ++r) data << slipRow(u"2569"_s, u"03"_s, r);
         if (bad == u"amount"_s) data.last()[13] = u"123.5"_s;
         if (bad == u"short"_s) data.last().removeLast();
-        if (bad == u"server"_s) data.last()[0] = u"25690000000"_s;  // wider than pay_year
+        if (bad == u"server"_s)  // only the server knows this row is wrong
+            slip.execute(
+                u"CREATE TRIGGER slip_block BEFORE INSERT ON slip_data FOR EACH ROW IF NEW.cid = '%1' "
+                "THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'row refused'; END IF"_s.arg(
+                    data.last().at(2)));
         const QString before = scalar(u"SELECT COUNT(*) FROM slip_data"_s);
         int heard = 0;
         const auto progress = [&](int inserted) { heard = inserted; };
@@ -253,6 +257,54 @@ private slots:
                  u"0"_s);
     }
 
+    // Each value the workbook hands over is read as it will be published: amounts as whole satang
+    // (text cells too), the month in two digits, and a text longer than its published column refused
+    // with its row, column, value and width before anything is written.
+    void importValues_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("result");      // salary::ImportResult
+        QTest::addColumn<QString>("stored");  // Imported: the column afterwards; TooWide: the width
+        const auto imported = int(salary::ImportResult::Imported), badRow = int(salary::ImportResult::BadRow),
+                   tooWide = int(salary::ImportResult::TooWide);
+        QTest::newRow("amount as text") << u"mn_14"_s << u"2534100"_s << imported << u"25341"_s;
+        QTest::newRow("amount as text with spaces and a sign")
+            << u"mn_78"_s << u" +2534105 "_s << imported << u"25341.05"_s;
+        QTest::newRow("a negative amount of satang") << u"mn_14"_s << u"-5"_s << imported << u"-0.05"_s;
+        QTest::newRow("an empty amount") << u"mn_14"_s << QString() << imported << u"0"_s;
+        QTest::newRow("an amount with a fraction") << u"mn_14"_s << u"12.5"_s << badRow << QString();
+        QTest::newRow("an amount of other text") << u"mn_14"_s << u"12O"_s << badRow << QString();
+        QTest::newRow("a month as a number") << u"pay_month"_s << u"3"_s << imported << u"03"_s;
+        QTest::newRow("a year in Thai digits") << u"pay_year"_s << u"๒๕๖๙"_s << imported << u"๒๕๖๙"_s;
+        QTest::newRow("a bank code of three") << u"bank_hcode"_s << u"006"_s << tooWide << u"2"_s;
+        QTest::newRow("a bank code of two") << u"bank_hcode"_s << u"06"_s << imported << u"06"_s;
+        QTest::newRow("a department of 81") << u"department"_s << QString(81, u'ก') << tooWide << u"80"_s;
+        QTest::newRow("a department of 80")
+            << u"department"_s << QString(80, u'ก') << imported << QString(80, u'ก');
+        QTest::newRow("a text money column of 21") << u"mn_60"_s << QString(21, u'ท') << tooWide << u"20"_s;
+        QTest::newRow("mn_79 of 9") << u"mn_79"_s << u"R00000001"_s << tooWide << u"8"_s;
+    }
+    void importValues() {
+        QFETCH(QString, column);
+        QFETCH(QString, value);
+        QFETCH(int, result);
+        QFETCH(QString, stored);
+        reset();
+        QList<salary::SlipRow> data{slipRow(u"2569"_s, u"04"_s, 1), slipRow(u"2569"_s, u"04"_s, 2)};
+        data.last()[int(salary::columns().indexOf(column))] = value;
+        const salary::ImportOutcome out = salary::importSlips(slip, data, salary::Repeat::Refuse);
+        QCOMPARE(int(out.result), result);
+        if (out.result == salary::ImportResult::Imported) {
+            QCOMPARE(scalar(u"SELECT %1 FROM slip_data WHERE cid='3100100000002'"_s.arg(column)), stored);
+            return;
+        }
+        QCOMPARE(out.badRow, 1);
+        QCOMPARE(out.badColumn, column);
+        QCOMPARE(out.badValue, value);
+        QCOMPARE(out.width, stored.isEmpty() ? 0 : stored.toInt());
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM slip_data"_s), u"8"_s);
+    }
+
     // A period already in slip_data is refused unless the operator asked to import it again.
     void importPeriodPresent_data() {
         QTest::addColumn<QStringList>("months");  // of the rows imported, year 2569
@@ -263,6 +315,7 @@ private slots:
         QTest::newRow("a waiting period imported twice") << QStringList{u"02"_s} << false << u"2569/02/3"_s;
         QTest::newRow("one of two periods present")
             << QStringList{u"03"_s, u"02"_s} << false << u"2569/02/3"_s;
+        QTest::newRow("a month given as a number") << QStringList{u"2"_s} << false << u"2569/02/3"_s;
         QTest::newRow("imported again when asked") << QStringList{u"02"_s} << true << QString();
     }
     void importPeriodPresent() {

@@ -41,7 +41,11 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("expected");
         QTest::newRow("0") << u"0"_s << u"0"_s;
-        QTest::newRow("5: one digit is not read") << u"5"_s << u"0"_s;
+        QTest::newRow("5") << u"5"_s << u"0.05"_s;
+        QTest::newRow("-5") << u"-5"_s << u"-0.05"_s;
+        QTest::newRow("-100") << u"-100"_s << u"-1"_s;
+        QTest::newRow("12345") << u"12345"_s << u"123.45"_s;
+        QTest::newRow("-12345") << u"-12345"_s << u"-123.45"_s;
         QTest::newRow("05") << u"05"_s << u"0.05"_s;
         QTest::newRow("50") << u"50"_s << u"0.5"_s;
         QTest::newRow("100") << u"100"_s << u"1"_s;
@@ -74,9 +78,7 @@ private slots:
 
     void statementText() {
         const QString sql = salary::normalisationStatement();
-        QVERIFY(sql.startsWith(
-            u"UPDATE slip_data SET mn_14=ROUND(if(LENGTH(mn_14)>1,concat(LEFT(mn_14,LENGTH(mn_14)-2),'.',"
-            "RIGHT(mn_14,2)),'0.00'),2),"_s));
+        QVERIFY(sql.startsWith(u"UPDATE slip_data SET mn_14=ROUND(IF(LENGTH(mn_14)>0,mn_14/100,0),2),"_s));
         QVERIFY(sql.endsWith(u",chk_score='Y' WHERE chk_score='N'"_s));
         const QString expr = salary::monthNameExpression(u"month_name"_s, true);
         QVERIFY(expr.startsWith(u"IF(pay_month = 01,'มกราคม',\r\n"_s));
