@@ -1,16 +1,19 @@
-// libFuzzer target for the workbook reader: any bytes as an .xls file, opened for the sheet "data"
-// as the salary import does, then every cell read as text, as null and as a whole number. A file
-// the reader refuses must end in ReadError; anything else (a crash, a sanitizer report, another
-// exception) is a finding.
+// libFuzzer target for the workbook reader program's reading code: any bytes as an .xls file, its
+// sheet "data" (as the salary import asks) and "Sheet1" encoded as the program encodes them, the
+// answer read back as the application reads it, and every cell decoded. The same bytes are also
+// read back as if a reader had answered with them, since the application takes whatever comes. A
+// file the reader refuses must end in ReadError and an answer of another form in a failed parse;
+// anything else (a crash, a sanitizer report, another exception) is a finding.
 #include <unistd.h>
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QFile>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/xls/FreexlSheet.h"
+#include "platform/xls/SheetStream.h"
 #include "platform/xls/WorkbookReader.h"
 
 namespace {
@@ -20,39 +23,39 @@ QString scratchPath() {
     return path;
 }
 
-void readAll(const xls::WorkbookReader &reader) {
+void readAll(const QByteArray &answer) {
+    xls::EncodedSheet sheet;
+    if (!sheet.parse(answer) || sheet.refused()) return;
     // The first rows and columns are enough to reach every cell kind; the whole sheet would be slow.
-    const int rows = std::min(reader.rowCount(), 100);
-    const int columns = std::min(reader.columnCount(), 90);
+    const int rows = std::min(sheet.rows(), 100);
+    const int columns = std::min(sheet.columns(), 90);
     for (int r = -1; r <= rows; ++r)
-        for (int c = -1; c <= columns; ++c) {
-            (void)reader.isNull(r, c);
-            (void)reader.text(r, c);
-            try {
-                (void)reader.wholeNumber(r, c);
-            } catch (const xls::ReadError &) {
-            }
-        }
-    try {
-        reader.requireFields({QStringLiteral("Column1"), QStringLiteral("Column79")});
-    } catch (const xls::ReadError &) {
-    }
+        for (int c = -1; c <= columns; ++c) (void)sheet.cell(r, c);
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    readAll(bytes);
     {
         QFile file(scratchPath());
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
-        file.write(reinterpret_cast<const char *>(data), qint64(size));
+        file.write(bytes);
     }
     for (const char *sheet : {"data", "Sheet1"}) {
+        QByteArray answer;
+        xls::SheetEncoder out([&answer](const char *d, qsizetype n) {
+            answer.append(d, n);
+            return true;
+        });
         try {
-            const xls::WorkbookReader reader(scratchPath(), QString::fromLatin1(sheet));
-            readAll(reader);
-        } catch (const xls::ReadError &) {
+            xls::encodeSheet(scratchPath(), QString::fromLatin1(sheet), out);
+        } catch (const xls::ReadError &e) {
             // refused with a message: the expected outcome for damaged input
+            out.refusal(e.message());
         }
+        out.finish();
+        readAll(answer);
     }
     return 0;
 }

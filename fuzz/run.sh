@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Usage: bash fuzz/run.sh [RUNS]
-# Builds the workbook reader's libFuzzer target with clang under AddressSanitizer and
-# UndefinedBehaviorSanitizer (needs clang; not part of CI), seeds it with the workbooks of the tests
-# and the demo, and runs it for a fixed number of executions (default 20000) in a forked child, going
-# on after a finding so the run always ends with its counts. FreeXL itself is the system library, not
-# instrumented: a fault inside it shows where ASan intercepts its calls (memcpy, iconv, ...).
-# freexl-iconv-stack-underflow.xls beside this script is such a finding inside FreeXL 1.0.6's
-# freexl_open (an iconv call on a stack buffer, reported as stack-buffer-underflow); it is kept as
-# evidence for the library's maintainers, not opened by the test suites (a sanitized build aborts).
+# Builds the libFuzzer target of the workbook reader program's reading code (platform/xls/FreexlSheet,
+# what tools/xls_reader.cpp runs, and SheetStream, how the application reads its answer) with clang
+# under AddressSanitizer and UndefinedBehaviorSanitizer (needs clang; not part of CI), seeds it with
+# the workbooks of the tests and the demo, and runs it for a fixed number of executions (default
+# 20000) in a forked child, going on after a finding so the run always ends with its counts. FreeXL
+# itself is the system library, not instrumented: a fault inside it shows where ASan intercepts its
+# calls (memcpy, iconv, ...). FreeXL 1.0.6 has such faults in freexl_open that no check of ours can
+# avoid, which is why it runs in a program of its own: there a crash is a refused file.
+# freexl-iconv-stack-underflow.xls beside this script is one (an iconv call on a stack buffer,
+# reported as stack-buffer-underflow); tests/platform/xls/fixtures/freexl-open-segfault.xls, found by
+# the same run, crashes even without a sanitizer, and the reader tests feed it to the program.
 # Findings (crash-*, leak-*, timeout-*) land in build-fuzz/findings; the corpus grows in build-fuzz/corpus.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -28,7 +31,7 @@ for f in tests/salary/fixtures/malformed/*.xls; do [[ -f "$f" ]] && cp "$f" "$OU
 "$CXX" -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -fno-omit-frame-pointer -fPIC -DQT_NO_CAST_FROM_ASCII -I"$ROOT" \
   $(pkg-config --cflags Qt6Core freexl) \
-  fuzz/fuzz_workbookreader.cpp platform/xls/WorkbookReader.cpp \
+  fuzz/fuzz_workbookreader.cpp platform/xls/FreexlSheet.cpp platform/xls/SheetStream.cpp \
   $(pkg-config --libs Qt6Core freexl) -o "$OUT/fuzz_workbookreader"
 
 cd "$OUT"

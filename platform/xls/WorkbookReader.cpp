@@ -1,69 +1,111 @@
 #include "platform/xls/WorkbookReader.h"
 
-#include <freexl.h>
-
-#include <QFile>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
 
 namespace xls {
 
-struct WorkbookReader::Cell {
-    enum Kind { Null, Number, Text } kind = Null;
-    double number = 0;
-    bool integral = false;  // stored as an integer (FreeXL's INT), not as a double
-    QString text;
-};
+namespace {
+// More than any real sheet gives (a full sheet of short texts is far less): a reader that goes on
+// writing is stopped before it fills the application's memory.
+constexpr qsizetype kMaxAnswer = qsizetype(512) << 20;
 
-WorkbookReader::WorkbookReader(const QString &path, const QString &sheet) : sheet_(sheet) {
+QString programFileName() {
+#if defined(Q_OS_WIN)
+    return u"varnel-xls-reader.exe"_s;
+#else
+    return u"varnel-xls-reader"_s;
+#endif
+}
+
+bool runnable(const QString &path) {
+    const QFileInfo f(path);
+    return f.isFile() && f.isExecutable();
+}
+
+// Runs the reader program on the file and gives its complete answer; a crash, a failure, the time
+// limit or an answer too large is a ReadError naming the file.
+QByteArray runReader(const ReaderProgram &program, const QString &path, const QString &sheet) {
+    const QString name = QFileInfo(path).fileName();
+    const auto failed = [&](const QString &why) {
+        return ReadError(WorkbookReader::unreadableMessage(name) + u"\n("_s + why + u")"_s);
+    };
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.setStandardInputFile(QProcess::nullDevice());
+    child.start(program.path, {path, sheet}, QIODevice::ReadOnly);
+    if (!child.waitForStarted())
+        throw ReadError(u"ไม่สามารถเปิดโปรแกรมอ่านไฟล์ Excel (%1) ได้ กรุณาติดตั้งโปรแกรมใหม่"_s.arg(program.path));
+    const QDeadlineTimer deadline(program.timeLimitMs);
+    QByteArray answer;
+    for (;;) {
+        answer += child.readAllStandardOutput();
+        if (answer.size() > kMaxAnswer) {
+            child.kill();
+            child.waitForFinished();
+            throw failed(u"ข้อมูลในไฟล์มากเกินกว่าที่อ่านได้"_s);
+        }
+        if (child.state() == QProcess::NotRunning) break;
+        if (deadline.hasExpired()) {
+            child.kill();
+            child.waitForFinished();
+            throw failed(u"อ่านไฟล์นานเกิน %1 วินาที"_s.arg(program.timeLimitMs / 1000.0));
+        }
+        child.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+    }
+    if (child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0)
+        throw failed(u"โปรแกรมอ่านไฟล์หยุดทำงานกลางคัน"_s);
+    return answer;
+}
+
+// Doubles hold every whole number up to 2^53 exactly; beyond it a "whole" value may be rounded.
+constexpr double kExactLimit = 9007199254740992.0;
+bool whole(double d) {
+    return std::isfinite(d) && std::fabs(d) < kExactLimit && d == std::floor(d);
+}
+}  // namespace
+
+ReaderProgram ReaderProgram::standard() {
+    ReaderProgram program;
+    program.path = qEnvironmentVariable("VARNEL_XLS_READER");
+    if (!program.path.isEmpty()) return program;
+    const QString beside = QCoreApplication::instance()
+                               ? QDir(QCoreApplication::applicationDirPath()).filePath(programFileName())
+                               : programFileName();
+    program.path = beside;
+#ifdef VARNEL_XLS_READER_BUILT
+    if (!runnable(beside) && runnable(QStringLiteral(VARNEL_XLS_READER_BUILT)))
+        program.path = QStringLiteral(VARNEL_XLS_READER_BUILT);
+#endif
+    return program;
+}
+
+WorkbookReader::WorkbookReader(const QString &path, const QString &sheet)
+    : WorkbookReader(path, sheet, ReaderProgram::standard()) {}
+
+WorkbookReader::WorkbookReader(const QString &path, const QString &sheet, const ReaderProgram &program)
+    : sheet_(sheet) {
     const QString name = QFileInfo(path).fileName();
     if (!QFileInfo(path).isFile()) throw ReadError(u"ไม่พบไฟล์ %1"_s.arg(path));
-    const int opened = freexl_open(QFile::encodeName(path).constData(), &handle_);
-    const QString unreadable = u"ไม่สามารถอ่านไฟล์ %1 ได้ ไฟล์ต้องเป็น Excel 97-2003 (.xls) ที่ไม่เสียหาย"_s.arg(name);
-    if (opened != FREEXL_OK) {
-        freexl_close(handle_);  // FreeXL expects a close even after a failed open
-        handle_ = nullptr;
-        throw ReadError(unreadable);
-    }
-    try {
-        unsigned int info = 0;
-        // An encrypted workbook opens, but its cells would be noise.
-        if (freexl_get_info(handle_, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info != FREEXL_BIFF_PLAIN)
-            throw ReadError(u"ไฟล์ %1 ถูกป้องกันด้วยรหัสผ่าน กรุณาบันทึกเป็นไฟล์ที่ไม่มีรหัสผ่านก่อน"_s.arg(name));
-        unsigned int sheets = 0;
-        if (freexl_get_info(handle_, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK)
-            throw ReadError(unreadable);
-        int found = -1;
-        for (unsigned int i = 0; i < sheets && found < 0; ++i) {
-            const char *sheetName = nullptr;
-            if (freexl_get_worksheet_name(handle_, static_cast<unsigned short>(i), &sheetName) == FREEXL_OK &&
-                sheetName && QString::fromUtf8(sheetName).compare(sheet, Qt::CaseInsensitive) == 0)
-                found = int(i);
-        }
-        if (found < 0) throw ReadError(u"ไม่พบแผ่นงาน (Sheet) ชื่อ \"%1\" ในไฟล์ %2"_s.arg(sheet, name));
-        unsigned int rows = 0;
-        unsigned short columns = 0;
-        if (freexl_select_active_worksheet(handle_, static_cast<unsigned short>(found)) != FREEXL_OK ||
-            freexl_worksheet_dimensions(handle_, &rows, &columns) != FREEXL_OK)
-            throw ReadError(unreadable);
-        // Excel 97-2003 holds at most 65,536 rows and 256 columns; more is a damaged file.
-        if (rows > 65536 || columns > 256) throw ReadError(unreadable);
-        rows_ = rows > 0 ? int(rows) - 1 : 0;
-        for (int c = 0; c < int(columns); ++c) {
-            const Cell head = cell(0, c);
-            fields_ << (head.kind == Cell::Text ? head.text.trimmed() : text(-1, c));
-        }
-    } catch (...) {
-        freexl_close(handle_);
-        throw;
+    if (!runnable(program.path))
+        throw ReadError(u"ไม่พบโปรแกรมอ่านไฟล์ Excel (%1) กรุณาติดตั้งโปรแกรมใหม่"_s.arg(program.path));
+    if (!cells_.parse(runReader(program, path, sheet)))
+        throw ReadError(unreadableMessage(name) + u"\n(โปรแกรมอ่านไฟล์ส่งข้อมูลที่ไม่ถูกต้อง)"_s);
+    if (cells_.refused()) throw ReadError(cells_.refusal());
+    rows_ = cells_.rows() > 0 ? cells_.rows() - 1 : 0;
+    for (int c = 0; c < cells_.columns(); ++c) {
+        const SheetCell head = cell(-1, c);
+        fields_ << (head.kind == SheetCell::Text ? head.text.trimmed() : text(-1, c));
     }
 }
 
-WorkbookReader::~WorkbookReader() {
-    freexl_close(handle_);
-}
+WorkbookReader::~WorkbookReader() = default;
 
 void WorkbookReader::requireFields(const QStringList &names) const {
     QStringList missing;
@@ -77,58 +119,23 @@ void WorkbookReader::requireFields(const QStringList &names) const {
                         .arg(shown, names.first(), names.last()));
 }
 
-WorkbookReader::Cell WorkbookReader::cell(unsigned int sheetRowIndex, int column) const {
-    Cell out;
-    if (column < 0 || column >= 256) return out;
-    FreeXL_CellValue value;
-    if (freexl_get_cell_value(handle_, sheetRowIndex, static_cast<unsigned short>(column), &value) !=
-        FREEXL_OK)
-        return out;
-    switch (value.type) {
-        case FREEXL_CELL_INT:
-            out.kind = Cell::Number;
-            out.number = value.value.int_value;
-            out.integral = true;
-            break;
-        case FREEXL_CELL_DOUBLE:
-            out.kind = Cell::Number;
-            out.number = value.value.double_value;
-            break;
-        case FREEXL_CELL_TEXT:
-        case FREEXL_CELL_SST_TEXT:
-        case FREEXL_CELL_DATE:
-        case FREEXL_CELL_DATETIME:
-        case FREEXL_CELL_TIME:
-            out.text = value.value.text_value ? QString::fromUtf8(value.value.text_value) : QString();
-            out.kind = out.text.isEmpty() ? Cell::Null : Cell::Text;
-            break;
-        default:
-            break;
-    }
-    return out;
+SheetCell WorkbookReader::cell(int row, int column) const {
+    return cells_.cell(row + 1, column);
 }
-
-namespace {
-// Doubles hold every whole number up to 2^53 exactly; beyond it a "whole" value may be rounded.
-constexpr double kExactLimit = 9007199254740992.0;
-bool whole(double d) {
-    return std::isfinite(d) && std::fabs(d) < kExactLimit && d == std::floor(d);
-}
-}  // namespace
 
 bool WorkbookReader::isNull(int row, int column) const {
-    return row < -1 || row >= rows_ || cell(unsigned(row + 1), column).kind == Cell::Null;
+    return row < -1 || row >= rows_ || cell(row, column).kind == SheetCell::Null;
 }
 
 QString WorkbookReader::text(int row, int column) const {
     if (row < -1 || row >= rows_) return {};
-    const Cell c = cell(unsigned(row + 1), column);
+    const SheetCell c = cell(row, column);
     switch (c.kind) {
-        case Cell::Null:
+        case SheetCell::Null:
             return {};
-        case Cell::Text:
+        case SheetCell::Text:
             return c.text;
-        case Cell::Number:
+        case SheetCell::Number:
             if (whole(c.number)) return QString::number(qlonglong(c.number));
             return QString::number(c.number, 'g', 15);
     }
@@ -137,12 +144,13 @@ QString WorkbookReader::text(int row, int column) const {
 
 qlonglong WorkbookReader::wholeNumber(int row, int column) const {
     if (row < 0 || row >= rows_) return 0;
-    const Cell c = cell(unsigned(row + 1), column);
+    const SheetCell c = cell(row, column);
     const QString field =
         column >= 0 && column < fields_.size() ? fields_.at(column) : u"%1"_s.arg(column + 1);
     const QString where = u"แผ่นงาน \"%1\" แถวที่ %2 คอลัมน์ %3"_s.arg(sheet_).arg(sheetRow(row)).arg(field);
-    if (c.kind == Cell::Null) return 0;
-    if (c.kind == Cell::Text) throw ReadError(u"%1: \"%2\" ไม่ใช่ตัวเลขจำนวนเต็ม"_s.arg(where, c.text.left(40)));
+    if (c.kind == SheetCell::Null) return 0;
+    if (c.kind == SheetCell::Text)
+        throw ReadError(u"%1: \"%2\" ไม่ใช่ตัวเลขจำนวนเต็ม"_s.arg(where, c.text.left(40)));
     if (!whole(c.number))
         throw ReadError(u"%1: %2 ไม่ใช่จำนวนเต็ม (จำนวนเงินต้องเป็นสตางค์ ไม่มีทศนิยม)"_s.arg(where).arg(
             QString::number(c.number, 'g', 15)));

@@ -1,10 +1,14 @@
 #pragma once
-// Reads an Excel 97-2003 workbook (.xls) through FreeXL and gives one sheet as a table: the first
-// row names the fields, every further row is a record. Cells are read from FreeXL's own copy on
-// demand, so a sheet shown in a grid is held in memory once.
+// Reads an Excel 97-2003 workbook (.xls) and gives one sheet as a table: the first row names the
+// fields, every further row is a record. FreeXL reads the file in a program of its own
+// (varnel-xls-reader, beside this one), limited in time and memory: FreeXL can crash on a damaged
+// file, and then only that program ends. It hands the sheet back in the form of SheetStream.h, kept
+// encoded and decoded a cell at a time, so a sheet shown in a grid is held in memory once.
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
+
+#include "platform/xls/SheetStream.h"
 
 namespace xls {
 
@@ -20,10 +24,21 @@ private:
     QString message_;
 };
 
+// The reader program and how long it may take.
+struct ReaderProgram {
+    QString path;
+    int timeLimitMs = 60000;
+    // $VARNEL_XLS_READER when set, else varnel-xls-reader beside the running program, else the one
+    // built with this program (tests and benchmarks run from folders of their own).
+    static ReaderProgram standard();
+};
+
 class WorkbookReader {
 public:
-    // Opens the file and selects the sheet named `sheet`; throws ReadError.
+    // Reads the sheet named `sheet` of the file through the reader program; throws ReadError, also
+    // when the program crashes, runs out of time or memory, or answers with anything but a sheet.
     WorkbookReader(const QString &path, const QString &sheet);
+    WorkbookReader(const QString &path, const QString &sheet, const ReaderProgram &program);
     ~WorkbookReader();
     WorkbookReader(const WorkbookReader &) = delete;
     WorkbookReader &operator=(const WorkbookReader &) = delete;
@@ -47,11 +62,15 @@ public:
     // The row number the spreadsheet program shows for record `row`.
     static int sheetRow(int row) { return row + 2; }
 
-private:
-    struct Cell;
-    Cell cell(unsigned int sheetRowIndex, int column) const;
+    // "The file cannot be read", naming the file.
+    static QString unreadableMessage(const QString &fileName) {
+        return QStringLiteral("ไม่สามารถอ่านไฟล์ %1 ได้ ไฟล์ต้องเป็น Excel 97-2003 (.xls) ที่ไม่เสียหาย").arg(fileName);
+    }
 
-    const void *handle_ = nullptr;
+private:
+    SheetCell cell(int row, int column) const;
+
+    EncodedSheet cells_;
     QString sheet_;
     QStringList fields_;
     int rows_ = 0;

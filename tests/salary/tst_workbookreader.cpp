@@ -88,6 +88,14 @@ private slots:
                                    << u"ไม่สามารถอ่านไฟล์ scrambled.xls ได้"_s;
         QTest::newRow("no sheet data")
             << fixture(u"othersheet.xls"_s) << u"ไม่พบแผ่นงาน (Sheet) ชื่อ \"data\" ในไฟล์ othersheet.xls"_s;
+        // Workbooks the fuzz run found: FreeXL 1.0.6 reads out of bounds inside freexl_open, the first
+        // into unmapped memory (a crash with or without a sanitizer), the second on the stack.
+        QTest::newRow("crashes FreeXL")
+            << testdb::sourcePath(u"tests/platform/xls/fixtures/freexl-open-segfault.xls"_s)
+            << u"ไม่สามารถอ่านไฟล์ freexl-open-segfault.xls ได้"_s;
+        QTest::newRow("FreeXL reads past a stack buffer")
+            << testdb::sourcePath(u"fuzz/freexl-iconv-stack-underflow.xls"_s)
+            << u"ไม่สามารถอ่านไฟล์ freexl-iconv-stack-underflow.xls ได้"_s;
     }
     void unusableFile() {
         QFETCH(QString, path);
@@ -98,6 +106,9 @@ private slots:
         } catch (const xls::ReadError &e) {
             QVERIFY2(e.message().startsWith(message), qPrintable(e.message()));
         }
+        // The program goes on reading.
+        xls::WorkbookReader next(fixture(u"good.xls"_s), u"data"_s);
+        QCOMPARE(next.rowCount(), 3);
     }
 
     void missingHeaderField() {

@@ -1,0 +1,187 @@
+#include "platform/xls/SheetStream.h"
+
+#include <QtEndian>
+#include <cstring>
+
+namespace xls {
+
+namespace {
+constexpr char kMagic[] = "VXR1";
+constexpr qsizetype kMagicSize = 4;
+constexpr qsizetype kFlushAt = 1 << 16;
+enum Tag : char { TagNull = 0, TagNumber = 1, TagText = 2 };
+
+void putU32(QByteArray &out, quint32 v) {
+    char b[4];
+    qToLittleEndian(v, b);
+    out.append(b, 4);
+}
+
+// Reads forward through the stream; every read checks that the bytes are there.
+class Cursor {
+public:
+    Cursor(const QByteArray &bytes, qsizetype at) : bytes_(bytes), at_(at) {}
+    qsizetype at() const { return at_; }
+    bool atEnd() const { return at_ == bytes_.size(); }
+    bool has(qsizetype n) const { return n >= 0 && bytes_.size() - at_ >= n; }
+    bool u8(quint8 &v) {
+        if (!has(1)) return false;
+        v = quint8(bytes_.at(at_++));
+        return true;
+    }
+    bool u16(quint16 &v) {
+        if (!has(2)) return false;
+        v = qFromLittleEndian<quint16>(bytes_.constData() + at_);
+        at_ += 2;
+        return true;
+    }
+    bool u32(quint32 &v) {
+        if (!has(4)) return false;
+        v = qFromLittleEndian<quint32>(bytes_.constData() + at_);
+        at_ += 4;
+        return true;
+    }
+    bool skip(qsizetype n) {
+        if (!has(n)) return false;
+        at_ += n;
+        return true;
+    }
+    const char *data() const { return bytes_.constData() + at_; }
+    // Steps over one cell; false for an unknown tag or a cell cut short.
+    bool skipCell() {
+        quint8 tag = 0;
+        if (!u8(tag)) return false;
+        switch (tag) {
+            case TagNull:
+                return true;
+            case TagNumber:
+                return skip(8);
+            case TagText: {
+                quint32 length = 0;
+                return u32(length) && skip(qsizetype(length));
+            }
+            default:
+                return false;
+        }
+    }
+
+private:
+    const QByteArray &bytes_;
+    qsizetype at_;
+};
+}  // namespace
+
+SheetEncoder::SheetEncoder(Sink sink) : sink_(std::move(sink)) {
+    buffer_.append(kMagic, kMagicSize);
+}
+
+void SheetEncoder::refusal(const QString &message) {
+    const QByteArray utf8 = message.toUtf8();
+    buffer_.append('E');
+    putU32(buffer_, quint32(utf8.size()));
+    buffer_.append(utf8);
+}
+
+void SheetEncoder::begin(quint32 rows, quint16 columns) {
+    buffer_.append('S');
+    putU32(buffer_, rows);
+    char b[2];
+    qToLittleEndian(columns, b);
+    buffer_.append(b, 2);
+}
+
+void SheetEncoder::null() {
+    buffer_.append(char(TagNull));
+    flushIfFull();
+}
+
+void SheetEncoder::number(double value) {
+    buffer_.append(char(TagNumber));
+    quint64 bits = 0;
+    static_assert(sizeof bits == sizeof value);
+    std::memcpy(&bits, &value, sizeof bits);
+    char b[8];
+    qToLittleEndian(bits, b);
+    buffer_.append(b, 8);
+    flushIfFull();
+}
+
+void SheetEncoder::text(const QByteArray &utf8) {
+    buffer_.append(char(TagText));
+    putU32(buffer_, quint32(utf8.size()));
+    buffer_.append(utf8);
+    flushIfFull();
+}
+
+void SheetEncoder::flushIfFull() {
+    if (buffer_.size() < kFlushAt) return;
+    ok_ = ok_ && sink_(buffer_.constData(), buffer_.size());
+    buffer_.clear();
+}
+
+bool SheetEncoder::finish() {
+    if (!buffer_.isEmpty()) ok_ = ok_ && sink_(buffer_.constData(), buffer_.size());
+    buffer_.clear();
+    return ok_;
+}
+
+bool EncodedSheet::parse(QByteArray bytes) {
+    *this = EncodedSheet();
+    bytes_ = std::move(bytes);
+    if (bytes_.size() < kMagicSize + 1 || std::memcmp(bytes_.constData(), kMagic, kMagicSize) != 0)
+        return false;
+    Cursor in(bytes_, kMagicSize);
+    quint8 kind = 0;
+    in.u8(kind);
+    if (kind == 'E') {
+        quint32 length = 0;
+        if (!in.u32(length) || !in.has(qsizetype(length))) return false;
+        const char *text = in.data();
+        in.skip(qsizetype(length));
+        if (!in.atEnd() || length == 0) return false;
+        refused_ = true;
+        refusal_ = QString::fromUtf8(text, qsizetype(length));
+        bytes_.clear();
+        return true;
+    }
+    if (kind != 'S') return false;
+    quint32 rows = 0;
+    quint16 columns = 0;
+    if (!in.u32(rows) || !in.u16(columns) || rows > kMaxSheetRows || columns > kMaxSheetColumns) return false;
+    // Every cell takes a byte at least: a count the bytes cannot hold is refused before the index grows.
+    if (!in.has(qsizetype(rows) * columns)) return false;
+    QList<qsizetype> starts;
+    starts.reserve(rows);
+    for (quint32 r = 0; r < rows; ++r) {
+        starts << in.at();
+        for (quint16 c = 0; c < columns; ++c)
+            if (!in.skipCell()) return false;
+    }
+    if (!in.atEnd()) return false;
+    rowStart_ = std::move(starts);
+    columns_ = columns;
+    return true;
+}
+
+SheetCell EncodedSheet::cell(int row, int column) const {
+    SheetCell out;
+    if (row < 0 || row >= rows() || column < 0 || column >= columns_) return out;
+    Cursor in(bytes_, rowStart_.at(row));
+    for (int c = 0; c < column; ++c) in.skipCell();
+    // parse() checked every cell, so what follows reads whole.
+    quint8 tag = 0;
+    in.u8(tag);
+    if (tag == TagNumber) {
+        const quint64 bits = qFromLittleEndian<quint64>(in.data());
+        out.kind = SheetCell::Number;
+        std::memcpy(&out.number, &bits, sizeof bits);
+    } else if (tag == TagText) {
+        quint32 length = 0;
+        in.u32(length);
+        out.text = QString::fromUtf8(in.data(), qsizetype(length));
+        out.kind = out.text.isEmpty() ? SheetCell::Null : SheetCell::Text;
+    }
+    return out;
+}
+
+}  // namespace xls

@@ -1,0 +1,203 @@
+// The workbook reader's own program: its answer checked byte by byte, a reader that crashes, is
+// killed, fails, hangs or answers with anything but a sheet reported as a file that cannot be read,
+// and the application going on. This test program doubles as such a misbehaving reader: started
+// with a sheet name "fake:<how>" it answers as <how> says instead of running its tests.
+#include <QtTest>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "platform/xls/SheetStream.h"
+#include "platform/xls/WorkbookReader.h"
+#include "tests/support/TestDb.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QByteArray encoded(const std::function<void(xls::SheetEncoder &)> &write) {
+    QByteArray out;
+    xls::SheetEncoder encoder([&out](const char *data, qsizetype size) {
+        out.append(data, size);
+        return true;
+    });
+    write(encoder);
+    encoder.finish();
+    return out;
+}
+
+// A sheet of two rows and two columns: a header and one record.
+QByteArray smallSheet() {
+    return encoded([](xls::SheetEncoder &e) {
+        e.begin(2, 2);
+        e.text("Column1");
+        e.text("Column2");
+        e.number(2569);
+        e.null();
+    });
+}
+
+int fakeReader(const char *how) {
+    const QByteArray answer = smallSheet();
+    const auto put = [](const QByteArray &bytes) {
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+        std::fflush(stdout);
+    };
+    if (std::strcmp(how, "garbage") == 0) {
+        put("Column1,Column2\n2569,\n");
+        return 0;
+    }
+    if (std::strcmp(how, "cut short") == 0) {
+        put(answer.left(answer.size() - 1));
+        return 0;
+    }
+    if (std::strcmp(how, "killed") == 0) {
+        put(answer.left(answer.size() / 2));
+#ifdef SIGKILL
+        std::raise(SIGKILL);
+#endif
+        std::abort();
+    }
+    if (std::strcmp(how, "fails") == 0) {
+        put(answer);
+        return 1;
+    }
+    if (std::strcmp(how, "hangs") == 0)
+        for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+    put(answer);  // "sheet": a good answer
+    return 0;
+}
+
+QString unreadable(const QString &file) {
+    return xls::WorkbookReader::unreadableMessage(file);
+}
+}  // namespace
+
+class TestXlsReader : public QObject {
+    Q_OBJECT
+    const QString good = testdb::sourcePath(u"tests/salary/fixtures/good.xls"_s);
+    xls::ReaderProgram self{QCoreApplication::applicationFilePath()};
+
+    QString readError(const QString &path, const QString &sheet, const xls::ReaderProgram &program) {
+        try {
+            xls::WorkbookReader book(path, sheet, program);
+        } catch (const xls::ReadError &e) {
+            return e.message();
+        }
+        return u"<read>"_s;
+    }
+
+private slots:
+    void answerRoundTrip() {
+        xls::EncodedSheet sheet;
+        QVERIFY(sheet.parse(smallSheet()));
+        QVERIFY(!sheet.refused());
+        QCOMPARE(sheet.rows(), 2);
+        QCOMPARE(sheet.columns(), 2);
+        QCOMPARE(sheet.cell(0, 1).text, u"Column2"_s);
+        QCOMPARE(sheet.cell(1, 0).kind, xls::SheetCell::Number);
+        QCOMPARE(sheet.cell(1, 0).number, 2569.0);
+        QCOMPARE(sheet.cell(1, 1).kind, xls::SheetCell::Null);
+        QCOMPARE(sheet.cell(2, 0).kind, xls::SheetCell::Null);  // outside the sheet
+        QCOMPARE(sheet.cell(0, -1).kind, xls::SheetCell::Null);
+
+        QVERIFY(sheet.parse(encoded([](xls::SheetEncoder &e) { e.refusal(u"ไม่พบแผ่นงาน"_s); })));
+        QVERIFY(sheet.refused());
+        QCOMPARE(sheet.refusal(), u"ไม่พบแผ่นงาน"_s);
+    }
+
+    void answerNotASheet_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray good = smallSheet();
+        QByteArray badTag = good;
+        badTag[good.size() - 1] = char(7);  // the last cell's tag
+        QByteArray longText = good;
+        longText[15] = char(0x7f);  // the first text's length, beyond the answer
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("other magic") << QByteArray("VXR2").append(good.mid(4));
+        QTest::newRow("unknown kind") << QByteArray("VXR1X");
+        QTest::newRow("a cell short") << good.left(good.size() - 1);
+        QTest::newRow("bytes after the last cell") << QByteArray(good).append(char(0));
+        QTest::newRow("unknown cell tag") << badTag;
+        QTest::newRow("text longer than the answer") << longText;
+        QTest::newRow("more rows than a sheet holds")
+            << encoded([](xls::SheetEncoder &e) { e.begin(xls::kMaxSheetRows + 1, 0); });
+        QTest::newRow("more columns than a sheet holds")
+            << encoded([](xls::SheetEncoder &e) { e.begin(0, quint16(xls::kMaxSheetColumns + 1)); });
+        QTest::newRow("refusal without a message") << encoded([](xls::SheetEncoder &e) { e.refusal({}); });
+        QTest::newRow("refusal cut short")
+            << encoded([](xls::SheetEncoder &e) { e.refusal(u"ไม่พบไฟล์"_s); }).chopped(1);
+    }
+    void answerNotASheet() {
+        QFETCH(QByteArray, bytes);
+        xls::EncodedSheet sheet;
+        QVERIFY(!sheet.parse(bytes));
+    }
+
+    // The reader program standing in for the real one is this test program (see fakeReader).
+    void misbehavingReader_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("prints garbage") << u"garbage"_s << u"โปรแกรมอ่านไฟล์ส่งข้อมูลที่ไม่ถูกต้อง"_s;
+        QTest::newRow("ends half-way") << u"cut short"_s << u"โปรแกรมอ่านไฟล์ส่งข้อมูลที่ไม่ถูกต้อง"_s;
+        QTest::newRow("is killed") << u"killed"_s << u"โปรแกรมอ่านไฟล์หยุดทำงานกลางคัน"_s;
+        QTest::newRow("fails after a whole answer") << u"fails"_s << u"โปรแกรมอ่านไฟล์หยุดทำงานกลางคัน"_s;
+    }
+    void misbehavingReader() {
+        QFETCH(QString, how);
+        QFETCH(QString, why);
+        const QString message = readError(good, u"fake:"_s + how, self);
+        QVERIFY2(message.startsWith(unreadable(u"good.xls"_s)), qPrintable(message));
+        QVERIFY2(message.contains(why), qPrintable(message));
+    }
+
+    void goodAnswerFromTheStandIn() {
+        // The stand-in is believed when it answers well, so the cases above fail for their reason.
+        xls::WorkbookReader book(good, u"fake:sheet"_s, self);
+        QCOMPARE(book.fieldNames(), (QStringList{u"Column1"_s, u"Column2"_s}));
+        QCOMPARE(book.rowCount(), 1);
+        QCOMPARE(book.wholeNumber(0, 0), 2569LL);
+        QVERIFY(book.isNull(0, 1));
+    }
+
+    void hangingReaderIsStopped() {
+        xls::ReaderProgram hasty = self;
+        hasty.timeLimitMs = 200;
+        const QString message = readError(good, u"fake:hangs"_s, hasty);
+        QVERIFY2(message.startsWith(unreadable(u"good.xls"_s)), qPrintable(message));
+        QVERIFY2(message.contains(u"อ่านไฟล์นานเกิน"_s), qPrintable(message));
+    }
+
+    void readerMissing() {
+        const QString message = readError(good, u"data"_s, {u"/nonexistent/varnel-xls-reader"_s});
+        QVERIFY2(message.startsWith(u"ไม่พบโปรแกรมอ่านไฟล์ Excel (/nonexistent/varnel-xls-reader)"_s),
+                 qPrintable(message));
+    }
+
+    void environmentNamesTheReader() {
+        qputenv("VARNEL_XLS_READER", QFile::encodeName(self.path));
+        QCOMPARE(xls::ReaderProgram::standard().path, self.path);
+        xls::WorkbookReader book(good, u"fake:sheet"_s);  // a real reader knows no such sheet
+        qunsetenv("VARNEL_XLS_READER");
+        QCOMPARE(book.rowCount(), 1);
+        QVERIFY(xls::ReaderProgram::standard().path != self.path);
+    }
+
+    void crashingWorkbookEndsOnlyTheReader() {
+        const QString path = testdb::sourcePath(u"tests/platform/xls/fixtures/freexl-open-segfault.xls"_s);
+        const QString message = readError(path, u"data"_s, xls::ReaderProgram::standard());
+        QVERIFY2(message.startsWith(unreadable(u"freexl-open-segfault.xls"_s)), qPrintable(message));
+        QVERIFY2(message.contains(u"โปรแกรมอ่านไฟล์หยุดทำงานกลางคัน"_s), qPrintable(message));
+        xls::WorkbookReader next(good, u"data"_s);
+        QCOMPARE(next.rowCount(), 3);
+    }
+};
+
+int main(int argc, char **argv) {
+    if (argc == 3 && std::strncmp(argv[2], "fake:", 5) == 0) return fakeReader(argv[2] + 5);
+    QCoreApplication app(argc, argv);
+    TestXlsReader test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_xlsreader.moc"
