@@ -98,6 +98,10 @@ TProjectFrm::TProjectFrm(QWidget *owner)
         auto *c = new ui::LookupCombo(cxGroupBox1);
         c->setObjectName(name);
         c->setSource(list, key, shown);
+        // Before the binding writes the pick: what the row held, to tell a change from a re-pick.
+        connect(c, &QComboBox::activated, this, [this, field] {
+            before_[field] = ProjectListQr.current() >= 0 ? ProjectListQr.fieldText(field) : QString();
+        });
         c->bind(ProjectListQr, field);
         c->setMinimumWidth(180);
         return c;
@@ -284,20 +288,29 @@ void TProjectFrm::followRow() {
     openSub(numb);
 }
 
+void TProjectFrm::clearBelow(const QString &field, const QStringList &below) {
+    if (ProjectListQr.current() < 0 || ProjectListQr.fieldText(field) == before_.value(field)) return;
+    for (const QString &f : below)
+        if (!ProjectListQr.fieldValue(f).isNull()) ProjectListQr.setField(f, QVariant());
+}
+
 void TProjectFrm::txtCHWPropertiesEditValueChanged() {
-    // The district and sub-district codes stay in the row; the boxes show them only where the new
-    // province has them.
+    // Another province empties the district and sub-district until the user picks again: most
+    // district codes exist in every province, so kept codes would name a place nobody chose.
+    clearBelow(u"chw"_s, {u"amp"_s, u"tmb"_s});
     const QString chw = txtCHW->keyValue();
     openAmp(chw);
     openTmb(chw, ProjectListQr.current() >= 0 ? ProjectListQr.fieldText(u"amp"_s) : QString());
 }
 
 void TProjectFrm::txtAMPPropertiesEditValueChanged() {
+    clearBelow(u"amp"_s, {u"tmb"_s});
     openTmb(ProjectListQr.current() >= 0 ? ProjectListQr.fieldText(u"chw"_s) : txtCHW->keyValue(),
             txtAMP->keyValue());
 }
 
 void TProjectFrm::txtYUTPropertiesEditValueChanged() {
+    clearBelow(u"numb"_s, {u"numb_sub"_s});
     openSub(txtYUT->keyValue());
 }
 

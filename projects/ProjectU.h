@@ -2,6 +2,7 @@
 // Registration of provincial development projects: place, strategic issue, main project and the
 // five yearly budgets of the plan 2566-2570 with their total.
 #include <QDialog>
+#include <QHash>
 
 #include "platform/db/Dataset.h"
 
@@ -76,7 +77,10 @@ private:
     void openTmb(const QString &chw, const QString &amp);
     void openSub(const QString &numb);
     void followRow();
+    // Clears the given fields of the row when the user's pick changed `field` from what it held.
+    void clearBelow(const QString &field, const QStringList &below);
     QString ampFor_, tmbFor_, subFor_;
+    QHash<QString, QString> before_;  // a look-up's field as the row held it before the user's pick
     bool ampOpen_ = false, tmbOpen_ = false, subOpen_ = false;
     bool shown_ = false;
 };

@@ -144,9 +144,9 @@ private slots:
         QCOMPARE(scalar(u"SELECT year_total FROM regist_project WHERE proj_id=2"_s), u"15"_s);
     }
 
-    // A change of a higher level re-lists the level below but keeps the codes already in the row;
-    // they show empty where the new list lacks them and are saved as they are.
-    void cascadeKeepsLowerCodes() {
+    // A change of a higher level re-lists the level below and empties the codes below it: most
+    // district codes exist in every province, so a kept one would be a place nobody chose.
+    void cascadeClearsLowerCodes() {
         ui::MessageRecorder rec;
         TProjectFrm f;
         f.show();
@@ -166,6 +166,12 @@ private slots:
         QCOMPARE(f.txtSUB->count(), 2);
         pick(f.txtSUB, u"102"_s);
 
+        // A district picked again empties the sub-district.
+        pick(f.txtAMP, u"01"_s);
+        QCOMPARE(f.txtTMB->currentIndex(), -1);
+        pick(f.txtAMP, u"03"_s);
+        pick(f.txtTMB, u"05"_s);
+
         pick(f.txtCHW, u"55"_s);
         QCOMPARE(f.txtAMP->currentIndex(), -1);
         QCOMPARE(f.txtTMB->currentIndex(), -1);
@@ -175,9 +181,17 @@ private slots:
         QCOMPARE(f.txtSUB->count(), 1);
         QTest::mouseClick(f.btn_save, Qt::LeftButton);
         QCOMPARE(rec.errors(), QStringList());
-        QCOMPARE(scalar(u"SELECT CONCAT_WS('/', chw, amp, tmb, numb, numb_sub) FROM regist_project "
-                        u"WHERE proj_name='ลานกีฬา'"_s),
-                 u"55/03/05/2/102"_s);
+        const QString stored =
+            u"SELECT CONCAT_WS('/', chw, IFNULL(amp, '-'), IFNULL(tmb, '-'), numb, IFNULL(numb_sub, '-')) "
+            u"FROM regist_project WHERE proj_name='ลานกีฬา'"_s;
+        QCOMPARE(scalar(stored), u"55/-/-/2/-"_s);
+        // Picking the same province again keeps what was chosen below it.
+        QTest::mouseClick(f.btn_edit, Qt::LeftButton);
+        pick(f.txtAMP, u"01"_s);
+        pick(f.txtCHW, u"55"_s);
+        QCOMPARE(f.txtAMP->keyValue(), u"01"_s);
+        QTest::mouseClick(f.btn_save, Qt::LeftButton);
+        QCOMPARE(scalar(stored), u"55/01/-/2/-"_s);
     }
 
     // The province's own entry in the district list and the district's own entry in the
