@@ -203,6 +203,9 @@ void TPrintFrm::txtYearPropertiesEditValueChanged() {
     if (txtYear->keyValue().isEmpty()) {
         txtMonth->showKey(QString());
         txtMonth->setEnabled(false);
+        // Without a period no division is offered, nor one of the period before kept.
+        txtDepart->showKey(QString());
+        ListQr.close();
         return;
     }
     txtMonth->setEnabled(true);

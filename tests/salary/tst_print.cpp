@@ -234,6 +234,29 @@ private slots:
         QVERIFY(rec.shown.empty());
     }
 
+    // Delete clears a chosen look-up: the division back to all divisions, the year with its month.
+    void lookupsAreCleared() {
+        ui::MessageRecorder rec;
+        TPrintFrm f;
+        f.show();
+        choosePeriod(f, u"2569"_s, u"มีนาคม"_s, u"กองคลัง"_s);
+        QTest::mouseClick(f.cxButton2, Qt::LeftButton);
+        QCOMPARE(sorted(testui::column(f.cxGrid1, 0)), sorted(QStringList{kA, kC}));
+        QTest::keyClick(f.txtDepart, Qt::Key_Delete);
+        QCOMPARE(f.txtDepart->keyValue(), QString());
+        QTest::mouseClick(f.cxButton2, Qt::LeftButton);
+        QCOMPARE(sorted(testui::column(f.cxGrid1, 0)), sorted(QStringList{kA, kB, kC}));
+        chooseKey(f.txtDepart, u"กองคลัง"_s);
+        QTest::keyClick(f.txtYear, Qt::Key_Delete);
+        QCOMPARE(f.txtYear->keyValue(), QString());
+        QVERIFY(!f.txtMonth->isEnabled());
+        QCOMPARE(f.txtMonth->keyValue(), QString());
+        // No period, no divisions: none of another period is left to pick.
+        QCOMPARE(f.txtDepart->count(), 0);
+        QCOMPARE(f.txtDepart->keyValue(), QString());
+        QVERIFY(rec.shown.empty());
+    }
+
     void divisions_data() {
         QTest::addColumn<QString>("month");
         QTest::addColumn<QStringList>("divisions");
