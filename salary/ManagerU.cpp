@@ -14,6 +14,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Handler.h"
 #include "platform/ui/Widgets.h"
+#include "salary/core/SlipImport.h"
 
 using namespace Qt::StringLiterals;
 
@@ -95,6 +96,20 @@ TManagerFrm::TManagerFrm(QWidget *owner) : MasterDataForm(owner, {}), DataQr(sli
     ui::onClick(cxButton2, this, &TManagerFrm::cxButton2Click);
     ui::onClick(cxButton3, this, &TManagerFrm::cxButton3Click);
     ui::onClick(cxButton4, this, &TManagerFrm::cxButton4Click);
+
+    // Publication copies the name and position into narrower columns than this table's: no more
+    // can be typed than a slip holds. Set after the bindings fit the editors to this table.
+    const QHash<QString, int> published = salary::publishedWidths(slip());
+    const auto fitPublished = [this, published] {
+        for (const auto &[edit, column] :
+             {std::pair{cxDBTextEdit1, u"h_name"_s}, {cxDBTextEdit2, u"h_position"_s}}) {
+            const int width = published.value(column);
+            if (width > 0 && edit->maxLength() > width) edit->setMaxLength(width);
+        }
+    };
+    connect(&DataQr, &db::Dataset::reset, this, fitPublished);
+    connect(&DataQr, &db::Dataset::currentChanged, this, fitPublished);
+    connect(&DataQr, &db::Dataset::rowChanged, this, fitPublished);
 
     setList(&DataQr, cxGroupBox1, cxDBTextEdit1);
     connect(cxGrid1, &ui::DataGrid::cellClicked, this, [this] { cxGrid1DBTableView1CellClick(); });

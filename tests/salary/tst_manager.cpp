@@ -114,6 +114,34 @@ private slots:
         QCOMPARE(f.cxGrid1->model()->rowCount(), 3);
     }
 
+    // Publication copies the name and position into columns of 50: the editor takes no more, on a
+    // new row and on an existing one alike.
+    void noLongerThanPublished_data() {
+        QTest::addColumn<bool>("add");
+        QTest::newRow("a new signature") << true;
+        QTest::newRow("an edited signature") << false;
+    }
+    void noLongerThanPublished() {
+        QFETCH(bool, add);
+        ui::MessageRecorder rec;
+        TManagerFrm f;
+        f.show();
+        QTest::mouseClick(add ? f.cxButton3 : f.cxButton1, Qt::LeftButton);
+        QCOMPARE(f.cxDBTextEdit1->maxLength(), 50);
+        QCOMPARE(f.cxDBTextEdit2->maxLength(), 50);
+        f.cxDBTextEdit1->clear();
+        QTest::keyClicks(f.cxDBTextEdit1, QString(60, u'a'));
+        f.cxDBTextEdit2->clear();
+        QTest::keyClicks(f.cxDBTextEdit2, QString(73, u'b'));
+        QTest::mouseClick(f.cxButton4, Qt::LeftButton);
+        QCOMPARE(rec.errors(), QStringList());
+        QCOMPARE(
+            scalar(
+                u"SELECT CONCAT_WS('/', full_name, position_name) FROM h_slip_sign ORDER BY id %1 LIMIT 1"_s
+                    .arg(add ? u"DESC"_s : u"ASC"_s)),
+            QString(50, u'a') + u"/"_s + QString(50, u'b'));
+    }
+
     void cancelAfterAddDropsTheRow() {
         ui::MessageRecorder rec;
         TManagerFrm f;
