@@ -13,6 +13,8 @@ QString tablesWithoutTransactions(Connection &connection) {
     q.setSql(
         u"SELECT TABLE_NAME, ENGINE FROM information_schema.TABLES "
         u"WHERE TABLE_SCHEMA = DATABASE() AND TABLE_TYPE = 'BASE TABLE' "
+        // The server's own schemas are not the program's: their tables are not ours to judge.
+        u"AND TABLE_SCHEMA NOT IN ('mysql', 'sys', 'information_schema', 'performance_schema') "
         u"AND (ENGINE IS NULL OR ENGINE <> 'InnoDB') ORDER BY TABLE_NAME"_s);
     q.open();
     if (q.isEmpty()) return {};
