@@ -130,13 +130,20 @@ TCheckDataFrm::TCheckDataFrm(QWidget *owner)
     connect(cxGrid1, &ui::DataGrid::cellClicked, this,
             [this] { ui::guarded([this] { cxGrid1DBTableView1CellClick(); }); });
     // The rows follow the selected period, whatever its status.
+    // The actions follow the current line too, however it became current (a click or the arrow
+    // keys), so they never stay enabled for a line the operator has left.
     connect(&ChkQr, &db::Dataset::currentChanged, this, [this] {
-        if (!reloading_) ui::guarded([this] { followPeriod(); });
+        if (reloading_) return;
+        ui::guarded([this] {
+            followPeriod();
+            if (following_) setActions(txtStatus->text() == u"Y"_s);
+        });
     });
 
     ChkQr.open();
     SignatureQr.open();
     setWindowState(Qt::WindowMaximized);
+    following_ = true;  // disabled until the operator moves to a line
 }
 
 void TCheckDataFrm::showEvent(QShowEvent *event) {
@@ -218,17 +225,24 @@ void TCheckDataFrm::cxButton1Click() {
     const QString monthName = txtMname->text();
     if (!ui::confirm(u"ยืนยันนำเข้าข้อมูล"_s)) return;
     // Published as the form always has, with no signature when none is in use.
-    salary::publishPending(slip(), salary::Unsigned::Allow);
+    const salary::PublishOutcome out = salary::publishPending(slip(), salary::Unsigned::Allow);
     reopenLists();
+    // Another workstation may have published or deleted the rows since the list was read.
+    if (out.rows == 0)
+        return ui::info(u"ไม่มีข้อมูลที่รอนำขึ้นออนไลน์ (อาจนำขึ้นออนไลน์หรือถูกลบจากเครื่องอื่นแล้ว) ไม่มีการเปลี่ยนแปลงใด ๆ"_s);
     ui::info(u"Update ข้อมูลเงินเดือน ประจำ: "_s + year + u"เดือน"_s + monthName + u"  สถานะ : ออนไลน์สำเร็จ"_s);
 }
 
 void TCheckDataFrm::cxButton2Click() {
-    if (ui::confirm(u"Confirm Delete!!!"_s)) {
-        salary::deletePending(slip(), txtYear->text(), txtMonth->text());
-        ui::info(u"ลบข้อมูลสำเร็จ !!!"_s);
-    }
+    const QString year = txtYear->text();
+    const QString monthName = txtMname->text();
+    if (!ui::confirm(u"Confirm Delete!!!"_s)) return reopenLists();
+    const quint64 deleted = salary::deletePending(slip(), year, txtMonth->text());
     reopenLists();
+    if (deleted == 0)
+        return ui::info(u"ข้อมูลปี :"_s + year + u" เดือน : "_s + monthName +
+                        u" ไม่มีรายการที่รอนำขึ้นออนไลน์ (อาจนำขึ้นออนไลน์หรือถูกลบจากเครื่องอื่นแล้ว) ไม่มีการลบข้อมูลใด ๆ"_s);
+    ui::info(u"ลบข้อมูลสำเร็จ !!!"_s);
 }
 
 void TCheckDataFrm::cxButton3Click() {

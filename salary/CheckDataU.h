@@ -51,4 +51,5 @@ private:
     QString shownYear_, shownMonth_;
     bool shown_ = false;
     bool reloading_ = false;  // the period list reopens: the rows follow once, at the end
+    bool following_ = false;  // the actions follow the current line once the form is built
 };

@@ -328,6 +328,74 @@ private slots:
         QCOMPARE(f.cxButton2->isEnabled(), !ok);
     }
 
+    // Publish and Delete after another workstation got there first say that nothing changed, not
+    // that they succeeded.
+    void nothingLeftToAct_data() {
+        QTest::addColumn<bool>("publish");  // else Delete
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("message");
+        const QString published = u"UPDATE slip_data SET chk_score='A' WHERE chk_score='Y'"_s;
+        const QString deleted = u"DELETE FROM slip_data WHERE chk_score='Y'"_s;
+        const QString nothingPublished =
+            u"ไม่มีข้อมูลที่รอนำขึ้นออนไลน์ (อาจนำขึ้นออนไลน์หรือถูกลบจากเครื่องอื่นแล้ว) ไม่มีการเปลี่ยนแปลงใด ๆ"_s;
+        const QString nothingDeleted =
+            u"ข้อมูลปี :2569 เดือน : กุมภาพันธ์ ไม่มีรายการที่รอนำขึ้นออนไลน์ (อาจนำขึ้นออนไลน์หรือถูกลบจากเครื่องอื่นแล้ว) "
+            "ไม่มีการลบข้อมูลใด ๆ"_s;
+        QTest::newRow("publish after it was published") << true << published << nothingPublished;
+        QTest::newRow("publish after it was deleted") << true << deleted << nothingPublished;
+        QTest::newRow("delete after it was published") << false << published << nothingDeleted;
+        QTest::newRow("delete after it was deleted") << false << deleted << nothingDeleted;
+    }
+    void nothingLeftToAct() {
+        QFETCH(bool, publish);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, message);
+        ui::MessageRecorder rec;
+        TCheckDataFrm f;
+        f.show();
+        click(f, line(f, u"2569"_s, u"02"_s, u"Y"_s));
+        dm->slip.execute(meanwhile);
+        const QString before = staging();
+        rec.clear();
+        QTest::mouseClick(publish ? f.cxButton1 : f.cxButton2, Qt::LeftButton);
+        QCOMPARE(rec.errors(), QStringList());
+        QCOMPARE(rec.infos(), QStringList{message});
+        QCOMPARE(staging(), before);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM apr_horizontal"_s), u"0"_s);
+    }
+
+    // The actions follow the current line however it became current: the arrow keys after a click
+    // leave them enabled only on a line in "Y", and say nothing.
+    void keyboard_data() {
+        QTest::addColumn<QString>("from");  // year/month/status of the line clicked
+        QTest::addColumn<QString>("to");    // of the line the arrow keys reach
+        QTest::newRow("from Y to N") << u"2568/12/Y"_s << u"2568/11/N"_s;
+        QTest::newRow("from Y to A") << u"2569/02/Y"_s << u"2569/01/A"_s;
+        QTest::newRow("from N to Y") << u"2568/11/N"_s << u"2568/12/Y"_s;
+        QTest::newRow("from Y to Y") << u"2569/02/Y"_s << u"2569/01/Y"_s;
+    }
+    void keyboard() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        ui::MessageRecorder rec;
+        TCheckDataFrm f;
+        f.show();
+        const auto at = [&](const QString &key) {
+            const QStringList p = key.split(u'/');
+            return line(f, p.at(0), p.at(1), p.at(2));
+        };
+        const int start = at(from), target = at(to);
+        click(f, start);
+        rec.clear();
+        for (int r = start; r != target; r += target > start ? 1 : -1)
+            QTest::keyClick(f.cxGrid1, target > start ? Qt::Key_Down : Qt::Key_Up);
+        QCOMPARE(f.ChkQr.current(), target);
+        const bool pending = to.endsWith(u"/Y"_s);
+        QCOMPARE(f.cxButton1->isEnabled(), pending);
+        QCOMPARE(f.cxButton2->isEnabled(), pending);
+        QVERIFY(rec.shown.empty());
+    }
+
     // A period value with a quote cannot widen the delete.
     void deleteValuesEscaped() {
         testdb::run(
