@@ -105,6 +105,8 @@ void TReportActivityFrm::cxCheckBox1PropertiesChange() {
 }
 
 void TReportActivityFrm::cxButton1Click() {
+    // A refused selection leaves nothing of the last one to be printed by mistake.
+    DataQr.close();
     if (cxDateEdit1->isEmpty()) {
         ui::info(u"กรุณาระบุวันที่"_s);
         return;
@@ -114,7 +116,6 @@ void TReportActivityFrm::cxButton1Click() {
         ui::info(u"กรุณาเลือกผู้บริหาร"_s);
         return;
     }
-    DataQr.close();
     DataQr.setSql(agenda::agendaSql(slip(), cxDateEdit1->date(), all, cxLookupComboBox1->keyValue(),
                                     cxCheckBox2->isChecked()));
     DataQr.open();

@@ -342,6 +342,35 @@ private slots:
         QCOMPARE(rec.errors(), QStringList());
     }
 
+    // A refused Process leaves no earlier rows behind for Print.
+    void refusedProcessEmptiesTheGrid_data() {
+        QTest::addColumn<bool>("clearDate");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("no date") << true << u"กรุณาระบุวันที่"_s;
+        QTest::newRow("no executive") << false << u"กรุณาเลือกผู้บริหาร"_s;
+    }
+    void refusedProcessEmptiesTheGrid() {
+        QFETCH(bool, clearDate);
+        QFETCH(QString, refusal);
+        ui::MessageRecorder rec;
+        TReportActivityFrm f;
+        f.show();
+        f.cxDateEdit1->setDate(kDay);
+        QTest::mouseClick(f.cxButton1, Qt::LeftButton);
+        QCOMPARE(f.DataQr.recordCount(), 7);
+        if (clearDate)
+            f.cxDateEdit1->setDate(QDate());
+        else
+            f.cxCheckBox1->setChecked(false);
+        QTest::mouseClick(f.cxButton1, Qt::LeftButton);
+        QCOMPARE(ids(f.cxGrid1, 4), QStringList());
+        report::PreviewRecorder preview;
+        QTest::mouseClick(f.cxButton2, Qt::LeftButton);
+        QCOMPARE(preview.shown.size(), size_t(0));
+        QCOMPARE(rec.infos(), (QStringList{refusal, u"ไม่มีข้อมูลนัดงาน.."_s}));
+        QCOMPARE(rec.errors(), QStringList());
+    }
+
     // The printed agenda: a group per rank in rank order, the long Thai date with the Buddhist-era
     // year, page n of m; the layout follows the directors' box at the moment of printing.
     void agendaPrinted() {
