@@ -62,7 +62,7 @@ private slots:
         QFETCH(QString, value);
         conn.execute(u"SET SESSION sql_mode = "_s + mode);
         db::SqlText sql(conn);
-        sql.lit(u"SELECT '"_s).val(value).lit(u"' AS v, HEX('"_s).val(value).lit(u"') AS h"_s);
+        sql.lit(u"SELECT ").str(value).lit(u" AS v, HEX(").str(value).lit(u") AS h");
         db::Query q(conn);
         q.setSql(sql);
         q.open();
@@ -114,7 +114,7 @@ private slots:
             QVERIFY2(e.message().contains(u"TIS-620"_s), qPrintable(e.message()));
         }
         db::SqlText sql(conn);
-        QVERIFY_THROWS_EXCEPTION(db::DbError, sql.lit(u"INSERT INTO t (txt) VALUES ('"_s).val(value));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, sql.lit(u"INSERT INTO t (txt) VALUES (").str(value));
         QCOMPARE(count(u"t"_s), 0);
     }
 
@@ -165,7 +165,7 @@ private slots:
         db::SqlText sql(conn);
         bool threw = false;
         try {
-            sql.lit(u"SELECT "_s).num(value);
+            sql.lit(u"SELECT ").num(value);
         } catch (const db::DbError &) {
             threw = true;
         }
@@ -234,11 +234,11 @@ private slots:
         conn.execute(u"SET SESSION sql_mode = "_s + mode);
         for (const QString &v : {u"a%b"_s, u"a_b"_s, u"a\\b"_s, u"a!b"_s, u"a'b"_s, u"axb"_s, u"ไทย%"_s}) {
             db::SqlText ins(conn);
-            ins.lit(u"INSERT INTO t (txt) VALUES ("_s).str(v).lit(u")"_s);
+            ins.lit(u"INSERT INTO t (txt) VALUES (").str(v).lit(u")");
             conn.execute(ins.text());
         }
         db::SqlText sql(conn);
-        sql.lit(u"SELECT GROUP_CONCAT(txt) AS f FROM t WHERE txt LIKE "_s).like(typed);
+        sql.lit(u"SELECT GROUP_CONCAT(txt) AS f FROM t WHERE txt LIKE ").like(typed);
         db::Query q(conn);
         q.setSql(sql);
         q.open();
@@ -247,6 +247,52 @@ private slots:
 
     // A session the server closed is opened again at the next statement outside a transaction; a
     // write is sent once. Inside a transaction the error stands and nothing of it is kept.
+    // Pieces a statement takes besides quoted values: a text searched in several columns, a list of
+    // numbers, a column name of the program's own; anything that would widen the statement is refused.
+    void otherPiecesAreSafe_data() {
+        QTest::addColumn<QString>("piece");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("result");  // ids found, or "refused"
+        QTest::newRow("search in either column") << u"search"_s << u"b%"_s << u"2,3"_s;
+        QTest::newRow("search with a quote") << u"search"_s << u"'"_s << u"4"_s;
+        QTest::newRow("numbers") << u"numbers"_s << u"1, 3"_s << u"1,3"_s;
+        QTest::newRow("number list with text") << u"numbers"_s << u"1,3) OR (1=1"_s << u"refused"_s;
+        QTest::newRow("plain column name") << u"column"_s << u"txt"_s << u"1,2,3,4"_s;
+        QTest::newRow("column name with a quote") << u"column"_s << u"txt`=1 OR `id"_s << u"refused"_s;
+    }
+    void otherPiecesAreSafe() {
+        QFETCH(QString, piece);
+        QFETCH(QString, value);
+        QFETCH(QString, result);
+        conn.execute(
+            u"INSERT INTO t (id, txt, b) VALUES (1, 'a', 'x'), (2, 'b%', 'y'), (3, 'c', 'ab%c'), "
+            u"(4, 'd''', 'z')"_s);
+        db::SqlText sql(conn);
+        QString found;
+        try {
+            sql.lit(u"SELECT GROUP_CONCAT(id ORDER BY id) AS ids FROM t WHERE ");
+            if (piece == u"search"_s)
+                sql.likeAny({u"txt", u"CAST(b AS CHAR)"}, value);
+            else if (piece == u"numbers"_s)
+                sql.lit(u"id IN (").numList(value.split(u',')).lit(u")");
+            else
+                sql.ident(value).lit(u" IS NOT NULL");
+            db::Query q(conn);
+            q.setSql(sql);
+            q.open();
+            found = q.asString(u"ids"_s);
+        } catch (const db::DbError &) {
+            found = u"refused"_s;
+        }
+        QCOMPARE(found, result);
+    }
+    // Only text written in the program reaches a statement unquoted.
+    void literalPiecesComeFromTheSource() {
+        static_assert(!std::is_constructible_v<db::SqlLiteral, QString>);
+        static_assert(!std::is_constructible_v<db::SqlLiteral, const char16_t *>);
+        QVERIFY(db::SqlText(conn).lit(u"SELECT 1").text() == "SELECT 1");
+    }
+
     void lostSessionComesBackOutsideTransactions_data() {
         QTest::addColumn<bool>("pingFirst");  // idle long enough to be checked before the statement
         QTest::addColumn<bool>("write");
