@@ -192,8 +192,17 @@ salary::DefaultPassword TMemberFrm::defaults() const {
 }
 
 void TMemberFrm::syncDefaultHash() {
-    // df_pwd row 1 is what the reset copies and what the portal reads: it follows the deployment.
-    salary::syncDefaultHash(slip(), default_.hash);
+    // df_pwd row 1 is what the reset copies and what the portal reads, shared by every workstation:
+    // given this deployment's hash only while it holds none. A workstation deployed with another
+    // default is told so, and cannot reset: the password it would tell is not the one set.
+    deploymentDiffers_ = salary::syncDefaultHash(slip(), default_.hash) == salary::DefaultHash::Differs;
+    BT_Reset->setEnabled(BT_Reset->isEnabled() && !deploymentDiffers_);
+    if (deploymentDiffers_) ui::info(deploymentDiffersText());
+}
+
+QString TMemberFrm::deploymentDiffersText() {
+    return u"รหัสผ่านเริ่มต้นในไฟล์ตั้งค่าของเครื่องนี้ไม่ตรงกับที่ฐานข้อมูลใช้อยู่ จึงรีเซ็ตรหัสผ่านจากเครื่องนี้ไม่ได้ "
+           "กรุณาให้ผู้ดูแลระบบตรวจสอบไฟล์ตั้งค่าการติดตั้ง"_s;
 }
 
 QString TMemberFrm::storedText(const QString &field) const {
@@ -205,6 +214,7 @@ QString TMemberFrm::storedText(const QString &field) const {
 void TMemberFrm::setDetailEditable(bool on) {
     for (QWidget *w : std::initializer_list<QWidget *>{txtFullName, txtMail, txtType, txtStatus, BT_Reset})
         w->setEnabled(on);
+    if (deploymentDiffers_) BT_Reset->setEnabled(false);
 }
 
 void TMemberFrm::cxButton1Click() {
@@ -289,8 +299,14 @@ void TMemberFrm::BT_ResetClick() {
         ui::info(noCitizenNumber);
         return;
     }
+    if (deploymentDiffers_) return ui::info(deploymentDiffersText());
     if (!ui::confirm(u"Confirm Reset Password!!!"_s)) return;
     const salary::ResetOutcome out = salary::resetPassword(slip(), ui::CurrentUser::cid(), cid, dp.hash);
+    if (out.result == salary::ResetResult::DeploymentDiffers) {
+        deploymentDiffers_ = true;
+        BT_Reset->setEnabled(false);
+        return ui::info(deploymentDiffersText());
+    }
     if (out.result == salary::ResetResult::NoCitizenNumber) {
         ui::info(noCitizenNumber);
         return;

@@ -69,6 +69,7 @@ private:
     void reopenLog();
     void logPick(const QString &field, QString &logged, const QString &action);
     void syncDefaultHash();
+    static QString deploymentDiffersText();
     QString storedText(const QString &field) const;
     salary::DefaultPassword defaults() const;
 
@@ -76,5 +77,6 @@ private:
     salary::DefaultPassword default_;
     QString logCid_;  // the citizen number whose change log is shown
     bool shown_ = false;
+    bool deploymentDiffers_ = false;     // df_pwd row 1 holds another default than this deployment
     QString loggedStatus_, loggedType_;  // the values last logged (or shown at Edit) of the account
 };

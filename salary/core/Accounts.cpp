@@ -11,6 +11,18 @@ using namespace Qt::StringLiterals;
 namespace salary {
 
 namespace {
+// Row 1 read (and locked) and given `hash` when it holds none.
+DefaultHash claimDefaultHash(db::Connection &connection, const QString &hash) {
+    db::Query read(connection);
+    read.setSql(defaultHashReadSql() + u" FOR UPDATE"_s);
+    read.open();
+    const QString stored = read.isEmpty() ? QString() : read.asString(u"df_password"_s);
+    if (stored == hash) return DefaultHash::Same;
+    if (!stored.isEmpty()) return DefaultHash::Differs;
+    connection.execute(defaultHashWriteSql(connection, hash).text());
+    return DefaultHash::Written;
+}
+
 void insertLog(db::Connection &connection, const QString &adminCid, const QString &userCid,
                const QString &action) {
     if (connection.execute(changeLogInsertSql(connection, adminCid, userCid, action).text()) != 1)
@@ -33,7 +45,10 @@ ResetOutcome resetPassword(db::Connection &connection, const QString &adminCid, 
             out.result = ResetResult::UnknownAccount;
             return out;
         }
-        connection.execute(defaultHashWriteSql(connection, defaultHash).text());
+        if (claimDefaultHash(connection, defaultHash) == DefaultHash::Differs) {
+            out.result = ResetResult::DeploymentDiffers;
+            return out;
+        }
         const quint64 reset = connection.execute(resetPasswordSql(connection, userCid).text());
         if (reset != held)
             throw db::DbError(u"รีเซ็ตรหัสผ่านได้ %1 จาก %2 บัญชีของเลขประจำตัวประชาชน %3 ไม่มีการบันทึกใด ๆ"_s.arg(reset)
@@ -50,15 +65,8 @@ void logChange(db::Connection &connection, const QString &adminCid, const QStrin
     db::inTransaction(connection, [&] { insertLog(connection, adminCid, userCid, action); });
 }
 
-bool syncDefaultHash(db::Connection &connection, const QString &hash) {
-    return db::inTransaction(connection, [&] {
-        db::Query read(connection);
-        read.setSql(defaultHashReadSql());
-        read.open();
-        if (!read.isEmpty() && read.asString(u"df_password"_s) == hash) return false;
-        connection.execute(defaultHashWriteSql(connection, hash).text());
-        return true;
-    });
+DefaultHash syncDefaultHash(db::Connection &connection, const QString &hash) {
+    return db::inTransaction(connection, [&] { return claimDefaultHash(connection, hash); });
 }
 
 }  // namespace salary

@@ -9,16 +9,18 @@ namespace salary {
 
 enum class ResetResult {
     Reset,
-    NoCitizenNumber,  // the account has no citizen number to reset by
-    UnknownAccount,   // no account holds the citizen number (any more)
+    NoCitizenNumber,    // the account has no citizen number to reset by
+    UnknownAccount,     // no account holds the citizen number (any more)
+    DeploymentDiffers,  // df_pwd row 1 holds another default password hash than this workstation's
 };
 struct ResetOutcome {
     ResetResult result = ResetResult::Reset;
     quint64 accounts = 0;  // accounts given the default password hash
 };
 
-// Every account of citizen number `userCid` gets the default password hash (df_pwd row 1, first
-// brought to `defaultHash`), and one change-log row says that `adminCid` reset it; all or nothing.
+// Every account of citizen number `userCid` gets the default password hash (df_pwd row 1, given
+// `defaultHash` when it holds none), and one change-log row says that `adminCid` reset it; all or
+// nothing. Refused when row 1 holds another hash: the password told would not be the one set.
 ResetOutcome resetPassword(db::Connection &connection, const QString &adminCid, const QString &userCid,
                            const QString &defaultHash);
 
@@ -26,8 +28,13 @@ ResetOutcome resetPassword(db::Connection &connection, const QString &adminCid, 
 void logChange(db::Connection &connection, const QString &adminCid, const QString &userCid,
                const QString &action);
 
-// df_pwd row 1, which the reset copies and the portal reads, set to `hash` when it differs.
-// Returns whether it was written.
-bool syncDefaultHash(db::Connection &connection, const QString &hash);
+enum class DefaultHash {
+    Written,  // row 1 held none and now holds `hash`
+    Same,     // row 1 already holds `hash`
+    Differs,  // row 1 holds another hash, left as it is
+};
+// df_pwd row 1, which the reset copies and the portal reads, is shared by every workstation: it is
+// given `hash` only while it holds none (no row, or an empty value), never overwritten.
+DefaultHash syncDefaultHash(db::Connection &connection, const QString &hash);
 
 }  // namespace salary

@@ -428,6 +428,28 @@ private slots:
         QVERIFY(f.btn_print->isEnabled());
     }
 
+    // Two workstations deployed with different defaults: the one whose default is not the database's
+    // leaves df_pwd as it is, is told once on opening, and cannot reset.
+    void anotherDeploymentDoesNotOverwriteTheDefault() {
+        dm->slip.execute(u"INSERT INTO df_pwd (id, df_password) VALUES (1, '%1')"_s.arg(otherHash));
+        ui::MessageRecorder rec;
+        rec.confirmAnswers = {true};
+        TMemberFrm f;
+        f.show();
+        QCOMPARE(rec.infos().size(), 1);
+        QVERIFY2(rec.infos().front().contains(u"ไม่ตรงกับที่ฐานข้อมูลใช้อยู่"_s), qPrintable(rec.infos().front()));
+        QCOMPARE(scalar(u"SELECT df_password FROM df_pwd WHERE id=1"_s), otherHash);
+        click(f, u"1"_s);
+        QTest::mouseClick(f.cxButton3, Qt::LeftButton);  // Edit
+        QVERIFY(f.txtFullName->isEnabled());
+        QVERIFY(!f.BT_Reset->isEnabled());
+        f.BT_ResetClick();
+        QCOMPARE(rec.texts(ui::MessageRecorder::Kind::Confirm), QStringList());
+        QCOMPARE(scalar(u"SELECT user_password FROM users WHERE user_id=1"_s), hash);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM chang_log"_s), u"0"_s);
+        QCOMPARE(scalar(u"SELECT df_password FROM df_pwd WHERE id=1"_s), otherHash);
+    }
+
     void withoutADefaultPasswordNothingIsResetOrPrinted() {
         const QByteArray saved = qgetenv("VARNELAPP_DEPLOY");
         qputenv("VARNELAPP_DEPLOY", QFile::encodeName(dir.filePath(u"none.ini"_s)));

@@ -389,21 +389,43 @@ private slots:
                  u"3100000000999|1100000000011|ระงับการใช้งานชั่วคราว|1"_s);
     }
 
+    // df_pwd row 1 is shared by every workstation: one whose deployment file holds another hash
+    // leaves it as it is, so two deployments never flip it back and forth.
     void syncDefaultHash_data() {
         QTest::addColumn<QString>("stored");  // df_pwd row 1 before; empty: no row
-        QTest::addColumn<bool>("written");
-        QTest::newRow("no row yet") << QString() << true;
-        QTest::newRow("another hash") << u"$2y$10$old"_s << true;
-        QTest::newRow("the same hash") << kHash << false;
+        QTest::addColumn<int>("result");      // salary::DefaultHash
+        QTest::addColumn<QString>("after");
+        QTest::newRow("no row yet") << QString() << int(salary::DefaultHash::Written) << kHash;
+        QTest::newRow("an empty value") << u"''"_s << int(salary::DefaultHash::Written) << kHash;
+        QTest::newRow("another hash")
+            << u"$2y$10$old"_s << int(salary::DefaultHash::Differs) << u"$2y$10$old"_s;
+        QTest::newRow("the same hash") << kHash << int(salary::DefaultHash::Same) << kHash;
     }
     void syncDefaultHash() {
         QFETCH(QString, stored);
-        QFETCH(bool, written);
+        QFETCH(int, result);
+        QFETCH(QString, after);
         slip.execute(u"DELETE FROM df_pwd"_s);
-        if (!stored.isEmpty())
+        if (stored == u"''"_s)
+            slip.execute(u"INSERT INTO df_pwd (id, df_password) VALUES (1, '')"_s);
+        else if (!stored.isEmpty())
             slip.execute(u"INSERT INTO df_pwd (id, df_password) VALUES (1, '%1')"_s.arg(stored));
-        QCOMPARE(salary::syncDefaultHash(slip, kHash), written);
-        QCOMPARE(scalar(u"SELECT GROUP_CONCAT(df_password) FROM df_pwd WHERE id=1"_s), kHash);
+        QCOMPARE(int(salary::syncDefaultHash(slip, kHash)), result);
+        QCOMPARE(scalar(u"SELECT GROUP_CONCAT(df_password) FROM df_pwd WHERE id=1"_s), after);
+    }
+
+    // A workstation whose default differs from the database's cannot reset: nothing is written.
+    void resetRefusedForAnotherDefault() {
+        testdb::run(dbName, u"DELETE FROM users; DELETE FROM chang_log; DELETE FROM df_pwd;"_s + kAccounts +
+                                u"INSERT INTO df_pwd (id, df_password) VALUES (1, '$2y$10$old');"_s);
+        const salary::ResetOutcome out =
+            salary::resetPassword(slip, u"3100000000999"_s, u"1100000000011"_s, kHash);
+        QCOMPARE(out.result, salary::ResetResult::DeploymentDiffers);
+        QCOMPARE(out.accounts, quint64(0));
+        QCOMPARE(scalar(u"SELECT GROUP_CONCAT(user_password ORDER BY user_id SEPARATOR ' ') FROM users"_s),
+                 u"old1 old2 old3"_s);
+        QCOMPARE(scalar(u"SELECT df_password FROM df_pwd WHERE id=1"_s), u"$2y$10$old"_s);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM chang_log"_s), u"0"_s);
     }
 };
 
