@@ -21,25 +21,29 @@
 
 namespace xls {
 
-void limitThisProcess(qint64 addressSpaceBytes) {
+bool limitThisProcess(qint64 addressSpaceBytes) {
 #if defined(Q_OS_UNIX)
 #if !defined(VARNEL_ADDRESS_SANITIZER)
+    bool limited = false;
     struct rlimit memory = {};
     if (getrlimit(RLIMIT_AS, &memory) == 0) {
         // A limit can only be lowered: a lower hard limit already in place stays.
         const rlim_t wanted = rlim_t(addressSpaceBytes);
         if (memory.rlim_max == RLIM_INFINITY || memory.rlim_max > wanted) memory.rlim_max = wanted;
         memory.rlim_cur = memory.rlim_max;
-        setrlimit(RLIMIT_AS, &memory);
+        limited = setrlimit(RLIMIT_AS, &memory) == 0;
     }
 #else
     Q_UNUSED(addressSpaceBytes);
+    const bool limited = false;
 #endif
     // A crash is reported to the application by the exit status; a core file would only fill the disk.
     struct rlimit core = {0, 0};
     setrlimit(RLIMIT_CORE, &core);
+    return limited;
 #else
     Q_UNUSED(addressSpaceBytes);
+    return false;
 #endif
 }
 

@@ -10,8 +10,8 @@ namespace xls {
 constexpr qint64 kReaderMemoryLimit = qint64(1) << 30;
 
 // Caps the address space of this process and turns off core files where the system allows it
-// (Unix: setrlimit); elsewhere nothing is limited.
-void limitThisProcess(qint64 addressSpaceBytes);
+// (Unix: setrlimit); elsewhere nothing is limited. True when the cap is in place.
+bool limitThisProcess(qint64 addressSpaceBytes);
 
 // Standard output carries bytes, not text: no line-end translation.
 void binaryStandardOutput();

@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 #include <cstring>
+#include <limits>
 
 namespace xls {
 
@@ -149,26 +150,26 @@ bool EncodedSheet::parse(QByteArray bytes) {
     quint16 columns = 0;
     if (!in.u32(rows) || !in.u16(columns) || rows > kMaxSheetRows || columns > kMaxSheetColumns) return false;
     // Every cell takes a byte at least: a count the bytes cannot hold is refused before the index grows.
-    if (!in.has(qsizetype(rows) * columns)) return false;
-    QList<qsizetype> starts;
-    starts.reserve(rows);
-    for (quint32 r = 0; r < rows; ++r) {
-        starts << in.at();
-        for (quint16 c = 0; c < columns; ++c)
-            if (!in.skipCell()) return false;
+    const qsizetype cells = qsizetype(rows) * columns;
+    if (!in.has(cells) || bytes_.size() > qsizetype(std::numeric_limits<quint32>::max())) return false;
+    QList<quint32> at;
+    at.reserve(cells);
+    for (qsizetype i = 0; i < cells; ++i) {
+        at << quint32(in.at());
+        if (!in.skipCell()) return false;
     }
     if (!in.atEnd()) return false;
-    rowStart_ = std::move(starts);
+    cellAt_ = std::move(at);
+    rows_ = int(rows);
     columns_ = columns;
     return true;
 }
 
 SheetCell EncodedSheet::cell(int row, int column) const {
     SheetCell out;
-    if (row < 0 || row >= rows() || column < 0 || column >= columns_) return out;
-    Cursor in(bytes_, rowStart_.at(row));
-    for (int c = 0; c < column; ++c) in.skipCell();
+    if (row < 0 || row >= rows_ || column < 0 || column >= columns_) return out;
     // parse() checked every cell, so what follows reads whole.
+    Cursor in(bytes_, cellAt_.at(qsizetype(row) * columns_ + column));
     quint8 tag = 0;
     in.u8(tag);
     if (tag == TagNumber) {

@@ -49,7 +49,8 @@ private:
 };
 
 // The stream read back. Cells stay in their encoded form and are decoded when asked for, so a
-// sheet is held once, in little more than its size on the wire.
+// sheet is held once, in its size on the wire and four bytes a cell for finding it. An answer
+// larger than 4 GiB is refused.
 class EncodedSheet {
 public:
     // False when `bytes` is not a complete stream of the form above.
@@ -57,14 +58,15 @@ public:
 
     bool refused() const { return refused_; }
     const QString &refusal() const { return refusal_; }
-    int rows() const { return int(rowStart_.size()); }  // the header row counted
+    int rows() const { return rows_; }  // the header row counted
     int columns() const { return columns_; }
     // Row and column from 0 as in the sheet; outside it is a null cell.
     SheetCell cell(int row, int column) const;
 
 private:
     QByteArray bytes_;
-    QList<qsizetype> rowStart_;
+    QList<quint32> cellAt_;  // where each cell begins, row by row
+    int rows_ = 0;
     int columns_ = 0;
     bool refused_ = false;
     QString refusal_;

@@ -1,5 +1,6 @@
 // The workbook reader on workbooks that LibreOffice wrote (fixtures/): the sheet as a table, cells as
-// text or whole numbers, and a clear Thai message for every file, sheet, header or cell it cannot use.
+// text or whole numbers, and a clear Thai message for every file (damaged ones too, even those that
+// crash FreeXL), sheet, header or cell it cannot use.
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,13 +1,16 @@
-// The workbook reader's own program: its answer checked byte by byte, a reader that crashes, is
-// killed, fails, hangs or answers with anything but a sheet reported as a file that cannot be read,
-// and the application going on. This test program doubles as such a misbehaving reader: started
-// with a sheet name "fake:<how>" it answers as <how> says instead of running its tests.
+// The workbook reader's own program: its answer checked byte by byte; a reader that crashes on a
+// workbook, is killed, fails, outgrows its memory cap, hangs or answers with anything but a sheet
+// reported as a file that cannot be read; and the application going on. This test program doubles
+// as such a misbehaving reader: started with a sheet name "fake:<how>" it answers as <how> says
+// instead of running its tests.
 #include <QtTest>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <vector>
 
+#include "platform/xls/ReaderProcess.h"
 #include "platform/xls/SheetStream.h"
 #include "platform/xls/WorkbookReader.h"
 #include "tests/support/TestDb.h"
@@ -61,6 +64,16 @@ int fakeReader(const char *how) {
     if (std::strcmp(how, "fails") == 0) {
         put(answer);
         return 1;
+    }
+    if (std::strcmp(how, "memory") == 0) {
+        // The reader program's own cap, made small: a reader that wants more than it allows ends.
+        if (!xls::limitThisProcess(qint64(64) << 20)) {
+            put(encoded([](xls::SheetEncoder &e) { e.refusal(u"no memory limit here"_s); }));
+            return 0;
+        }
+        std::vector<char> wanted(size_t(256) << 20, 1);
+        put(answer);
+        return wanted.back() == 1 ? 0 : 1;
     }
     if (std::strcmp(how, "hangs") == 0)
         for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
@@ -166,6 +179,14 @@ private slots:
         const QString message = readError(good, u"fake:hangs"_s, hasty);
         QVERIFY2(message.startsWith(unreadable(u"good.xls"_s)), qPrintable(message));
         QVERIFY2(message.contains(u"อ่านไฟล์นานเกิน"_s), qPrintable(message));
+    }
+
+    void readerOverItsMemory() {
+        const QString message = readError(good, u"fake:memory"_s, self);
+        if (message == u"no memory limit here"_s)
+            QSKIP("no memory limit on this system or under a sanitizer");
+        QVERIFY2(message.startsWith(unreadable(u"good.xls"_s)), qPrintable(message));
+        QVERIFY2(message.contains(u"โปรแกรมอ่านไฟล์หยุดทำงานกลางคัน"_s), qPrintable(message));
     }
 
     void readerMissing() {
