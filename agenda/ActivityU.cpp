@@ -42,13 +42,15 @@ QPlainTextEdit *memo(const QString &name, QWidget *parent) {
 }
 
 const QString kNoExecutive = u"ยังไม่ได้กำหนดผู้บริหารที่ท่านดูแล หรือผู้บริหารไม่อยู่ในสถานะปฏิบัติงาน จึงบันทึกนัดไม่ได้"_s;
+const QString kEmpty = u"ยังไม่ได้กรอกรายละเอียดนัด จึงไม่ได้บันทึก"_s;
+const QString kAskSave = u"มีนัดที่ยังไม่ได้บันทึก ต้องการบันทึกก่อนหรือไม่?"_s;
 const QString kGone = u"รายการนี้ถูกแก้ไขหรือลบจากเครื่องอื่นแล้ว จึงบันทึกไม่ได้ กรุณาเปิดรายการใหม่แล้วลองอีกครั้ง"_s;
 }  // namespace
 
 TActivityFrm::TActivityFrm(QWidget *owner)
     : QDialog(owner), MNListQr(slip(), this), ActivityQr(slip(), this) {
     setObjectName(u"ActivityFrm"_s);
-    setWindowTitle(u"ActivityFrm"_s);
+    setWindowTitle(u"แบบฟอร์มบันทึกวาระบริหาร"_s);
     resize(1200, 760);
     MNListQr.setObjectName(u"MNListQr"_s);
     MNListQr.setSql(u"SELECT *,'' as admin_key \nFROM mn_items \nWHERE m_status='Y'"_s);
@@ -234,7 +236,7 @@ bool TActivityFrm::haveExecutive() const {
 
 agenda::Appointment TActivityFrm::appointmentOnScreen() const {
     agenda::Appointment a;
-    // An empty list: Save stores an empty appointment for the executive.
+    // An empty list: nothing typed, which the service refuses to store.
     if (ActivityQr.current() < 0) return a;
     if (ActivityQr.state() != db::Dataset::State::Insert) a.id = ActivityQr.fieldValue(u"id"_s).toLongLong();
     a.date = ActivityQr.fieldValue(u"vstdate"_s).toDate();
@@ -252,6 +254,10 @@ bool TActivityFrm::storeAppointment() {
     const agenda::SaveOutcome out = agenda::saveAppointment(slip(), txtMM_id->text(), appointmentOnScreen());
     if (out.result == agenda::SaveResult::NoExecutive) {
         ui::info(kNoExecutive);
+        return false;
+    }
+    if (out.result == agenda::SaveResult::Empty) {
+        ui::info(kEmpty);
         return false;
     }
     if (out.result == agenda::SaveResult::Gone) {
@@ -289,7 +295,7 @@ void TActivityFrm::btnEditClick() {
 
 void TActivityFrm::btnSaveClick() {
     if (!haveExecutive()) return;
-    // A row shown as stored has nothing to write; an empty list stores an empty appointment.
+    // A row shown as stored has nothing to write; on an empty list the service finds nothing typed.
     const bool write =
         ActivityQr.isEmpty() || ActivityQr.state() == db::Dataset::State::Insert || ActivityQr.isModified();
     if (write && !storeAppointment()) return;
@@ -329,9 +335,13 @@ void TActivityFrm::cxButton1Click() {
 }
 
 void TActivityFrm::cxButton3Click() {
-    // An appointment being typed is saved rather than dropped by the reload.
-    if (ActivityQr.isPending() && ActivityQr.isModified() && (!haveExecutive() || !storeAppointment()))
-        return;
+    // The reload would drop a pending appointment: an untouched new one goes without a word, one with
+    // typing is saved only when the user says so, and otherwise stays on screen as typed.
+    if (ActivityQr.isPending() && ActivityQr.isModified()) {
+        const bool typed =
+            ActivityQr.state() != db::Dataset::State::Insert || agenda::hasContent(appointmentOnScreen());
+        if (typed && (!ui::confirm(kAskSave) || !haveExecutive() || !storeAppointment())) return;
+    }
     ActivityQr.cancel();
     ActivityQr.setParam(u"vstdate"_s, txtDate->date());
     ActivityQr.refresh();

@@ -68,7 +68,15 @@ bool executiveInService(db::Connection &connection, const QString &mmId) {
     return q.asInt(u"n"_s) == 1;
 }
 
+bool hasContent(const Appointment &a) {
+    for (const QString *text : {&a.activity, &a.place, &a.units, &a.dress, &a.coordinator, &a.phone})
+        if (!text->trimmed().isEmpty()) return true;
+    return false;
+}
+
 SaveOutcome saveAppointment(db::Connection &connection, const QString &mmId, const Appointment &appointment) {
+    // A row that says nothing would only stand in the day's list and the printed agenda as a blank.
+    if (!hasContent(appointment)) return SaveOutcome{SaveResult::Empty, 0};
     return db::inTransaction(connection, [&] {
         SaveOutcome out;
         // An appointment without an executive in service would be stored where no list shows it.

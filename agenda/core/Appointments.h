@@ -26,8 +26,12 @@ struct Appointment {
     QString phone;
 };
 
+// Whether the appointment says anything: a word in any of its texts (a day and a time alone do not).
+bool hasContent(const Appointment &appointment);
+
 enum class SaveResult {
     Saved,
+    Empty,        // not a word of text: nothing to store
     NoExecutive,  // the user serves no executive, or the executive is no longer in service
     Gone,         // the appointment was deleted, or is not of the user's executive
 };
@@ -39,7 +43,7 @@ struct SaveOutcome {
 
 // Writes the appointment for the executive `mmId` (the user's): a new one is inserted, an existing
 // one updated by its key, which must name exactly one appointment of that executive. Empty texts and
-// an invalid date or time are stored as NULL.
+// an invalid date or time are stored as NULL; an appointment without any text is not stored.
 SaveOutcome saveAppointment(db::Connection &connection, const QString &mmId, const Appointment &appointment);
 
 enum class DeleteResult { Deleted, Gone };

@@ -204,21 +204,64 @@ private slots:
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM mn_activity_detail"_s), u"10"_s);
     }
 
-    // Save on a day without appointments, without Add, stores an empty appointment for the executive.
-    void saveOnAnEmptyDay() {
+    // Save without an appointment typed stores nothing: on an empty list, and after Add untouched
+    // (which stays open for typing).
+    void saveStoresNoEmptyAppointment_data() {
+        QTest::addColumn<bool>("add");
+        QTest::newRow("empty list, no Add") << false;
+        QTest::newRow("Add untouched") << true;
+    }
+    void saveStoresNoEmptyAppointment() {
+        QFETCH(bool, add);
         testdb::run(dbName, u"DELETE FROM mn_activity_detail WHERE vstdate = CURDATE()"_s);
         const int before = scalar(u"SELECT COUNT(*) FROM mn_activity_detail"_s).toInt();
         ui::MessageRecorder rec;
         TActivityFrm f;
         f.show();
         QCOMPARE(f.ActivityQr.recordCount(), 0);
+        if (add) QTest::mouseClick(f.btnAdd, Qt::LeftButton);
         QTest::mouseClick(f.btnSave, Qt::LeftButton);
-        QCOMPARE(rec.infos(), QStringList{u"บันทึกวาระผู้บริหาร  สำเร็จ"_s});
+        QCOMPARE(rec.infos(), QStringList{u"ยังไม่ได้กรอกรายละเอียดนัด จึงไม่ได้บันทึก"_s});
+        QCOMPARE(rec.errors(), QStringList());
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM mn_activity_detail"_s).toInt(), before);
+        QCOMPARE(f.cxGroupBox2->isEnabled(), add);
+        QCOMPARE(f.ActivityQr.isPending(), add);
+    }
+
+    // Process with a new appointment pending: an untouched one is dropped without a word; a typed one
+    // is saved only when the user says so, and otherwise stays on screen as typed.
+    void processWithNewAppointment_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("untouched") << QString() << true << 0 << 0;
+        QTest::newRow("typed, saved") << u"NEW ประชุม"_s << true << 1 << 1;
+        QTest::newRow("typed, not saved") << u"NEW ประชุม"_s << false << 1 << 0;
+    }
+    void processWithNewAppointment() {
+        QFETCH(QString, typed);
+        QFETCH(bool, answer);
+        QFETCH(int, asked);
+        QFETCH(int, stored);
+        ui::MessageRecorder rec;
+        rec.confirmAnswers = {answer};
+        TActivityFrm f;
+        f.show();
+        QTest::mouseClick(f.btnAdd, Qt::LeftButton);
+        if (!typed.isEmpty()) testui::type(f.cxDBMemo1, typed);
+        QTest::mouseClick(f.cxButton3, Qt::LeftButton);
+        QCOMPARE(rec.texts(ui::MessageRecorder::Kind::Confirm).size(), asked);
+        QCOMPARE(rec.infos(), QStringList());
+        QCOMPARE(rec.errors(), QStringList());
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM mn_activity_detail"_s).toInt(), 10 + stored);
         QCOMPARE(
-            scalar(
-                u"SELECT CONCAT(COUNT(*), ':', MAX(m_id)) FROM mn_activity_detail WHERE vstdate IS NULL"_s),
-            u"1:1"_s);
-        QCOMPARE(scalar(u"SELECT COUNT(*) FROM mn_activity_detail"_s).toInt(), before + 1);
+            scalar(u"SELECT COUNT(*) FROM mn_activity_detail WHERE activity_list = 'NEW ประชุม'"_s).toInt(),
+            stored);
+        const bool kept = asked == 1 && !answer;
+        QCOMPARE(f.ActivityQr.isPending(), kept);
+        QCOMPARE(f.cxGroupBox2->isEnabled(), kept);
+        QCOMPARE(f.cxDBMemo1->toPlainText(), kept || stored ? typed : QString());
     }
 
     // A changed appointment is written by Save and by Process; not once its executive left service.

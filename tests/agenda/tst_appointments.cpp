@@ -98,13 +98,35 @@ private slots:
                  u"1"_s);
     }
 
-    // Save on an empty list stores an empty appointment for the executive: no date, no time.
+    // An appointment without a word of text is not stored, new or emptied; nothing is written.
+    void emptyAppointment_data() {
+        QTest::addColumn<qlonglong>("id");
+        QTest::addColumn<bool>("withDay");
+        QTest::addColumn<QString>("blank");
+        QTest::newRow("nothing at all") << 0LL << false << QString();
+        QTest::newRow("only a day and a time") << 0LL << true << QString();
+        QTest::newRow("only spaces and line breaks") << 0LL << true << u" \n\t "_s;
+        QTest::newRow("a stored one emptied") << 2LL << true << QString();
+    }
     void emptyAppointment() {
-        const agenda::SaveOutcome out = agenda::saveAppointment(connection, u"2"_s, agenda::Appointment{});
-        QCOMPARE(out.result, agenda::SaveResult::Saved);
-        QCOMPARE(scalar(u"SELECT CONCAT(m_id, ':', vstdate IS NULL, vsttime IS NULL, activity_list IS NULL) "
-                        u"FROM mn_activity_detail WHERE id = %1"_s.arg(out.id)),
-                 u"2:111"_s);
+        QFETCH(qlonglong, id);
+        QFETCH(bool, withDay);
+        QFETCH(QString, blank);
+        const QString before = everything();
+        agenda::Appointment a;
+        a.id = id;
+        if (withDay) {
+            a.date = QDate(2026, 12, 26);
+            a.time = QTime(9, 0);
+        }
+        a.activity = a.place = a.units = a.dress = a.coordinator = a.phone = blank;
+        QVERIFY(!agenda::hasContent(a));
+        QCOMPARE(agenda::saveAppointment(connection, u"1"_s, a).result, agenda::SaveResult::Empty);
+        QCOMPARE(everything(), before);
+        // One word anywhere is an appointment.
+        a.phone = u"0811111111"_s;
+        QVERIFY(agenda::hasContent(a));
+        QCOMPARE(agenda::saveAppointment(connection, u"1"_s, a).result, agenda::SaveResult::Saved);
     }
 
     void remove_data() {
