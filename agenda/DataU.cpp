@@ -24,7 +24,7 @@ TDataFrm::TDataFrm(QWidget *owner)
                      {.appendBeforeEnable = true, .editingRequestOnSave = false, .reopenOnShow = false}),
       ListQr(slip(), this) {
     setObjectName(u"DataFrm"_s);
-    setWindowTitle(u"DataFrm"_s);
+    setWindowTitle(u"ข้อมูลผู้บริหารและข้อมูลที่สำคัญของจังหวัด"_s);
     resize(1150, 720);
     ListQr.setObjectName(u"ListQr"_s);
     ListQr.setWriteTable(u"mn_group_province"_s, u"m_id"_s);

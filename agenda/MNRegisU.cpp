@@ -25,7 +25,7 @@ TMNRegisFrm::TMNRegisFrm(QWidget *owner)
       DataQr(slip(), this),
       NumbQr(slip(), this) {
     setObjectName(u"MNRegisFrm"_s);
-    setWindowTitle(u"MNRegisFrm"_s);
+    setWindowTitle(u"ทะเบียนผู้บริหาร"_s);
     resize(1000, 680);
     DataQr.setObjectName(u"DataQr"_s);
     DataQr.setWriteTable(u"mn_items"_s, u"m_id"_s);

@@ -25,7 +25,7 @@ using namespace Qt::StringLiterals;
 TReportActivityFrm::TReportActivityFrm(QWidget *owner)
     : QDialog(owner), ListQr(slip(), this), DataQr(slip(), this) {
     setObjectName(u"ReportActivityFrm"_s);
-    setWindowTitle(u"ReportActivityFrm"_s);
+    setWindowTitle(u"วาระผู้บริหาร"_s);
     resize(1200, 700);
     ListQr.setObjectName(u"ListQr"_s);
     ListQr.setSql(

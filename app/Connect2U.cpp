@@ -23,7 +23,7 @@ const QString kSection = u"setting2"_s;
 TConnect2Frm::TConnect2Frm(QWidget *owner)
     : QDialog(owner), path_ini(settings::connectIniPath()), ControlStore1(path_ini) {
     setObjectName(u"Connect2Frm"_s);
-    setWindowTitle(u"Connect2Frm"_s);
+    setWindowTitle(u"ตั้งค่าการเชื่อมต่อฐานข้อมูล"_s);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -56,7 +56,7 @@ const QString kFailure = u"Username หรือ Password ไม่ถูกต�
 
 TLoginFrm::TLoginFrm(TMainFrm *owner) : QDialog(owner), main_(owner) {
     setObjectName(u"LoginFrm"_s);
-    setWindowTitle(u"LoginFrm"_s);
+    setWindowTitle(u"เข้าสู่ระบบ บริหารสำนักงาน"_s);
     // No close, minimize or maximize box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 

@@ -22,7 +22,7 @@ using namespace Qt::StringLiterals;
 
 TDocExpireFrm::TDocExpireFrm(QWidget *owner) : QDialog(owner), DataQr(slip(), this) {
     setObjectName(u"DocExpireFrm"_s);
-    setWindowTitle(u"DocExpireFrm"_s);
+    setWindowTitle(u"รายงานเอกสารครบกำหนดจำหน่าย"_s);
     resize(1000, 620);
     DataQr.setObjectName(u"DataQr"_s);
 

@@ -29,7 +29,7 @@ const QString kGone = u"ไม่พบรายการนี้แล้ว (
 TDocRegistFrm::TDocRegistFrm(QWidget *owner)
     : QDialog(owner), TypeQr(slip(), this), RoomQr(slip(), this), RegistQr(slip(), this) {
     setObjectName(u"DocRegistFrm"_s);
-    setWindowTitle(u"DocRegistFrm"_s);
+    setWindowTitle(u"ลงทะเบียนเอกสาร"_s);
     resize(980, 680);
     TypeQr.setObjectName(u"TypeQr"_s);
     TypeQr.setSql(

@@ -25,7 +25,7 @@ constexpr int kMaxYears = 999;
 TDocTypeFrm::TDocTypeFrm(QWidget *owner)
     : MasterDataForm(owner, {.focusOnAddEdit = false, .editingRequestOnSave = false}), TypeQr(slip(), this) {
     setObjectName(u"DocTypeFrm"_s);
-    setWindowTitle(u"DocTypeFrm"_s);
+    setWindowTitle(u"ประเภทการจัดเก็บเอกสาร"_s);
     resize(760, 560);
     TypeQr.setObjectName(u"TypeQr"_s);
     TypeQr.setWriteTable(u"doc_type"_s, u"doc_type_id"_s);

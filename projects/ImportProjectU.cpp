@@ -22,7 +22,7 @@ using namespace Qt::StringLiterals;
 TImportProjectFrm::TImportProjectFrm(QWidget *owner)
     : QDialog(owner), ListQr(slip(), this), ProjectQr(slip(), this) {
     setObjectName(u"ImportProjectFrm"_s);
-    setWindowTitle(u"ImportProjectFrm"_s);
+    setWindowTitle(u"ฟอร์มนำเข้าข้อมูลโครงการใหม่ในปีงบประมาณฯ"_s);
     resize(1280, 760);
     // Sized to the screen as well: without a window manager nothing honours "maximized".
     if (const QScreen *screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());

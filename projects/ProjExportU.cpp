@@ -24,7 +24,7 @@ using namespace Qt::StringLiterals;
 
 TProjExportFrm::TProjExportFrm(QWidget *owner) : QDialog(owner), ListQr(slip(), this), MoneyQr(slip(), this) {
     setObjectName(u"ProjExportFrm"_s);
-    setWindowTitle(u"รายงาน/การส่งออกข้อมูลโครงการ"_s);
+    setWindowTitle(u"ฟอร์มรายงาน/การส่งออกข้อมูล"_s);
     resize(1280, 800);
     // Sized to the screen as well: without a window manager nothing honours "maximized".
     if (const QScreen *screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());

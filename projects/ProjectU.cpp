@@ -54,7 +54,7 @@ TProjectFrm::TProjectFrm(QWidget *owner)
       YutQr(slip(), this),
       SubQr(slip(), this) {
     setObjectName(u"ProjectFrm"_s);
-    setWindowTitle(u"ProjectFrm"_s);
+    setWindowTitle(u"ฟอร์มบันทึกโครงการฯ"_s);
     resize(1180, 780);
     ProjectListQr.setObjectName(u"ProjectListQr"_s);
     ProjectListQr.setSql(u"SELECT * FROM regist_project"_s);

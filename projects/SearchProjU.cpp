@@ -68,7 +68,7 @@ TSearchProjFrm::TSearchProjFrm(QWidget *owner)
       AmpQr(slip(), this),
       TmbQr(slip(), this) {
     setObjectName(u"SearchProjFrm"_s);
-    setWindowTitle(u"ตรวจสอบข้อมูลโครงการ"_s);
+    setWindowTitle(u"แบบฟอร์มตรวจสอบข้อมูลโครงการฯ"_s);
     resize(1280, 800);
     // Sized to the screen as well: without a window manager nothing honours "maximized".
     if (const QScreen *screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());

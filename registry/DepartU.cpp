@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 
 TDepartFrm::TDepartFrm(QWidget *owner) : MasterDataForm(owner, {}), OrgQr(slip(), this), SubQr(slip(), this) {
     setObjectName(u"DepartFrm"_s);
-    setWindowTitle(u"DepartFrm"_s);
+    setWindowTitle(u"ฟอร์มบันทึก กลุ่มงาน"_s);
     resize(1100, 640);
     OrgQr.setObjectName(u"OrgQr"_s);
     OrgQr.setSql(u"select * from organize_list"_s);

@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 TOrganizeFrm::TOrganizeFrm(QWidget *owner) : MasterDataForm(owner, {}), DataQr(slip(), this) {
     setObjectName(u"OrganizeFrm"_s);
-    setWindowTitle(u"OrganizeFrm"_s);
+    setWindowTitle(u"ฟอร์มบันทึก องค์กร"_s);
     DataQr.setObjectName(u"DataQr"_s);
     DataQr.setWriteTable(u"organize_list"_s, u"org_id"_s);
     DataQr.setSql(u"select * from organize_list"_s);

@@ -28,7 +28,7 @@ TRegistFrm::TRegistFrm(QWidget *owner)
       TypeQr(slip(), this),
       MnQr(slip(), this) {
     setObjectName(u"RegistFrm"_s);
-    setWindowTitle(u"RegistFrm"_s);
+    setWindowTitle(u"แบบฟอร์ม จัดการสมาชิก"_s);
     resize(1100, 700);
     UserQr.setObjectName(u"UserQr"_s);
     UserQr.setWriteTable(u"user_regist"_s, u"user_id"_s);

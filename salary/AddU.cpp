@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 TAddFrm::TAddFrm(db::Dataset &accounts, const QString &defaultHash, QWidget *owner)
     : QDialog(owner), UserQr(accounts), defaultHash_(defaultHash) {
     setObjectName(u"AddFrm"_s);
-    setWindowTitle(u"AddFrm"_s);
+    setWindowTitle(u"ฟอร์มเพิ่มเจ้าหน้าที่"_s);
     resize(460, 300);
 
     auto *layout = new QVBoxLayout(this);

@@ -28,7 +28,7 @@ using namespace Qt::StringLiterals;
 TCheckDataFrm::TCheckDataFrm(QWidget *owner)
     : QDialog(owner), ChkQr(slip(), this), DataQr(slip(), this), SignatureQr(slip(), this) {
     setObjectName(u"CheckDataFrm"_s);
-    setWindowTitle(u"CheckDataFrm"_s);
+    setWindowTitle(u"ตรวจสอบข้อมูลเงินเดือนเจ้าหน้าที่"_s);
     resize(1200, 720);
     ChkQr.setObjectName(u"ChkQr"_s);
     ChkQr.setSql(salary::periodListStatement());

@@ -20,7 +20,7 @@ using namespace Qt::StringLiterals;
 
 TManagerFrm::TManagerFrm(QWidget *owner) : MasterDataForm(owner, {}), DataQr(slip(), this) {
     setObjectName(u"ManagerFrm"_s);
-    setWindowTitle(u"ManagerFrm"_s);
+    setWindowTitle(u"ลายมือชื่อผู้มีอำนาจจ่ายเงิน"_s);
     resize(760, 640);
     DataQr.setObjectName(u"DataQr"_s);
     DataQr.setWriteTable(u"h_slip_sign"_s, u"id"_s);

@@ -36,7 +36,7 @@ TMemberFrm::TMemberFrm(QWidget *owner)
       ChkPrintQr(slip(), this),
       ReportQr(slip(), this) {
     setObjectName(u"MemberFrm"_s);
-    setWindowTitle(u"MemberFrm"_s);
+    setWindowTitle(u"จัดการสมาชิก"_s);
     resize(1180, 720);
     UserQr.setObjectName(u"UserQr"_s);
     StatusQr.setObjectName(u"StatusQr"_s);

@@ -49,7 +49,7 @@ TPrintFrm::TPrintFrm(QWidget *owner)
       ReportQr(slip(), this),
       SignatureQr(slip(), this) {
     setObjectName(u"PrintFrm"_s);
-    setWindowTitle(u"PrintFrm"_s);
+    setWindowTitle(u"จัดการรายงานสลิปเงินเดือนสมาชิก"_s);
     resize(1200, 700);
     YearQr.setObjectName(u"YearQr"_s);
     YearQr.setSql(u"SELECT pay_year FROM apr_horizontal\r\nGROUP BY pay_year\r\nORDER BY pay_year DESC"_s);

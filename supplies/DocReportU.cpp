@@ -52,7 +52,7 @@ TDocReportFrm::TDocReportFrm(QWidget *owner)
       Report1Qr(slip(), this),
       Report2Qr(slip(), this) {
     setObjectName(u"DocReportFrm"_s);
-    setWindowTitle(u"DocReportFrm"_s);
+    setWindowTitle(u"สรุปรายงานการเบิก-จ่าย วัสดุสำนักงาน"_s);
     resize(1028, 556);
     OrgQr.setObjectName(u"OrgQr"_s);
     GroupQr.setObjectName(u"GroupQr"_s);

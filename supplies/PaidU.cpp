@@ -33,7 +33,7 @@ const QString kSaveFirst = u"จำนวนที่แก้ไขยังไ
 TPaidFrm::TPaidFrm(QWidget *owner)
     : QDialog(owner), OrgQr(slip(), this), GroupQr(slip(), this), ListOrderQr(slip(), this) {
     setObjectName(u"PaidFrm"_s);
-    setWindowTitle(u"PaidFrm"_s);
+    setWindowTitle(u"บันทึกจ่าย วัสดุสำนักงาน"_s);
     resize(1060, 620);
     OrgQr.setObjectName(u"OrgQr"_s);
     GroupQr.setObjectName(u"GroupQr"_s);

@@ -51,7 +51,7 @@ TProductDetialFrm::TProductDetialFrm(QWidget *owner)
       TotalQr(slip(), this),
       YearQr(slip(), this) {
     setObjectName(u"ProductDetialFrm"_s);
-    setWindowTitle(u"ProductDetialFrm"_s);
+    setWindowTitle(u"แบบฟอร์มบันทึกรายการวัสดุสำนักงานคงคลัง"_s);
     resize(1025, 503);
     OrgQr.setObjectName(u"OrgQr"_s);
     ProductQr.setObjectName(u"ProductQr"_s);

@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 TProductGrFrm::TProductGrFrm(QWidget *owner) : MasterDataForm(owner, {}), DataQr(slip(), this) {
     setObjectName(u"ProductGrFrm"_s);
-    setWindowTitle(u"ProductGrFrm"_s);
+    setWindowTitle(u"ฟอร์มบันทึก ประเภทวัสดุสำนักงาน"_s);
     resize(453, 485);
     DataQr.setObjectName(u"DataQr"_s);
     DataQr.setWriteTable(u"product_group"_s, u"product_group_id"_s);

@@ -43,7 +43,7 @@ TProductOrderFrm::TProductOrderFrm(QWidget *owner)
       ChkQr(slip(), this),
       Chk2Qr(slip(), this) {
     setObjectName(u"ProductOrderFrm"_s);
-    setWindowTitle(u"ProductOrderFrm"_s);
+    setWindowTitle(u"แบบฟอร์ม ขอเบิกวัสดุสำนักงาน"_s);
     resize(980, 600);
     OrgQr.setObjectName(u"OrgQr"_s);
     ProductListQr.setObjectName(u"ProductListQr"_s);

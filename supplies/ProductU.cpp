@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 TProductFrm::TProductFrm(QWidget *owner)
     : MasterDataForm(owner, {}), DataQr(slip(), this), TypeQr(slip(), this) {
     setObjectName(u"ProductFrm"_s);
-    setWindowTitle(u"ProductFrm"_s);
+    setWindowTitle(u"ฟอร์มบันทึก รายการวัสดุสำนักงาน"_s);
     resize(744, 494);
     DataQr.setObjectName(u"DataQr"_s);
     DataQr.setWriteTable(u"product_main_list"_s, {u"product_id"_s}, u"l"_s);

@@ -51,7 +51,7 @@ QPieSeries *series(QChartView *view) {
 
 TStoreFrm::TStoreFrm(QWidget *owner) : QDialog(owner), OrgQr(slip(), this), ListQr(slip(), this) {
     setObjectName(u"StoreFrm"_s);
-    setWindowTitle(u"StoreFrm"_s);
+    setWindowTitle(u"สรุปวัสดุคงคลัง"_s);
     resize(869, 527);
     // Sized to the screen as well: without a window manager nothing honours "maximized".
     if (const QScreen *screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());

@@ -66,10 +66,12 @@ private slots:
         QTest::addColumn<QString>("header");
         QTest::addColumn<QStringList>("columns");
         QTest::addColumn<QStringList>("secondColumn");
-        QTest::newRow("groups") << u"ProductGrFrm"_s << u"ProductGrFrm"_s << u"ฟอร์มบันทึก ประเภทวัสดุสำนักงาน"_s
+        QTest::newRow("groups") << u"ProductGrFrm"_s << u"ฟอร์มบันทึก ประเภทวัสดุสำนักงาน"_s
+                                << u"ฟอร์มบันทึก ประเภทวัสดุสำนักงาน"_s
                                 << QStringList{u"#"_s, u"ประเภท"_s, u"สถานะ"_s}
                                 << QStringList{u"กระดาษและสมุด"_s, u"เครื่องเขียน"_s};
-        QTest::newRow("items") << u"ProductFrm"_s << u"ProductFrm"_s << u"ฟอร์มบันทึก รายการวัสดุสำนักงาน"_s
+        QTest::newRow("items") << u"ProductFrm"_s << u"ฟอร์มบันทึก รายการวัสดุสำนักงาน"_s
+                               << u"ฟอร์มบันทึก รายการวัสดุสำนักงาน"_s
                                << QStringList{u"#"_s, u"ประเภท"_s, u"รายการ"_s, u"หน่วยนับ"_s, u"สถานะ"_s}
                                << QStringList{u"กระดาษและสมุด"_s, u"เครื่องเขียน"_s};
     }

@@ -178,7 +178,7 @@ private slots:
         ui::MessageRecorder rec;
         TDocReportFrm f;
         f.show();
-        QCOMPARE(f.windowTitle(), u"DocReportFrm"_s);
+        QCOMPARE(f.windowTitle(), u"สรุปรายงานการเบิก-จ่าย วัสดุสำนักงาน"_s);
         QCOMPARE(f.dxBarHeader->caption(), u"สรุปรายงานเบิก :: สำนักงานจังหวัดแพร่ :: กลุ่มงานบริหารทั่วไป"_s);
         for (const QString &name :
              {u"cxGroupBox3"_s, u"txtDate1"_s, u"txtDate2"_s, u"cxButton1"_s, u"cxButton4"_s, u"cxButton2"_s,

@@ -1,0 +1,133 @@
+// Every form's window title is Thai, as its header names it, never the class's name.
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "agenda/ActivityU.h"
+#include "agenda/DataU.h"
+#include "agenda/MNRegisU.h"
+#include "agenda/ReportActivityU.h"
+#include "app/Connect2U.h"
+#include "documents/DocExpireU.h"
+#include "documents/DocRegistU.h"
+#include "documents/DocTypeU.h"
+#include "platform/db/MyMDU.h"
+#include "platform/ui/Messages.h"
+#include "projects/ImportProjectU.h"
+#include "projects/ProjExportU.h"
+#include "projects/ProjectU.h"
+#include "projects/SearchProjU.h"
+#include "registry/DepartU.h"
+#include "registry/OrganizeU.h"
+#include "registry/RegistU.h"
+#include "salary/AddU.h"
+#include "salary/CheckDataU.h"
+#include "salary/ImportExcel2U.h"
+#include "salary/ManagerU.h"
+#include "salary/MemberU.h"
+#include "salary/PrintU.h"
+#include "supplies/DocReportU.h"
+#include "supplies/PaidU.h"
+#include "supplies/ProductDetialU.h"
+#include "supplies/ProductGrU.h"
+#include "supplies/ProductOrderU.h"
+#include "supplies/ProductU.h"
+#include "supplies/StoreU.h"
+#include "tests/support/TestDb.h"
+
+using namespace Qt::StringLiterals;
+
+class TestTitles : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TDataModule1> dm;
+    std::unique_ptr<db::Dataset> accounts;
+    QHash<QString, std::function<QDialog *()>> forms;
+
+    template <class Form>
+    void add(const QString &name) {
+        forms.insert(name, [] { return new Form; });
+    }
+
+private slots:
+    void initTestCase() {
+        const QString db = testdb::create(u"titles"_s, true, QString());
+        dm = std::make_unique<TDataModule1>(false);
+        testdb::connect(dm->slip, db);
+        accounts = std::make_unique<db::Dataset>(dm->slip);
+        add<TConnect2Frm>(u"Connect2Frm"_s);
+        add<TOrganizeFrm>(u"OrganizeFrm"_s);
+        add<TDepartFrm>(u"DepartFrm"_s);
+        add<TRegistFrm>(u"RegistFrm"_s);
+        add<TCheckDataFrm>(u"CheckDataFrm"_s);
+        add<TManagerFrm>(u"ManagerFrm"_s);
+        add<TPrintFrm>(u"PrintFrm"_s);
+        add<TMemberFrm>(u"MemberFrm"_s);
+        add<TImportExcel2Frm>(u"ImportExcel2Frm"_s);
+        forms.insert(u"AddFrm"_s, [this] { return new TAddFrm(*accounts, QString()); });
+        add<TDocReportFrm>(u"DocReportFrm"_s);
+        add<TProductFrm>(u"ProductFrm"_s);
+        add<TProductGrFrm>(u"ProductGrFrm"_s);
+        add<TProductOrderFrm>(u"ProductOrderFrm"_s);
+        add<TStoreFrm>(u"StoreFrm"_s);
+        add<TPaidFrm>(u"PaidFrm"_s);
+        add<TProductDetialFrm>(u"ProductDetialFrm"_s);
+        add<TReportActivityFrm>(u"ReportActivityFrm"_s);
+        add<TDataFrm>(u"DataFrm"_s);
+        add<TMNRegisFrm>(u"MNRegisFrm"_s);
+        add<TActivityFrm>(u"ActivityFrm"_s);
+        add<TDocExpireFrm>(u"DocExpireFrm"_s);
+        add<TDocTypeFrm>(u"DocTypeFrm"_s);
+        add<TDocRegistFrm>(u"DocRegistFrm"_s);
+        add<TProjectFrm>(u"ProjectFrm"_s);
+        add<TSearchProjFrm>(u"SearchProjFrm"_s);
+        add<TImportProjectFrm>(u"ImportProjectFrm"_s);
+        add<TProjExportFrm>(u"ProjExportFrm"_s);
+    }
+
+    void title_data() {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("title");
+        const QList<std::pair<QString, QString>> rows{
+            {u"Connect2Frm"_s, u"ตั้งค่าการเชื่อมต่อฐานข้อมูล"_s},
+            {u"OrganizeFrm"_s, u"ฟอร์มบันทึก องค์กร"_s},
+            {u"DepartFrm"_s, u"ฟอร์มบันทึก กลุ่มงาน"_s},
+            {u"RegistFrm"_s, u"แบบฟอร์ม จัดการสมาชิก"_s},
+            {u"CheckDataFrm"_s, u"ตรวจสอบข้อมูลเงินเดือนเจ้าหน้าที่"_s},
+            {u"ManagerFrm"_s, u"ลายมือชื่อผู้มีอำนาจจ่ายเงิน"_s},
+            {u"PrintFrm"_s, u"จัดการรายงานสลิปเงินเดือนสมาชิก"_s},
+            {u"MemberFrm"_s, u"จัดการสมาชิก"_s},
+            {u"ImportExcel2Frm"_s, u"นำเข้าข้อมูลเงินเดือน"_s},
+            {u"AddFrm"_s, u"ฟอร์มเพิ่มเจ้าหน้าที่"_s},
+            {u"DocReportFrm"_s, u"สรุปรายงานการเบิก-จ่าย วัสดุสำนักงาน"_s},
+            {u"ProductFrm"_s, u"ฟอร์มบันทึก รายการวัสดุสำนักงาน"_s},
+            {u"ProductGrFrm"_s, u"ฟอร์มบันทึก ประเภทวัสดุสำนักงาน"_s},
+            {u"ProductOrderFrm"_s, u"แบบฟอร์ม ขอเบิกวัสดุสำนักงาน"_s},
+            {u"StoreFrm"_s, u"สรุปวัสดุคงคลัง"_s},
+            {u"PaidFrm"_s, u"บันทึกจ่าย วัสดุสำนักงาน"_s},
+            {u"ProductDetialFrm"_s, u"แบบฟอร์มบันทึกรายการวัสดุสำนักงานคงคลัง"_s},
+            {u"ReportActivityFrm"_s, u"วาระผู้บริหาร"_s},
+            {u"DataFrm"_s, u"ข้อมูลผู้บริหารและข้อมูลที่สำคัญของจังหวัด"_s},
+            {u"MNRegisFrm"_s, u"ทะเบียนผู้บริหาร"_s},
+            {u"ActivityFrm"_s, u"แบบฟอร์มบันทึกวาระบริหาร"_s},
+            {u"DocExpireFrm"_s, u"รายงานเอกสารครบกำหนดจำหน่าย"_s},
+            {u"DocTypeFrm"_s, u"ประเภทการจัดเก็บเอกสาร"_s},
+            {u"DocRegistFrm"_s, u"ลงทะเบียนเอกสาร"_s},
+            {u"ProjectFrm"_s, u"ฟอร์มบันทึกโครงการฯ"_s},
+            {u"SearchProjFrm"_s, u"แบบฟอร์มตรวจสอบข้อมูลโครงการฯ"_s},
+            {u"ImportProjectFrm"_s, u"ฟอร์มนำเข้าข้อมูลโครงการใหม่ในปีงบประมาณฯ"_s},
+            {u"ProjExportFrm"_s, u"ฟอร์มรายงาน/การส่งออกข้อมูล"_s},
+        };
+        for (const auto &[form, title] : rows) QTest::newRow(qPrintable(form)) << form << title;
+    }
+    void title() {
+        QFETCH(QString, form);
+        QFETCH(QString, title);
+        ui::MessageRecorder rec;  // a form that reads its lists at once finds the tables empty
+        QVERIFY(forms.contains(form));
+        std::unique_ptr<QDialog> f(forms.value(form)());
+        QCOMPARE(f->windowTitle(), title);
+    }
+};
+
+QTEST_MAIN(TestTitles)
+#include "tst_titles.moc"
