@@ -61,6 +61,7 @@ TActivityFrm::TActivityFrm(QWidget *owner)
     // A changed appointment written by moving to another row keeps the rule that Save keeps.
     ActivityQr.setBeforePost([this] {
         if (!agenda::executiveInService(slip(), txtMM_id->text())) throw db::DbError(kNoExecutive);
+        if (!agenda::hasContent(appointmentOnScreen())) throw db::DbError(kEmpty);
     });
 
     auto *layout = new QVBoxLayout(this);
@@ -281,8 +282,9 @@ void TActivityFrm::btnAddClick() {
     cxGroupBox2->setEnabled(true);
     ActivityQr.append();
     const QTime now = QTime::currentTime();
-    ActivityQr.setField(u"vstdate"_s, QDate::currentDate());
-    ActivityQr.setField(u"vsttime"_s, QTime(now.hour(), now.minute()));
+    // Starting values, not typing: an untouched new appointment is dropped when the user moves on.
+    ActivityQr.setNewRowValue(u"vstdate"_s, QDate::currentDate());
+    ActivityQr.setNewRowValue(u"vsttime"_s, QTime(now.hour(), now.minute()));
     cxDBTimeEdit1->setFocus();
 }
 

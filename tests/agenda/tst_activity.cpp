@@ -264,6 +264,21 @@ private slots:
         QCOMPARE(f.cxDBMemo1->toPlainText(), kept || stored ? typed : QString());
     }
 
+    // Add, then a click on another appointment: the untouched new one is dropped, nothing stored.
+    void untouchedNewDroppedOnMoving() {
+        ui::MessageRecorder rec;
+        TActivityFrm f;
+        f.show();
+        f.txtDate->setDate(kDay);
+        QTest::mouseClick(f.cxButton3, Qt::LeftButton);
+        QTest::mouseClick(f.btnAdd, Qt::LeftButton);
+        testui::clickRow(f.cxGrid2, 0);
+        QCOMPARE(rec.errors(), QStringList());
+        QCOMPARE(rec.infos(), QStringList());
+        QVERIFY(!f.ActivityQr.isPending());
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM mn_activity_detail"_s), u"10"_s);
+    }
+
     // A changed appointment is written by Save and by Process; not once its executive left service.
     void editing_data() {
         QTest::addColumn<QString>("how");
