@@ -227,10 +227,22 @@ void TCheckDataFrm::cxButton1Click() {
     // Published as the form always has, with no signature when none is in use.
     const salary::PublishOutcome out = salary::publishPending(slip(), salary::Unsigned::Allow);
     reopenLists();
+    if (out.result == salary::PublishResult::TooWide) return ui::info(tooWideText(out));
     // Another workstation may have published or deleted the rows since the list was read.
     if (out.rows == 0)
         return ui::info(u"ไม่มีข้อมูลที่รอนำขึ้นออนไลน์ (อาจนำขึ้นออนไลน์หรือถูกลบจากเครื่องอื่นแล้ว) ไม่มีการเปลี่ยนแปลงใด ๆ"_s);
     ui::info(u"Update ข้อมูลเงินเดือน ประจำ: "_s + year + u"เดือน"_s + monthName + u"  สถานะ : ออนไลน์สำเร็จ"_s);
+}
+
+QString TCheckDataFrm::tooWideText(const salary::PublishOutcome &out) {
+    const QString where = out.cid.isEmpty()
+                              ? (out.column == u"h_name"_s ? u"ชื่อ"_s : u"ตำแหน่ง"_s) + u"ของผู้มีอำนาจจ่ายเงิน"_s
+                              : u"ข้อมูลปี %1 เดือน %2 เลขประจำตัวประชาชน %3 คอลัมน์ %4"_s.arg(out.year, out.month,
+                                                                                        out.cid, out.column);
+    const QString fix =
+        out.cid.isEmpty() ? u"กรุณาแก้ไขรายการผู้มีอำนาจจ่ายเงินก่อน"_s : u"กรุณาลบข้อมูลงวดนี้ แก้ไขไฟล์ แล้วนำเข้าใหม่"_s;
+    return u"ไม่มีการนำขึ้นออนไลน์: %1 \"%2\" ยาว %3 ตัวอักษร เกินกว่าที่ข้อมูลออนไลน์เก็บได้ %4 ตัวอักษร %5"_s.arg(
+        where, out.value, QString::number(out.value.size()), QString::number(out.width), fix);
 }
 
 void TCheckDataFrm::cxButton2Click() {

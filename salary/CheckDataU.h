@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include "platform/db/Dataset.h"
+#include "salary/core/Publication.h"
 
 class QLineEdit;
 class QPushButton;
@@ -47,6 +48,7 @@ protected:
 private:
     void followPeriod(bool force = false);
     void reopenLists();
+    static QString tooWideText(const salary::PublishOutcome &out);
     void setActions(bool enabled);
     QString shownYear_, shownMonth_;
     bool shown_ = false;

@@ -364,6 +364,37 @@ private slots:
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM apr_horizontal"_s), u"0"_s);
     }
 
+    // A value too long for the published table stops Publish with a message naming where it is.
+    void publishTooWide_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("a row")
+            << u"UPDATE slip_data SET bank_hcode='006' WHERE pay_month='12'"_s
+            << u"ข้อมูลปี 2568 เดือน 12 เลขประจำตัวประชาชน 3100100100101 คอลัมน์ bank_hcode \"006\" ยาว 3 "
+               "ตัวอักษร เกินกว่าที่ข้อมูลออนไลน์เก็บได้ 2 ตัวอักษร"_s;
+        QTest::newRow("the signature")
+            << u"UPDATE h_slip_sign SET position_name=REPEAT('ต', 51) WHERE id=2"_s
+            << u"ตำแหน่งของผู้มีอำนาจจ่ายเงิน \"%1\" ยาว 51 ตัวอักษร เกินกว่าที่ข้อมูลออนไลน์เก็บได้ 50 ตัวอักษร"_s.arg(
+                   QString(51, u'ต'));
+    }
+    void publishTooWide() {
+        QFETCH(QString, change);
+        QFETCH(QString, named);
+        dm->slip.execute(change);
+        ui::MessageRecorder rec;
+        TCheckDataFrm f;
+        f.show();
+        click(f, line(f, u"2569"_s, u"02"_s, u"Y"_s));
+        const QString before = staging();
+        rec.clear();
+        QTest::mouseClick(f.cxButton1, Qt::LeftButton);
+        QCOMPARE(rec.errors(), QStringList());
+        QCOMPARE(rec.infos().size(), 1);
+        QVERIFY2(rec.infos().front().contains(named), qPrintable(rec.infos().front()));
+        QCOMPARE(staging(), before);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM apr_horizontal"_s), u"0"_s);
+    }
+
     // The actions follow the current line however it became current: the arrow keys after a click
     // leave them enabled only on a line in "Y", and say nothing.
     void keyboard_data() {

@@ -169,6 +169,45 @@ private slots:
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM slip_data WHERE chk_score='Y'"_s), u"6"_s);
     }
 
+    // A value the published table cannot hold (a row imported before the import checked widths, or
+    // a signature longer than a slip holds) stops publication before anything is written, named.
+    void publishTooWide_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("named");  // year/month/cid/column/value/width
+        QTest::newRow("a bank code of three")
+            << u"UPDATE slip_data SET bank_hcode='006' WHERE pay_month='12' AND cid='3100100100102'"_s
+            << u"2568/12/3100100100102/bank_hcode/006/2"_s;
+        QTest::newRow("mn_79 of 9")
+            << u"UPDATE slip_data SET mn_79='R00000001' WHERE pay_month='02' AND cid='3100100100103'"_s
+            << u"2569/02/3100100100103/mn_79/R00000001/8"_s;
+        QTest::newRow("a signature name of 60") << u"UPDATE h_slip_sign SET full_name=REPEAT('ก', 60)"_s
+                                                << u"///h_name/%1/50"_s.arg(QString(60, u'ก'));
+        QTest::newRow("a signature position of 73")
+            << u"UPDATE h_slip_sign SET position_name=REPEAT('ต', 73)"_s
+            << u"///h_position/%1/50"_s.arg(QString(73, u'ต'));
+        QTest::newRow("a published row is not looked at")
+            << u"UPDATE slip_data SET bank_hcode='006' WHERE chk_score='A'"_s << QString();
+    }
+    void publishTooWide() {
+        QFETCH(QString, change);
+        QFETCH(QString, named);
+        reset(kSignature);
+        slip.execute(change);
+        const salary::PublishOutcome out = salary::publishPending(slip, salary::Unsigned::Refuse);
+        if (named.isEmpty()) {
+            QCOMPARE(out.result, salary::PublishResult::Published);
+            QCOMPARE(out.rows, quint64(6));
+            return;
+        }
+        QCOMPARE(out.result, salary::PublishResult::TooWide);
+        QCOMPARE(
+            u"%1/%2/%3/%4/%5/%6"_s.arg(out.year, out.month, out.cid, out.column, out.value).arg(out.width),
+            named);
+        QCOMPARE(out.rows, quint64(0));
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM apr_horizontal"_s), u"0"_s);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM slip_data WHERE chk_score='Y'"_s), u"6"_s);
+    }
+
     // Only the period's rows still waiting go; a quote in a value cannot widen the statement.
     void deletePending_data() {
         QTest::addColumn<QString>("year");
@@ -276,6 +315,7 @@ private slots:
         QTest::newRow("an amount of other text") << u"mn_14"_s << u"12O"_s << badRow << QString();
         QTest::newRow("a month as a number") << u"pay_month"_s << u"3"_s << imported << u"03"_s;
         QTest::newRow("a year in Thai digits") << u"pay_year"_s << u"๒๕๖๙"_s << imported << u"๒๕๖๙"_s;
+        QTest::newRow("a month in Thai digits") << u"pay_month"_s << u"๐๓"_s << imported << u"๐๓"_s;
         QTest::newRow("a bank code of three") << u"bank_hcode"_s << u"006"_s << tooWide << u"2"_s;
         QTest::newRow("a bank code of two") << u"bank_hcode"_s << u"06"_s << imported << u"06"_s;
         QTest::newRow("a department of 81") << u"department"_s << QString(81, u'ก') << tooWide << u"80"_s;
