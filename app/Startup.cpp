@@ -11,6 +11,7 @@
 #include "platform/db/MyMDU.h"
 #include "platform/db/PasswordStore.h"
 #include "platform/db/SchemaCheck.h"
+#include "platform/db/SchemaVersion.h"
 #include "platform/ui/Handler.h"
 #include "platform/ui/Messages.h"
 
@@ -67,6 +68,18 @@ int run(const Options &options) {
         ui::errorReport(QString::fromUtf8(e.what()));
         return 1;
     }
+
+    // A database newer than this program knows is not touched; an older one works, and the
+    // administrator is told to carry it forward.
+    bool refuse = false;
+    const bool checked = ui::guarded([&] {
+        const QString said = db::schemaVersionMessage(db::schemaVersion(dataModule.slip), &refuse);
+        if (refuse)
+            ui::errorReport(said);
+        else if (!said.isEmpty())
+            ui::info(said);
+    });
+    if (checked && refuse) return 1;
 
     // A password column too narrow for a hash is said now, not when a password change fails.
     ui::guarded([&] {

@@ -3,6 +3,15 @@
 
 SET NAMES utf8mb4;
 
+-- The schema's version: one row per version this database went through. A new database starts at
+-- the newest; db/upgrades/NNN-*.sql carry an older one forward (see the README).
+CREATE TABLE schema_version (
+  version INT NOT NULL PRIMARY KEY,
+  applied DATETIME NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  name VARCHAR(100)
+) ENGINE=InnoDB DEFAULT CHARSET=tis620;
+INSERT INTO schema_version (version, name) VALUES (2, 'schema-version');
+
 -- One row exactly: forms select expressions "FROM tmp_sql" to let the server compute a value.
 CREATE TABLE tmp_sql (
   tmp_id TINYINT NOT NULL DEFAULT 1 PRIMARY KEY,

@@ -70,12 +70,12 @@ ini_value() {
   return 1
 }
 
-# The demo database is rebuilt when the schema, seed, address or demo files change (it holds demo data only).
-STAMP="$DB_DIR/demo.sha256"
-want=$(cat db/schema.sql db/seed.sql db/thaiaddress.sql db/demo.sql db/demo_supplies.sql | sha256sum | cut -d' ' -f1)
+# The demo database is made once and then kept: a newer schema is carried forward by the upgrade
+# files below, as an office's database would be. VARNEL_DEMO_REBUILD=1 drops it and starts afresh
+# (for new demo rows, say).
 exists=$(admin -N -B -e "SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME='$DBNAME'")
-if [[ "$exists" != 0 && -f "$STAMP" && "$(<"$STAMP")" != "$want" ]]; then
-  echo "The schema or demo data changed: rebuilding the demo database $DBNAME"
+if [[ "$exists" != 0 && "${VARNEL_DEMO_REBUILD:-}" == 1 ]]; then
+  echo "VARNEL_DEMO_REBUILD=1: rebuilding the demo database $DBNAME"
   admin -e "DROP DATABASE \`$DBNAME\`"
   exists=0
 fi
@@ -83,7 +83,7 @@ if [[ "$exists" == 0 ]]; then
   echo "Creating database $DBNAME with demo data"
   bash scripts/db-create.sh "$DB_DIR" "$DBNAME" --demo
 fi
-printf '%s\n' "$want" >"$STAMP"
+rm -f "$DB_DIR/demo.sha256" # the stamp of the earlier drop-and-rebuild rule
 
 BUILTIN_PW=""
 DEFAULTS_PW=""
@@ -132,6 +132,21 @@ PRIVS="SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES, LOCK TABLES, EXE
     done
   done
 } | admin
+
+# Carry the demo database forward to the program's schema with varnelctl, as an administrator
+# would: a maintenance account with rights on the database (new password each run, never on a
+# command line) and the demo's administrator login.
+MAINT_PW=$(random_password 20)
+{
+  printf "CREATE USER IF NOT EXISTS 'varnel_maint'@'127.0.0.1' IDENTIFIED BY '%s';\n" "$MAINT_PW"
+  printf "ALTER USER 'varnel_maint'@'127.0.0.1' IDENTIFIED BY '%s';\n" "$MAINT_PW"
+  printf "GRANT ALL PRIVILEGES ON \`%s\`.* TO 'varnel_maint'@'127.0.0.1';\n" "$DBNAME"
+} | admin
+if ! VARNELCTL_DB_PASSWORD=$MAINT_PW VARNELCTL_PASSWORD=admin1234 VARNELAPP_DEPLOY=/nonexistent \
+  build/varnelctl upgrade --server 127.0.0.1 --port "$PORT_USED" --database "$DBNAME" \
+  --db-user varnel_maint --login admin; then
+  echo "warning: the demo database could not be upgraded; VARNEL_DEMO_REBUILD=1 bash scripts/run.sh starts afresh" >&2
+fi
 
 # (Re)write the deployment settings file, owner-only.
 (
