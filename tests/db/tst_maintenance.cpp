@@ -93,6 +93,12 @@ private slots:
         QCOMPARE(version.exitCode, 0);
         QVERIFY2(version.out.contains(QStringLiteral(VARNEL_VERSION)), qPrintable(version.out));
         QCOMPARE(ctl(u"mysql"_s, {u"--help"_s}).exitCode, 0);
+        QProcess app;
+        app.start(QStringLiteral(VARNELAPP_PATH), {u"--version"_s});
+        QVERIFY(app.waitForFinished(30000));
+        QCOMPARE(app.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(app.readAllStandardOutput()).trimmed(),
+                 u"VarnelAPP "_s + QStringLiteral(VARNEL_VERSION));
         QCOMPARE(ctl(u"mysql"_s, {u"frobnicate"_s}).exitCode, 2);
         QCOMPARE(ctl(u"mysql"_s, {u"backup"_s}).exitCode, 2);  // no file named
     }
