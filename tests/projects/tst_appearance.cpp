@@ -1,4 +1,6 @@
-// Every form's window title is Thai, as its header names it, never the class's name.
+// How forms and lists present themselves: every window title is Thai, as the form's header names it
+// (never the class's name); grid headers show whole; the disposal list keeps its headings and its
+// total with its rows.
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -12,6 +14,8 @@
 #include "documents/DocRegistU.h"
 #include "documents/DocTypeU.h"
 #include "platform/db/MyMDU.h"
+#include "platform/report/core/DataSource.h"
+#include "platform/report/core/Report.h"
 #include "platform/ui/Messages.h"
 #include "projects/ImportProjectU.h"
 #include "projects/ProjExportU.h"
@@ -37,7 +41,7 @@
 
 using namespace Qt::StringLiterals;
 
-class TestTitles : public QObject {
+class TestAppearance : public QObject {
     Q_OBJECT
     std::unique_ptr<TDataModule1> dm;
     std::unique_ptr<db::Dataset> accounts;
@@ -50,7 +54,7 @@ class TestTitles : public QObject {
 
 private slots:
     void initTestCase() {
-        const QString db = testdb::create(u"titles"_s, true, QString());
+        const QString db = testdb::create(u"appearance"_s, true, QString());
         dm = std::make_unique<TDataModule1>(false);
         testdb::connect(dm->slip, db);
         accounts = std::make_unique<db::Dataset>(dm->slip);
@@ -127,7 +131,48 @@ private slots:
         std::unique_ptr<QDialog> f(forms.value(form)());
         QCOMPARE(f->windowTitle(), title);
     }
+    // Rows enough to fill one page and run onto the next, each count in turn: a page never shows
+    // the column headings without rows under them, and the total follows the last row whenever the
+    // page has room for its line.
+    void disposalListKeepsHeadingsAndTotalWithRows() {
+        const QStringList fields{u"doc_regist_id"_s,     u"doc_regist_date"_s, u"doc_regist_name"_s,
+                                 u"doc_regist_member"_s, u"year_exp"_s,        u"type_fullname"_s,
+                                 u"doc_room_name"_s,     u"user_fullname"_s,   u"org_sub_fullname"_s,
+                                 u"until_date"_s};
+        const double bodyEnd = 210 - 8 - 7;  // landscape A4, margin, page footer
+        const double totalLine = 9.5;
+        for (int n = 1; n <= 45; ++n) {
+            report::MemoryData data(fields);
+            for (int r = 0; r < n; ++r)
+                data.addRow({QString::number(r + 1), u"2010-01-01"_s, u"ฎีกาเบิกจ่าย %1"_s.arg(r + 1), u"แฟ้ม"_s,
+                             u"2020-01-01"_s, u"ฎีกา  (จัดเก็บ 10 ปี) "_s, u"ห้อง 1"_s, u"นายสมชาย ใจดี"_s,
+                             u"สำนักงานจังหวัดแพร่ :: กลุ่มงานอำนวยการ"_s, u"2030-01-01"_s});
+            report::Report r(testdb::sourcePath(u"Report/Report_DocExpire.rtm"_s), data);
+            int totalPage = -1, lastRowPage = -1;
+            double lastRowBottom = 0;
+            for (int i = 0; i < r.pageCount(); ++i) {
+                const report::Page page = r.page(i);
+                bool rows = false, headings = false;
+                for (const report::PlacedItem &item : page.items) {
+                    if (item.band == report::BandKind::Detail) {
+                        rows = true;
+                        if (item.row == n - 1) {
+                            lastRowPage = i;
+                            lastRowBottom = std::max(lastRowBottom, item.rect.bottom());
+                        }
+                    }
+                    if (item.text() == u"ชื่อรายการ"_s) headings = true;
+                    if (item.text() == u"รวมทั้งสิ้น"_s) totalPage = i;
+                }
+                QVERIFY2(rows || !headings,
+                         qPrintable(u"%1 rows: headings over no row on page %2"_s.arg(n).arg(i + 1)));
+            }
+            if (bodyEnd - lastRowBottom >= totalLine)
+                QVERIFY2(totalPage == lastRowPage,
+                         qPrintable(u"%1 rows: the total is apart from the last row"_s.arg(n)));
+        }
+    }
 };
 
-QTEST_MAIN(TestTitles)
-#include "tst_titles.moc"
+QTEST_MAIN(TestAppearance)
+#include "tst_appearance.moc"
