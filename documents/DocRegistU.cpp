@@ -41,6 +41,10 @@ TDocRegistFrm::TDocRegistFrm(QWidget *owner)
     RegistQr.setWriteTable(u"doc_regist"_s, {u"doc_regist_id"_s}, u"d"_s);
     // Every write of a registration carries its disposal date while it has none.
     RegistQr.setBeforePost([this] { fillDisposalDate(); });
+    // Written or dropped, the pending row is gone, and with it the date filled in for it.
+    connect(&RegistQr, &db::Dataset::stateChanged, this, [this](db::Dataset::State state) {
+        if (state == db::Dataset::State::Browse) disposalFilled_ = false;
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -176,10 +180,13 @@ void TDocRegistFrm::btn_cancelClick() {
 // A changed row is also written when the user moves to another row (the data layer posts it); it
 // carries its disposal date then as well, while it has none.
 void TDocRegistFrm::fillDisposalDate() {
-    if (!RegistQr.fieldValue(u"year_exp"_s).isNull()) return;
+    // A date filled in by an attempt that failed is worked out again from the values written now.
+    if (!disposalFilled_ && !RegistQr.fieldValue(u"year_exp"_s).isNull()) return;
     const QDate disposal = documents::disposalDate(slip(), RegistQr.fieldValue(u"doc_regist_date"_s).toDate(),
                                                    RegistQr.fieldValue(u"doc_type_id"_s));
-    if (disposal.isValid()) RegistQr.setField(u"year_exp"_s, disposal);
+    if (!disposal.isValid() && !disposalFilled_) return;
+    RegistQr.setField(u"year_exp"_s, disposal.isValid() ? QVariant(disposal) : QVariant());
+    disposalFilled_ = true;
 }
 
 documents::Owner TDocRegistFrm::owner() const {

@@ -59,4 +59,6 @@ private:
     documents::Owner owner() const;
     void reopenAt(qlonglong id);
     bool shown_ = false;
+    // The pending row's disposal date was filled in by an attempt to write it, not read as stored.
+    bool disposalFilled_ = false;
 };

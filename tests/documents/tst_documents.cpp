@@ -151,6 +151,45 @@ private slots:
             QCOMPARE(scalar(u"SELECT doc_type_id FROM doc_regist WHERE doc_regist_id = 2"_s), u"2"_s);
     }
 
+    // A new registration whose writing failed once (moving to another row) is dated from what is
+    // finally written, not from what it held at the failed attempt.
+    void disposalDateFromTheValuesWritten_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("type") << u"type"_s << u"2021-03-01"_s;
+        QTest::newRow("date") << u"date"_s << u"2032-03-01"_s;
+    }
+    void disposalDateFromTheValuesWritten() {
+        QFETCH(QString, change);
+        QFETCH(QString, expected);
+        // The server refuses one name, as it would refuse any value it cannot store.
+        testdb::run(dbName,
+                    u"ALTER TABLE doc_regist ADD CONSTRAINT IF NOT EXISTS refused_name "
+                    u"CHECK (doc_regist_name <> 'DOC-REFUSED')"_s);
+        ui::MessageRecorder rec;
+        TDocRegistFrm f;
+        f.show();
+        QTest::mouseClick(f.btn_add, Qt::LeftButton);
+        f.cxDBDateEdit1->setDate(QDate(2020, 3, 1));
+        testui::choose(f.cxDBLookupComboBox1, indexOfKey(f.cxDBLookupComboBox1, u"3"_s));
+        testui::type(f.cxDBTextEdit1, u"DOC-REFUSED"_s);
+        const int added = f.RegistQr.current();
+        QTest::keyClick(f.cxGrid1, Qt::Key_Up);
+        QCOMPARE(rec.errors().size(), 1);
+        QCOMPARE(f.RegistQr.current(), added);
+        QVERIFY(f.RegistQr.isPending());
+        f.cxDBTextEdit1->clear();
+        testui::type(f.cxDBTextEdit1, u"DOC-MOVED"_s);
+        if (change == u"type"_s)
+            testui::choose(f.cxDBLookupComboBox1, indexOfKey(f.cxDBLookupComboBox1, u"2"_s));
+        if (change == u"date"_s) f.cxDBDateEdit1->setDate(QDate(2022, 3, 1));
+        QTest::keyClick(f.cxGrid1, Qt::Key_Up);
+        QCOMPARE(rec.errors().size(), 1);
+        QVERIFY(!f.RegistQr.isPending());
+        testdb::run(dbName, u"ALTER TABLE doc_regist DROP CONSTRAINT refused_name"_s);
+        QCOMPARE(scalar(u"SELECT year_exp FROM doc_regist WHERE doc_regist_name = 'DOC-MOVED'"_s), expected);
+    }
+
     // Only my registrations of my work group; only open rooms; a closed room shows an empty box.
     void listAndLookups() {
         ui::MessageRecorder rec;
