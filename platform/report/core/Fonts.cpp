@@ -1,5 +1,6 @@
 #include "platform/report/core/Fonts.h"
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
 
@@ -38,8 +39,9 @@ QFont makeFont(const QString &family, double pointSize, bool bold, bool italic, 
     installFontSubstitutions();
     QString face = family;
     double size = pointSize;
+    // The face itself wherever it is installed; the stand-in only takes the place of a missing one.
     const auto it = substitutes.constFind(family.toLower());
-    if (it != substitutes.constEnd()) {
+    if (it != substitutes.constEnd() && !QFontDatabase::hasFamily(family)) {
         face = it->family;
         size *= it->scale;
     }

@@ -1,7 +1,8 @@
 #pragma once
-// Fonts of the layouts. They name the Windows fonts the office used ("AngsanaUPC", "TH SarabunPSK");
-// here they are the TLWG fonts of Debian. AngsanaUPC is far more compact than Kinnari, so its
-// stand-in is drawn smaller to keep the lines of a layout where they were.
+// Fonts of the layouts. They name the Windows fonts the office used ("AngsanaUPC", "TH SarabunPSK"),
+// drawn with themselves where they are installed; where one is missing, a TLWG font of Debian stands
+// in. AngsanaUPC is far more compact than Kinnari, so its stand-in is drawn smaller to keep the lines
+// of a layout where they were.
 // Text is measured on one fixed high-resolution device without hinting, so a page breaks its lines
 // the same way on screen, on paper and in a PDF.
 #include <QFont>
@@ -20,11 +21,13 @@ struct FontSubstitute {
 // Keyed by lower-case family name.
 using FontSubstitutes = QHash<QString, FontSubstitute>;
 
-// AngsanaUPC -> Kinnari at 0.76, TH SarabunPSK -> Laksaman (its metric twin) at 1.0, and their
-// relatives. Also registered with QFont::insertSubstitution for the rest of the program.
+// AngsanaUPC -> Kinnari at 0.65, TH SarabunPSK -> Laksaman (its metric twin) at 1.0, and their
+// relatives. Also registered with QFont::insertSubstitution for the rest of the program (Qt turns to
+// a substitute only for a family it cannot find).
 const FontSubstitutes &defaultFontSubstitutes();
 void installFontSubstitutions();
 
+// The font of a layout element: `family` where it is installed, else its stand-in from `substitutes`.
 QFont makeFont(const QString &family, double pointSize, bool bold, bool italic, bool underline,
                const FontSubstitutes &substitutes);
 

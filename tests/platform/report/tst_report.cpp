@@ -121,6 +121,8 @@ private slots:
     void paintsShapesAndPictures();
     void readmeExamplePrints();
     void pdfReadBack();
+    void standInOnlyForMissingFaces_data();
+    void standInOnlyForMissingFaces();
 };
 
 void TestReport::bandMovesToNextPage_data() {
@@ -656,6 +658,44 @@ void TestReport::pdfReadBack() {
     QVERIFY(texts[0].contains(u"ปากกาลูกลื่นสีน้ำเงิน"_s));
     QVERIFY(texts[0].contains(u"1,250.00"_s));
     QVERIFY(texts.last().contains(u"10,750.00"_s));  // the last row, 1000 + 39 x 250
+}
+
+// A face the layout names is drawn with itself where it is installed; its stand-in, at the stand-in's
+// scale, only where it is missing. Kinnari (installed with the TLWG fonts) plays the installed face.
+void TestReport::standInOnlyForMissingFaces_data() {
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("drawn");
+    QTest::addColumn<double>("size");
+    QTest::newRow("installed") << u"Kinnari"_s << u"Kinnari"_s << 16.0;
+    QTest::newRow("missing") << u"Varnel Missing Face"_s << u"Laksaman"_s << 8.0;
+}
+
+void TestReport::standInOnlyForMissingFaces() {
+    QFETCH(QString, named);
+    QFETCH(QString, drawn);
+    QFETCH(double, size);
+    const report::FontSubstitutes subs{{named.toLower(), report::FontSubstitute{u"Laksaman"_s, 0.5}}};
+    const QFont font = report::makeFont(named, 16, false, false, false, subs);
+    QCOMPARE(QFontInfo(font).family(), drawn);
+    QCOMPARE(font.pointSizeF(), size);
+
+    // The same through a layout file that names the face and its stand-in, read back from the PDF.
+    MemoryData data({u"n"_s});
+    data.addRow({u"1"_s});
+    Report report(layoutOf(R"({"page": {"width": 100, "height": 100, "margins": 10}, "font": {"family": ")" +
+                           named.toUtf8() + R"(", "size": 16}, "fonts": {")" + named.toUtf8() +
+                           R"(": {"family": "Laksaman", "scale": 0.5}}, "bands": {"detail": {"height": 10,
+            "elements": [{"type": "label", "text": "ทดสอบ", "left": 0, "top": 0}]}}})"),
+                  data);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"fonts.pdf"_s);
+    report.renderPdf(pdf);
+    QProcess fonts;
+    fonts.start(u"pdffonts"_s, {pdf});
+    QVERIFY(fonts.waitForFinished());
+    const QString listed = QString::fromUtf8(fonts.readAllStandardOutput());
+    QVERIFY2(listed.contains(drawn), qPrintable(listed));
+    QVERIFY2(!listed.contains(drawn == u"Kinnari"_s ? u"Laksaman"_s : u"Kinnari"_s), qPrintable(listed));
 }
 
 QTEST_MAIN(TestReport)
