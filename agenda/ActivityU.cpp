@@ -81,7 +81,7 @@ TActivityFrm::TActivityFrm(QWidget *owner)
     cxGrid1->setColumnWidth(0, 45);
     cxGrid1->setColumnWidth(1, 170);
     (new QVBoxLayout(cxGroupBox1))->addWidget(cxGrid1);
-    cxGroupBox1->setMaximumWidth(380);
+    cxGroupBox1->setFixedWidth(400);  // the three columns in sight beside the appointment
     body->addWidget(cxGroupBox1);
 
     auto *right = new QVBoxLayout;

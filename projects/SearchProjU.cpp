@@ -131,6 +131,9 @@ TSearchProjFrm::TSearchProjFrm(QWidget *owner)
     cxGrid1->setColumnWidth(1, 180);
     cxGrid1->setColumnWidth(2, 44);
     cxGrid1->setColumnWidth(3, 44);
+    // Taken as the columns' least widths now, before the last column is stretched to the grid: a
+    // stretched width kept as its least would push "imp" out of sight.
+    cxGrid1->fitColumns();
     left->addWidget(cxGrid1, 1);
     // Wide enough for the code, the unit and both status icons side by side.
     cxGroupBox2->setMinimumWidth(500);

@@ -1,6 +1,8 @@
 // How forms and lists present themselves: every window title is Thai, as the form's header names it
 // (never the class's name); grid headers show whole; the disposal list keeps its headings and its
 // total with its rows.
+#include <QApplication>
+#include <QHeaderView>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -16,6 +18,7 @@
 #include "platform/db/MyMDU.h"
 #include "platform/report/core/DataSource.h"
 #include "platform/report/core/Report.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/Messages.h"
 #include "projects/ImportProjectU.h"
 #include "projects/ProjExportU.h"
@@ -43,6 +46,7 @@ using namespace Qt::StringLiterals;
 
 class TestAppearance : public QObject {
     Q_OBJECT
+    QString db_;
     std::unique_ptr<TDataModule1> dm;
     std::unique_ptr<db::Dataset> accounts;
     QHash<QString, std::function<QDialog *()>> forms;
@@ -54,9 +58,9 @@ class TestAppearance : public QObject {
 
 private slots:
     void initTestCase() {
-        const QString db = testdb::create(u"appearance"_s, true, QString());
+        db_ = testdb::create(u"appearance"_s, true, QString());
         dm = std::make_unique<TDataModule1>(false);
-        testdb::connect(dm->slip, db);
+        testdb::connect(dm->slip, db_);
         accounts = std::make_unique<db::Dataset>(dm->slip);
         add<TConnect2Frm>(u"Connect2Frm"_s);
         add<TOrganizeFrm>(u"OrganizeFrm"_s);
@@ -131,6 +135,52 @@ private slots:
         std::unique_ptr<QDialog> f(forms.value(form)());
         QCOMPARE(f->windowTitle(), title);
     }
+    // A grid's header shows whole, within the grid as the form lays it out with believable rows:
+    // the check form's status icons ("imp" last) and the appointment form's executives.
+    void gridHeadersShowWhole_data() {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("column");
+        QTest::newRow("check form: imp") << u"SearchProjFrm"_s << 3;
+        QTest::newRow("check form: 5 ปี") << u"SearchProjFrm"_s << 2;
+        QTest::newRow("appointments: ตำแหน่ง") << u"ActivityFrm"_s << 2;
+    }
+    void gridHeadersShowWhole() {
+        QFETCH(QString, form);
+        QFETCH(int, column);
+        testdb::run(db_,
+                    uR"(
+            DELETE FROM regist_project; DELETE FROM mn_items;
+            INSERT INTO regist_project (proj_id, proj_year, proj_name, ogr_work) VALUES
+              (1, '2567', 'ถนนลาดยาง', 'องค์การบริหารส่วนตำบลนาจักร อำเภอเมืองแพร่ จังหวัดแพร่'),
+              (2, '2567', 'ฝายน้ำล้น', 'อำเภอลอง');
+            INSERT INTO mn_items (m_id, m_fullname, m_position, m_status) VALUES
+              (1, 'นายประเสริฐศักดิ์ จันทร์รวงทองสุวรรณ', 'ผู้ว่าราชการจังหวัดแพร่', 'Y'),
+              (2, 'นางวิไลวรรณ ทองคำเปลว', 'รองผู้ว่าราชการจังหวัดแพร่', 'Y');)"_s);
+        ui::MessageRecorder rec;
+        std::unique_ptr<QDialog> f(forms.value(form)());
+        f->resize(1280, 800);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+        auto *grid = f->findChild<ui::DataGrid *>(u"cxGrid1"_s);
+        db::Dataset &ds = grid->gridModel()->dataset();
+        ds.close();
+        ds.setSql(form == u"SearchProjFrm"_s ? u"SELECT * FROM show_project_data ORDER BY proj_id"_s
+                                             : u"SELECT * FROM mn_items WHERE m_status='Y' ORDER BY m_id"_s);
+        ds.open();
+        QCOMPARE(ds.recordCount(), 2);
+        QApplication::processEvents();
+        const QHeaderView *h = grid->horizontalHeader();
+        const int need = h->sectionSizeHint(column);
+        QStringList sizes;
+        for (int c = 0; c < h->count(); ++c) sizes << QString::number(h->sectionSize(c));
+        const QString where =
+            u"sections %1 in %2"_s.arg(sizes.join(u','), QString::number(h->viewport()->width()));
+        QVERIFY2(h->sectionSize(column) >= need, qPrintable(where));
+        // The caption in sight: a header draws it at the middle of its section.
+        const int middle = h->sectionViewportPosition(column) + h->sectionSize(column) / 2;
+        QVERIFY2(middle - need / 2 >= 0 && middle + need / 2 <= h->viewport()->width(), qPrintable(where));
+    }
+
     // Rows enough to fill one page and run onto the next, each count in turn: a page never shows
     // the column headings without rows under them, and the total follows the last row whenever the
     // page has room for its line.
