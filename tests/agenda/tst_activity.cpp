@@ -57,6 +57,26 @@ QStringList ids(const QAbstractItemView *grid, int column) {
     return testui::column(grid, column);
 }
 
+// Pairs of printed words whose boxes overlap (each box taken without a quarter of its height at top
+// and bottom, where a line's box reaches into its neighbour's leading): text printed over text.
+QStringList overprinted(const QList<testpdf::Word> &words) {
+    QStringList out;
+    const auto core = [](const QRectF &b) { return b.adjusted(0.5, b.height() / 4, -0.5, -b.height() / 4); };
+    // pdftotext gives some tone marks and vowels above or below as words of their own, over their letter.
+    const auto markOnly = [](const QString &w) {
+        for (const QChar c : w)
+            if (!(c == u'\u0E31' || (c >= u'\u0E34' && c <= u'\u0E3A') || (c >= u'\u0E47' && c <= u'\u0E4E')))
+                return false;
+        return true;
+    };
+    for (qsizetype i = 0; i < words.size(); ++i)
+        for (qsizetype j = i + 1; j < words.size(); ++j)
+            if (words[i].page == words[j].page && !markOnly(words[i].text) && !markOnly(words[j].text) &&
+                core(words[i].box).intersects(core(words[j].box)))
+                out << words[i].text + u" / "_s + words[j].text;
+    return out;
+}
+
 // An iCalendar file read back: content lines unfolded, and the events' properties unescaped.
 struct Calendar {
     bool crlfOnly = true;
@@ -478,6 +498,77 @@ private slots:
         QCOMPARE(preview.shown.back().layoutName, u"Report_Activity3.rtm"_s);
         QVERIFY(preview.shown.back().allText().contains(u"A4 มอบรางวัล"_s));
         QCOMPARE(rec.errors(), QStringList());
+    }
+
+    // Long texts in both agendas: every word printed, none over another, in the box it belongs to.
+    void agendaLongTextsDoNotOverprint_data() {
+        QTest::addColumn<bool>("directors");
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QStringList>("after");  // the next appointment, then the next executive
+        QTest::newRow("standard") << false << u"Report_Activity.rtm"_s << QStringList{u"A1"_s, u"ทองคำ"_s};
+        QTest::newRow("group directors")
+            << true << u"Report_Activity3.rtm"_s << QStringList{u"A11"_s, u"นางสาวรอง"_s};
+    }
+    void agendaLongTextsDoNotOverprint() {
+        QFETCH(bool, directors);
+        QFETCH(QString, layout);
+        QFETCH(QStringList, after);
+        const QString longText =
+            u"LONGSTART "_s + u"ประชุมคณะกรรมการพัฒนาจังหวัดแบบบูรณาการ "_s.repeated(12) + u"LONGEND"_s;
+        const QString units = u"UNITSTART สำนักงานส่งเสริมการปกครองท้องถิ่นจังหวัดพนาวิไล UNITEND"_s;
+        const QString coordinator = u"นายประสานงาน ผู้มีชื่อและนามสกุลยาวเป็นพิเศษ NAMEEND"_s;
+        // The long appointment is executive 1's first (director 4's in the other agenda): another
+        // appointment of the same executive and then another executive follow it.
+        testdb::run(dbName,
+                    u"UPDATE mn_activity_detail SET activity_list = '%1', units = '%2', join_man = '%3', "
+                    u"sub_phone = '0899999999' WHERE id IN (2, 5);"
+                    u"INSERT INTO mn_items (m_id, m_fullname, m_position, m_position_full, m_numb, "
+                    u"m_position_sub, m_status) VALUES (6, 'นางสาวรอง ผอ', 'ผอ.', 'ผู้อำนวยการกลุ่มงานสอง', 6, "
+                    u"'Report2', 'Y');"
+                    u"INSERT INTO mn_activity_detail (id, m_id, vstdate, vsttime, activity_list) VALUES "
+                    u"(11, 4, '2026-12-24', '16:00', 'A11 ปิดงาน'), (12, 6, '2026-12-24', '10:00', "
+                    u"'A12 ตรวจงาน');"_s.arg(longText, units, coordinator));
+        ui::MessageRecorder rec;
+        TReportActivityFrm f;
+        f.show();
+        f.cxDateEdit1->setDate(kDay);
+        f.cxCheckBox2->setChecked(directors);
+        QTest::mouseClick(f.cxButton1, Qt::LeftButton);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"agenda.pdf"_s);
+        report::PreviewRecorder preview;
+        preview.inspect = [&](report::Report &r) { r.renderPdf(pdf); };
+        QTest::mouseClick(f.cxButton2, Qt::LeftButton);
+        QCOMPARE(rec.errors(), QStringList());
+        QCOMPARE(preview.shown.back().layoutName, layout);
+        const QList<testpdf::Word> words = testpdf::pdfWords(pdf);
+        QVERIFY(!words.isEmpty());
+        QCOMPARE(overprinted(words), QStringList());
+        const auto find = [&](const QString &text) {
+            for (const testpdf::Word &w : words)
+                if (w.text.contains(text)) return w;
+            return testpdf::Word{-1, {}, {}};
+        };
+        for (const QString &tag : QStringList{u"LONGSTART"_s, u"LONGEND"_s, u"UNITEND"_s} + after)
+            QVERIFY2(find(tag).page >= 0, qPrintable(tag));
+        // The appointment ends above the next one, and that one above the next executive.
+        testpdf::Word above = find(u"LONGEND"_s);
+        for (const QString &tag : after) {
+            const testpdf::Word below = find(tag);
+            QVERIFY2(
+                above.page < below.page || (above.page == below.page && above.box.bottom() < below.box.top()),
+                qPrintable(tag));
+            above = below;
+        }
+        if (directors) {
+            // The coordinator in full, then the telephone, whole in the agency's column (the dress
+            // code's begins at B5).
+            const testpdf::Word name = find(u"NAMEEND"_s), phone = find(u"0899999999"_s),
+                                dress = find(u"B5"_s);
+            QVERIFY(name.page >= 0 && phone.page >= 0 && dress.page >= 0);
+            QVERIFY(phone.box.top() >= name.box.bottom() - name.box.height() / 4);
+            QVERIFY(phone.box.right() < dress.box.left());
+        }
     }
 
     // The calendar file: one event per appointment of the period, Thai in UTF-8, all-day events,
