@@ -1,104 +1,23 @@
 // varnelctl: the administrator's command line, on the same rules as the program and without a
-// window. This version carries the database's upkeep: its schema version, upgrades, backups and
-// restores. Messages are Thai, progress goes to standard error, and the exit code tells a script
-// what happened (0 done, 1 failed, 2 wrong use, 3 refused: login or role).
+// window: the database's upkeep (its schema version, upgrades, backups and restores) and the monthly
+// work (the salary import and publication). Messages are Thai, progress goes to standard error,
+// results to standard output, and the exit code tells a script what happened (0 done, 1 failed,
+// 2 wrong use, 3 refused: login or role).
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QTextStream>
-#include <cstdio>
-#include <iostream>
-#include <string>
+#include <QHash>
 
-#if defined(Q_OS_UNIX)
-#include <termios.h>
-#include <unistd.h>
-#endif
-
-#include "platform/core/IniFile.h"
-#include "platform/core/Settings.h"
-#include "platform/db/Backup.h"
+#include "ctl/Cli.h"
+#include "ctl/SalaryCommands.h"
 #include "platform/db/SchemaVersion.h"
-#include "registry/core/Login.h"
+#include "platform/xls/WorkbookReader.h"
 
 using namespace Qt::StringLiterals;
+using namespace ctl;
 
 namespace {
-enum Exit { Done = 0, Failed = 1, WrongUse = 2, Refused = 3 };
-
-QTextStream &err() {
-    static QTextStream s(stderr);
-    return s;
-}
-
-// A password from the environment variable, else typed at the terminal without echo.
-QString secret(const char *variable, const QString &prompt) {
-    if (qEnvironmentVariableIsSet(variable)) return qEnvironmentVariable(variable);
-    err() << prompt << Qt::flush;
-#if defined(Q_OS_UNIX)
-    termios old{};
-    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &old) == 0;
-    if (tty) {
-        termios quiet = old;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
-        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-    }
-#endif
-    std::string line;
-    std::getline(std::cin, line);
-#if defined(Q_OS_UNIX)
-    if (tty) tcsetattr(STDIN_FILENO, TCSANOW, &old);
-#endif
-    err() << "\n";
-    return QString::fromStdString(line);
-}
-
-// The database account of the program's own settings file, each part overridable by an option.
-db::ServerAccount account(const QCommandLineParser &p) {
-    const settings::ConnectSettings s = settings::connectSettings(IniFile(settings::connectIniPath()));
-    const settings::Deployment d = settings::deployment();
-    db::ServerAccount a;
-    a.host = p.isSet(u"server"_s) ? p.value(u"server"_s) : s.server;
-    a.port = (p.isSet(u"port"_s) ? p.value(u"port"_s) : s.port).toInt();
-    a.database = p.isSet(u"database"_s) ? p.value(u"database"_s) : s.database;
-    a.user = p.isSet(u"db-user"_s) ? p.value(u"db-user"_s) : s.user;
-    a.password =
-        p.isSet(u"db-user"_s) ? secret("VARNELCTL_DB_PASSWORD", u"รหัสผ่านบัญชีฐานข้อมูล: "_s) : s.password;
-    a.tls = {d.tlsRequired, d.tlsCa, d.tlsCert, d.tlsKey};
-    if (a.port <= 0) a.port = 3306;
-    return a;
-}
-
-void open(db::Connection &c, const db::ServerAccount &a) {
-    c.setServer(a.host);
-    c.setPort(a.port);
-    c.setDatabase(a.database);
-    c.setUser(a.user);
-    c.setPassword(a.password);
-    c.setTls(a.tls);
-    c.open();
-}
-
-// The administrator of the program logs in as in its login window; only the admin role may.
-bool loggedInAsAdministrator(db::Connection &c, const QCommandLineParser &p) {
-    const QString name = p.value(u"login"_s);
-    if (name.isEmpty()) {
-        err() << u"ต้องระบุผู้ใช้ของโปรแกรมด้วย --login (ผู้ดูแลระบบ)"_s << "\n";
-        return false;
-    }
-    const registry::LoginOutcome out =
-        registry::checkLogin(c, name, secret("VARNELCTL_PASSWORD", u"รหัสผ่านของ %1: "_s.arg(name)));
-    if (out.result != registry::LoginResult::Accepted) {
-        err() << u"ชื่อผู้ใช้หรือรหัสผ่านไม่ถูกต้อง"_s << "\n";
-        return false;
-    }
-    if (out.user.role != u"admin"_s) {
-        err() << u"ผู้ใช้ %1 ไม่มีสิทธิ์ผู้ดูแลระบบ"_s.arg(name) << "\n";
-        return false;
-    }
-    return true;
-}
 
 // Upgrade files beside the program when installed, else in the source tree it was built from.
 QString upgradesFolder(const QCommandLineParser &p) {
@@ -112,22 +31,41 @@ QString upgradesFolder(const QCommandLineParser &p) {
     return dir + u"/db/upgrades"_s;
 #endif
 }
+
+int upgrade(db::Connection &c, const QCommandLineParser &p) {
+    const QList<int> applied = db::upgradeSchema(c, upgradesFolder(p), [](const db::Upgrade &u) {
+        err() << u"กำลังปรับรุ่นฐานข้อมูลเป็นรุ่น %1 (%2) ..."_s.arg(u.version).arg(u.name) << "\n" << Qt::flush;
+    });
+    err() << (applied.isEmpty() ? u"ฐานข้อมูลเป็นรุ่นล่าสุดแล้ว (รุ่น %1)"_s.arg(db::schemaVersion(c))
+                                : u"ปรับรุ่นฐานข้อมูลสำเร็จ เป็นรุ่น %1"_s.arg(applied.last()))
+          << "\n";
+    return Done;
+}
+
+// How many arguments each command takes after its name.
+const QHash<QString, int> &commandArguments() {
+    static const QHash<QString, int> args{{u"version"_s, 0}, {u"upgrade"_s, 0}, {u"backup"_s, 1},
+                                          {u"restore"_s, 1}, {u"publish"_s, 0}, {u"import-salary"_s, 1}};
+    return args;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"varnelctl"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(VARNEL_VERSION));
-    QTextStream out(stdout);
 
     QCommandLineParser p;
     p.setApplicationDescription(
-        u"งานดูแลฐานข้อมูลของ VarnelAPP โดยไม่ต้องเปิดหน้าต่างโปรแกรม\n\n"
+        u"งานดูแลฐานข้อมูลและงานประจำเดือนของ VarnelAPP โดยไม่ต้องเปิดหน้าต่างโปรแกรม\n\n"
         u"คำสั่ง:\n"
-        u"  version          รุ่นของฐานข้อมูลและรุ่นที่โปรแกรมรู้จัก\n"
-        u"  upgrade          ปรับรุ่นฐานข้อมูลด้วยไฟล์ปรับรุ่น (สำรองข้อมูลก่อนเสมอ)\n"
-        u"  backup FILE      สำรองฐานข้อมูลลงไฟล์ ขณะที่ผู้ใช้ยังทำงานอยู่\n"
-        u"  restore FILE     กู้คืนไฟล์สำรองลงฐานข้อมูลว่าง\n\n"
+        u"  version              รุ่นของฐานข้อมูลและรุ่นที่โปรแกรมรู้จัก\n"
+        u"  upgrade              ปรับรุ่นฐานข้อมูลด้วยไฟล์ปรับรุ่น (สำรองข้อมูลก่อนเสมอ)\n"
+        u"  backup FILE          สำรองฐานข้อมูลลงไฟล์ ขณะที่ผู้ใช้ยังทำงานอยู่\n"
+        u"  restore FILE         กู้คืนไฟล์สำรองลงฐานข้อมูลว่าง\n"
+        u"  import-salary FILE   นำเข้าข้อมูลเงินเดือนจากไฟล์ .xls (แผ่นงาน data) งวดที่มีอยู่แล้วต้องใช้ --again\n"
+        u"  publish              นำข้อมูลเงินเดือนที่รออยู่ขึ้นออนไลน์ แสดงจำนวนรายการ\n\n"
         u"การเชื่อมต่อใช้ไฟล์ตั้งค่าเดียวกับโปรแกรม (VARNELAPP_SETTINGS, VARNELAPP_DEPLOY) หรือตัวเลือกด้านล่าง "
         u"รหัสผ่านรับจาก VARNELCTL_PASSWORD / VARNELCTL_DB_PASSWORD หรือพิมพ์ที่หน้าจอ ไม่รับจากบรรทัดคำสั่ง\n"
         u"รหัสออก: 0 สำเร็จ, 1 ไม่สำเร็จ, 2 ใช้คำสั่งไม่ถูกต้อง, 3 ไม่ผ่านการเข้าสู่ระบบหรือไม่มีสิทธิ์"_s);
@@ -138,15 +76,15 @@ int main(int argc, char **argv) {
                   {u"database"_s, u"ชื่อฐานข้อมูล"_s, u"name"_s},
                   {u"db-user"_s, u"บัญชีฐานข้อมูล (รหัสผ่านจาก VARNELCTL_DB_PASSWORD)"_s, u"user"_s},
                   {u"login"_s, u"ผู้ใช้ของโปรแกรมที่มีสิทธิ์ผู้ดูแลระบบ (รหัสผ่านจาก VARNELCTL_PASSWORD)"_s, u"name"_s},
-                  {u"upgrades"_s, u"โฟลเดอร์ไฟล์ปรับรุ่น"_s, u"folder"_s}});
-    p.addPositionalArgument(u"command"_s, u"version | upgrade | backup | restore"_s);
+                  {u"upgrades"_s, u"โฟลเดอร์ไฟล์ปรับรุ่น"_s, u"folder"_s},
+                  {u"again"_s, u"import-salary: นำเข้าซ้ำแม้งวดนั้นมีข้อมูลอยู่แล้ว"_s}});
+    p.addPositionalArgument(u"command"_s,
+                            u"version | upgrade | backup | restore | import-salary | publish"_s);
     p.process(app);
 
     const QStringList args = p.positionalArguments();
     const QString command = args.value(0);
-    const bool needsFile = command == u"backup"_s || command == u"restore"_s;
-    if (!(command == u"version"_s || command == u"upgrade"_s || needsFile) ||
-        args.size() != (needsFile ? 2 : 1)) {
+    if (!commandArguments().contains(command) || args.size() != 1 + commandArguments().value(command)) {
         err() << u"ใช้คำสั่งไม่ถูกต้อง ดู varnelctl --help"_s << "\n";
         return WrongUse;
     }
@@ -155,7 +93,7 @@ int main(int argc, char **argv) {
         db::Connection c;
         open(c, a);
         if (command == u"version"_s) {
-            out << db::schemaVersion(c) << " " << db::kSchemaVersion << "\n";
+            out() << db::schemaVersion(c) << " " << db::kSchemaVersion << "\n";
             return Done;
         }
         if (command == u"restore"_s) {
@@ -165,21 +103,21 @@ int main(int argc, char **argv) {
             err() << u"กู้คืนข้อมูลสำเร็จ"_s << "\n";
             return Done;
         }
-        if (!loggedInAsAdministrator(c, p)) return Refused;
+        // The upkeep and the salary system alike are the administrator's.
+        if (!loggedIn(c, p, {u"admin"_s})) return Refused;
         if (command == u"backup"_s) {
             err() << u"กำลังสำรองฐานข้อมูล %1 ลง %2 ..."_s.arg(a.database, args.at(1)) << "\n";
             db::backupDatabase(a, args.at(1));
             err() << u"สำรองข้อมูลสำเร็จ"_s << "\n";
             return Done;
         }
-        const QList<int> applied = db::upgradeSchema(c, upgradesFolder(p), [](const db::Upgrade &u) {
-            err() << u"กำลังปรับรุ่นฐานข้อมูลเป็นรุ่น %1 (%2) ..."_s.arg(u.version).arg(u.name) << "\n" << Qt::flush;
-        });
-        err() << (applied.isEmpty() ? u"ฐานข้อมูลเป็นรุ่นล่าสุดแล้ว (รุ่น %1)"_s.arg(db::schemaVersion(c))
-                                    : u"ปรับรุ่นฐานข้อมูลสำเร็จ เป็นรุ่น %1"_s.arg(applied.last()))
-              << "\n";
-        return Done;
+        if (command == u"import-salary"_s) return importSalary(c, args.at(1), p.isSet(u"again"_s));
+        if (command == u"publish"_s) return publishSalary(c);
+        return upgrade(c, p);
     } catch (const db::DbError &e) {
+        err() << e.message() << "\n";
+        return Failed;
+    } catch (const xls::ReadError &e) {
         err() << e.message() << "\n";
         return Failed;
     }

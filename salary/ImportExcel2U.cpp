@@ -24,6 +24,7 @@
 #include "platform/xls/WorkbookReader.h"
 #include "salary/SalarySql.h"
 #include "salary/core/SlipImport.h"
+#include "salary/core/SlipWorkbook.h"
 
 using namespace Qt::StringLiterals;
 
@@ -55,14 +56,6 @@ public:
 private:
     const xls::WorkbookReader *reader_ = nullptr;
 };
-
-namespace {
-QStringList workbookFields() {
-    QStringList names;
-    for (int n = 1; n <= 79; ++n) names << u"Column%1"_s.arg(n);
-    return names;
-}
-}  // namespace
 
 TImportExcel2Frm::TImportExcel2Frm(QWidget *owner) : QDialog(owner) {
     setObjectName(u"ImportExcel2Frm"_s);
@@ -161,7 +154,8 @@ void TImportExcel2Frm::openWorkbook(const QString &path) {
     cxSpinEdit1->setValue(0);
     cxButton1->setEnabled(false);
     cxButtonEdit1->clear();
-    ADOTable1 = std::make_unique<xls::WorkbookReader>(path, u"data"_s);  // a ReadError leaves the form empty
+    ADOTable1 = std::make_unique<xls::WorkbookReader>(
+        path, salary::slipSheetName());  // a ReadError leaves the form empty
     model_->setReader(ADOTable1.get());
     ADOTable1AfterOpen();
 }
@@ -169,12 +163,8 @@ void TImportExcel2Frm::openWorkbook(const QString &path) {
 void TImportExcel2Frm::ADOTable1AfterOpen() {
     // A sheet without every field is not ready: one message, the counter at 0, the grid still
     // showing what the sheet holds.
-    ADOTable1->requireFields(workbookFields());
     // The rows end at the first empty "Column1".
-    const int first = ADOTable1->fieldIndex(u"Column1"_s);
-    int count = 0;
-    while (count < ADOTable1->rowCount() && !ADOTable1->isNull(count, first)) ++count;
-    cxSpinEdit1->setValue(count);
+    cxSpinEdit1->setValue(salary::slipRowCount(*ADOTable1));
     ui::info(u"ระบบเตรียมข้อมูลเรียบร้อยแล้ว"_s);
 }
 
@@ -208,19 +198,9 @@ void TImportExcel2Frm::cxButton1Click() {
     const int rows = cxSpinEdit1->value();
     if (rows <= 0) return;
     // The whole sheet is read and checked before anything is written.
-    ADOTable1->requireFields(workbookFields());
-    QList<int> source;  // the sheet column of each slip_data column
-    for (int n = 1; n <= 79; ++n) source << ADOTable1->fieldIndex(u"Column%1"_s.arg(n));
     // Every cell as its text, fields by name: the import reads the amounts (a number cell or a text
     // cell holding a whole number alike) and checks each value against where it is published.
-    QList<salary::SlipRow> data;
-    data.reserve(rows);
-    for (int r = 0; r < rows; ++r) {
-        salary::SlipRow row;
-        row.reserve(79);
-        for (int i = 0; i < 79; ++i) row << ADOTable1->text(r, source.at(i));
-        data << row;
-    }
+    const QList<salary::SlipRow> data = salary::slipRows(*ADOTable1, rows);
 
     const auto begin = [&] {
         cxProgressBar1->setVisible(true);

@@ -1,0 +1,97 @@
+#include "ctl/Cli.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#if defined(Q_OS_UNIX)
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+#include "platform/core/IniFile.h"
+#include "platform/core/Settings.h"
+#include "registry/core/Login.h"
+
+using namespace Qt::StringLiterals;
+
+namespace ctl {
+
+QTextStream &err() {
+    static QTextStream s(stderr);
+    return s;
+}
+
+QTextStream &out() {
+    static QTextStream s(stdout);
+    return s;
+}
+
+QString secret(const char *variable, const QString &prompt) {
+    if (qEnvironmentVariableIsSet(variable)) return qEnvironmentVariable(variable);
+    err() << prompt << Qt::flush;
+#if defined(Q_OS_UNIX)
+    termios old{};
+    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &old) == 0;
+    if (tty) {
+        termios quiet = old;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+#endif
+    std::string line;
+    std::getline(std::cin, line);
+#if defined(Q_OS_UNIX)
+    if (tty) tcsetattr(STDIN_FILENO, TCSANOW, &old);
+#endif
+    err() << "\n";
+    return QString::fromStdString(line);
+}
+
+db::ServerAccount account(const QCommandLineParser &p) {
+    const settings::ConnectSettings s = settings::connectSettings(IniFile(settings::connectIniPath()));
+    const settings::Deployment d = settings::deployment();
+    db::ServerAccount a;
+    a.host = p.isSet(u"server"_s) ? p.value(u"server"_s) : s.server;
+    a.port = (p.isSet(u"port"_s) ? p.value(u"port"_s) : s.port).toInt();
+    a.database = p.isSet(u"database"_s) ? p.value(u"database"_s) : s.database;
+    a.user = p.isSet(u"db-user"_s) ? p.value(u"db-user"_s) : s.user;
+    a.password =
+        p.isSet(u"db-user"_s) ? secret("VARNELCTL_DB_PASSWORD", u"รหัสผ่านบัญชีฐานข้อมูล: "_s) : s.password;
+    a.tls = {d.tlsRequired, d.tlsCa, d.tlsCert, d.tlsKey};
+    if (a.port <= 0) a.port = 3306;
+    return a;
+}
+
+void open(db::Connection &c, const db::ServerAccount &a) {
+    c.setServer(a.host);
+    c.setPort(a.port);
+    c.setDatabase(a.database);
+    c.setUser(a.user);
+    c.setPassword(a.password);
+    c.setTls(a.tls);
+    c.open();
+}
+
+bool loggedIn(db::Connection &c, const QCommandLineParser &p, const QStringList &roles) {
+    const QString name = p.value(u"login"_s);
+    if (name.isEmpty()) {
+        err() << u"ต้องระบุผู้ใช้ของโปรแกรมด้วย --login (ผู้ดูแลระบบ)"_s << "\n";
+        return false;
+    }
+    const registry::LoginOutcome outcome =
+        registry::checkLogin(c, name, secret("VARNELCTL_PASSWORD", u"รหัสผ่านของ %1: "_s.arg(name)));
+    if (outcome.result != registry::LoginResult::Accepted) {
+        err() << u"ชื่อผู้ใช้หรือรหัสผ่านไม่ถูกต้อง"_s << "\n";
+        return false;
+    }
+    if (!roles.contains(outcome.user.role)) {
+        err() << (roles == QStringList{u"admin"_s} ? u"ผู้ใช้ %1 ไม่มีสิทธิ์ผู้ดูแลระบบ"_s : u"ผู้ใช้ %1 ไม่มีสิทธิ์ใช้คำสั่งนี้"_s)
+                     .arg(name)
+              << "\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace ctl

@@ -1,0 +1,156 @@
+// The monthly work through varnelctl, run as a process against the test server on the demo office:
+// a salary workbook imported once (again only when asked), published with its count, and every
+// refusal leaving the database as it was.
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "tests/support/TestDb.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QByteArray readFile(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+QString fixture(const QString &name) {
+    return testdb::sourcePath(u"tests/salary/fixtures/"_s + name);
+}
+struct Run {
+    int exitCode = -1;
+    QString out, err;
+};
+}  // namespace
+
+class TestMonthlyWork : public QObject {
+    Q_OBJECT
+    QTemporaryDir tmp;
+    QString dbName;
+    db::Connection conn;
+
+    QString scalar(const QString &sql) { return testdb::scalar(conn, sql); }
+    // slip_data by period and status, and how many rows the portal holds.
+    QString salaryState() {
+        return scalar(
+                   u"SELECT GROUP_CONCAT(p ORDER BY p SEPARATOR ' ') FROM (SELECT CONCAT(pay_year, '/', "
+                   u"pay_month, "
+                   "'/', chk_score, '=', COUNT(*)) p FROM slip_data GROUP BY pay_year, pay_month, chk_score) t"_s) +
+               u" portal="_s + scalar(u"SELECT COUNT(*) FROM apr_horizontal"_s);
+    }
+    Run ctl(const QStringList &args, const QString &password = u"admin1234"_s) {
+        const testdb::Server s = testdb::server();
+        const QString ini = tmp.filePath(u"connect_p.ini"_s);
+        QFile f(ini);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(u"[setting2]\r\nServer=%1\r\nUsername=%2\r\nPassword=%3\r\nDatabase=%4\r\nPort=%5\r\n"_s
+                    .arg(s.host, s.user, s.password, dbName, QString::number(s.port))
+                    .toUtf8());
+        f.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"VARNELAPP_SETTINGS"_s, ini);
+        env.insert(u"VARNELAPP_DEPLOY"_s, tmp.filePath(u"none.ini"_s));
+        env.insert(u"VARNELCTL_PASSWORD"_s, password);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(VARNELCTL_PATH), args);
+        Run r;
+        if (!p.waitForFinished(120000)) return r;
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+
+private slots:
+    void init() {
+        dbName = testdb::create(u"monthlywork"_s, true,
+                                QString::fromUtf8(readFile(testdb::sourcePath(u"db/demo.sql"_s))));
+        testdb::connect(conn, dbName);
+    }
+
+    // A month imported, refused the second time unless --again, then published with its count.
+    void importAndPublish() {
+        const QString before = salaryState();
+        QVERIFY2(!before.contains(u"2569/01/"_s), qPrintable(before));
+
+        const Run first = ctl({u"import-salary"_s, fixture(u"good.xls"_s), u"--login"_s, u"admin"_s});
+        QVERIFY2(first.exitCode == 0, qPrintable(first.err));
+        QCOMPARE(first.out.trimmed(), u"3"_s);
+        QCOMPARE(scalar(u"SELECT GROUP_CONCAT(CONCAT_WS('/', cid, chk_score, mn_14, mn_78) ORDER BY cid "
+                        u"SEPARATOR ' ') "
+                        "FROM slip_data WHERE pay_year='2569' AND pay_month='01'"_s),
+                 u"3100100100101/Y/25341/27340.55 3100100100102/Y/25342/27341.55 "
+                 "3100100100103/Y/25343/27342.55"_s);
+        const QString imported = salaryState();
+
+        const Run twice = ctl({u"import-salary"_s, fixture(u"good.xls"_s), u"--login"_s, u"admin"_s});
+        QCOMPARE(twice.exitCode, 1);
+        QVERIFY2(
+            twice.err.contains(u"ปี พ.ศ. 2569 เดือน 01 มีอยู่แล้ว 3 รายการ"_s) && twice.err.contains(u"--again"_s),
+            qPrintable(twice.err));
+        QCOMPARE(salaryState(), imported);
+
+        const Run again =
+            ctl({u"import-salary"_s, fixture(u"good.xls"_s), u"--again"_s, u"--login"_s, u"admin"_s});
+        QVERIFY2(again.exitCode == 0, qPrintable(again.err));
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM slip_data WHERE pay_year='2569' AND pay_month='01'"_s),
+                 u"6"_s);
+
+        const Run publish = ctl({u"publish"_s, u"--login"_s, u"admin"_s});
+        QVERIFY2(publish.exitCode == 0, qPrintable(publish.err));
+        QCOMPARE(publish.out.trimmed(), u"6"_s);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM slip_data WHERE chk_score<>'A'"_s), u"0"_s);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM apr_horizontal WHERE pay_year='2569' AND pay_month='01'"_s),
+                 u"6"_s);
+        // Nothing left: published again, nothing more.
+        const Run empty = ctl({u"publish"_s, u"--login"_s, u"admin"_s});
+        QCOMPARE(empty.exitCode, 0);
+        QCOMPARE(empty.out.trimmed(), u"0"_s);
+    }
+
+    // Refusals write nothing: wrong use, a login that is not the salary system's, a workbook that
+    // cannot be imported.
+    void refusals_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("says");
+        const QStringList admin{u"--login"_s, u"admin"_s};
+        QTest::newRow("no file") << QStringList{u"import-salary"_s} + admin << u"admin1234"_s << 2
+                                 << u"--help"_s;
+        QTest::newRow("publish takes no file")
+            << QStringList{u"publish"_s, u"x.xls"_s} + admin << u"admin1234"_s << 2 << u"--help"_s;
+        QTest::newRow("wrong password") << QStringList{u"import-salary"_s, fixture(u"good.xls"_s)} + admin
+                                        << u"nope"_s << 3 << u"ไม่ถูกต้อง"_s;
+        QTest::newRow("staff imports")
+            << QStringList{u"import-salary"_s, fixture(u"good.xls"_s), u"--login"_s, u"staff"_s}
+            << u"staff1234"_s << 3 << u"ไม่มีสิทธิ์"_s;
+        QTest::newRow("staff publishes")
+            << QStringList{u"publish"_s, u"--login"_s, u"staff"_s} << u"staff1234"_s << 3 << u"ไม่มีสิทธิ์"_s;
+        QTest::newRow("text amount") << QStringList{u"import-salary"_s, fixture(u"textamount.xls"_s)} + admin
+                                     << u"admin1234"_s << 1 << u"ไม่ใช่จำนวนเต็ม"_s;
+        QTest::newRow("a field missing") << QStringList{u"import-salary"_s, fixture(u"missing.xls"_s)} + admin
+                                         << u"admin1234"_s << 1 << u"Column79"_s;
+        QTest::newRow("no data sheet")
+            << QStringList{u"import-salary"_s, fixture(u"othersheet.xls"_s)} + admin << u"admin1234"_s << 1
+            << u"data"_s;
+        QTest::newRow("no rows") << QStringList{u"import-salary"_s, fixture(u"firstempty.xls"_s)} + admin
+                                 << u"admin1234"_s << 1 << u"ไม่มีข้อมูล"_s;
+    }
+    void refusals() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, password);
+        QFETCH(int, exitCode);
+        QFETCH(QString, says);
+        const QString before = salaryState();
+        const Run r = ctl(args, password);
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY2(r.err.contains(says), qPrintable(r.err));
+        QCOMPARE(r.out, QString());
+        QCOMPARE(salaryState(), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMonthlyWork)
+#include "tst_monthlywork.moc"
