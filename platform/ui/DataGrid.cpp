@@ -164,8 +164,10 @@ void DataGrid::fitColumns() {
     // A width the form set stays as the column's least width.
     if (formWidths_.isEmpty()) {
         const int byDefault = horizontalHeader()->defaultSectionSize();
+        // A stretched last column is as wide as the view, not as the form asked.
+        const int last = horizontalHeader()->stretchLastSection() ? model_->columnCount() - 1 : -1;
         for (int c = 0; c < model_->columnCount(); ++c)
-            formWidths_ << (columnWidth(c) != byDefault ? columnWidth(c) : 0);
+            formWidths_ << (c != last && columnWidth(c) != byDefault ? columnWidth(c) : 0);
     }
     const int maxWidth = std::max(160, fontMetrics().averageCharWidth() * 48);
     horizontalHeader()->setStretchLastSection(false);

@@ -85,6 +85,23 @@ private slots:
         QVERIFY(grid.rowHeight(1) < 2 * line);   // a short one stays on one
     }
 
+    // The last column stretches to fill the view; that width is not one the form asked for, so a
+    // narrower view later gets a column as wide as its content, not the old stretch.
+    void stretchedLastColumnIsNotKeptAsAWidth() {
+        db::Dataset ds(conn);
+        ds.setSql(u"select id, unit from g order by id"_s);
+        ui::DataGrid grid(
+            ds, {ui::GridColumn::text(u"รหัส"_s, u"id"_s), ui::GridColumn::text(u"หน่วยนับ"_s, u"unit"_s)});
+        grid.resize(1200, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(grid.columnWidth(1) > 800);  // stretched before anything is read
+        ds.open();
+        grid.resize(300, 300);
+        ds.open();
+        QVERIFY2(grid.columnWidth(1) < 600, qPrintable(QString::number(grid.columnWidth(1))));
+    }
+
     // An editor bound to a column Save cannot store (another table's, a computed one) takes no
     // typing; one bound to the dataset's own column does, and a list without a table of its own
     // (a buffer the form reads itself) keeps its editors open.
