@@ -6,11 +6,6 @@ using namespace Qt::StringLiterals;
 
 namespace db {
 
-SqlText &SqlText::lit(const QString &piece) {
-    text_ += Connection::encode(piece);
-    return *this;
-}
-
 SqlText &SqlText::lit(SqlLiteral piece) {
     text_ += Connection::encode(piece.toString());
     return *this;
@@ -36,14 +31,9 @@ SqlText &SqlText::numList(const QStringList &values) {
     return *this;
 }
 
-SqlText &SqlText::val(const QString &value) {
-    text_ += connection_.escape(Connection::encode(value));
-    return *this;
-}
-
 SqlText &SqlText::str(const QString &value) {
     text_ += '\'';
-    val(value);
+    text_ += connection_.escape(Connection::encode(value));
     text_ += '\'';
     return *this;
 }

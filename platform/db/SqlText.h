@@ -37,10 +37,6 @@ public:
     SqlText &ident(const QString &name);
     // Numbers separated by commas, for IN (...): each checked to be a number.
     SqlText &numList(const QStringList &values);
-    // Transitional: literal text assembled at run time. Being removed; use the overloads above.
-    SqlText &lit(const QString &piece);
-    // A value inside quotes that the pieces around it write.
-    SqlText &val(const QString &value);
     // A value with its own quotes: 'value'. The usual way to put a value into a statement.
     SqlText &str(const QString &value);
     // A LIKE pattern that matches text literally (its % _ and the escape character do not act as
