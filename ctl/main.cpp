@@ -7,11 +7,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
 
 #include "ctl/Cli.h"
+#include "ctl/PrintCommands.h"
 #include "ctl/SalaryCommands.h"
 #include "platform/db/SchemaVersion.h"
+#include "platform/report/core/ReportError.h"
 #include "platform/xls/WorkbookReader.h"
 
 using namespace Qt::StringLiterals;
@@ -44,15 +47,19 @@ int upgrade(db::Connection &c, const QCommandLineParser &p) {
 
 // How many arguments each command takes after its name.
 const QHash<QString, int> &commandArguments() {
-    static const QHash<QString, int> args{{u"version"_s, 0}, {u"upgrade"_s, 0}, {u"backup"_s, 1},
-                                          {u"restore"_s, 1}, {u"publish"_s, 0}, {u"import-salary"_s, 1}};
+    static const QHash<QString, int> args{
+        {u"version"_s, 0}, {u"upgrade"_s, 0},       {u"backup"_s, 1},      {u"restore"_s, 1},
+        {u"publish"_s, 0}, {u"import-salary"_s, 1}, {u"print-slips"_s, 3}, {u"print-accounts"_s, 1}};
     return args;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
+    // Reports are laid out with fonts and painted into PDFs, which takes a GUI application; without a
+    // window it runs on the platform that draws off screen, so no display is needed.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"varnelctl"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(VARNEL_VERSION));
 
@@ -65,7 +72,9 @@ int main(int argc, char **argv) {
         u"  backup FILE          สำรองฐานข้อมูลลงไฟล์ ขณะที่ผู้ใช้ยังทำงานอยู่\n"
         u"  restore FILE         กู้คืนไฟล์สำรองลงฐานข้อมูลว่าง\n"
         u"  import-salary FILE   นำเข้าข้อมูลเงินเดือนจากไฟล์ .xls (แผ่นงาน data) งวดที่มีอยู่แล้วต้องใช้ --again\n"
-        u"  publish              นำข้อมูลเงินเดือนที่รออยู่ขึ้นออนไลน์ แสดงจำนวนรายการ\n\n"
+        u"  publish              นำข้อมูลเงินเดือนที่รออยู่ขึ้นออนไลน์ แสดงจำนวนรายการ\n"
+        u"  print-slips YEAR MONTH FOLDER  สลิปเงินเดือนของงวด ฉบับละหนึ่งไฟล์ PDF (--division เฉพาะกอง)\n"
+        u"  print-accounts FOLDER          ใบแจ้งบัญชีของบัญชีที่ยังใช้รหัสผ่านเริ่มต้น\n\n"
         u"การเชื่อมต่อใช้ไฟล์ตั้งค่าเดียวกับโปรแกรม (VARNELAPP_SETTINGS, VARNELAPP_DEPLOY) หรือตัวเลือกด้านล่าง "
         u"รหัสผ่านรับจาก VARNELCTL_PASSWORD / VARNELCTL_DB_PASSWORD หรือพิมพ์ที่หน้าจอ ไม่รับจากบรรทัดคำสั่ง\n"
         u"รหัสออก: 0 สำเร็จ, 1 ไม่สำเร็จ, 2 ใช้คำสั่งไม่ถูกต้อง, 3 ไม่ผ่านการเข้าสู่ระบบหรือไม่มีสิทธิ์"_s);
@@ -77,9 +86,11 @@ int main(int argc, char **argv) {
                   {u"db-user"_s, u"บัญชีฐานข้อมูล (รหัสผ่านจาก VARNELCTL_DB_PASSWORD)"_s, u"user"_s},
                   {u"login"_s, u"ผู้ใช้ของโปรแกรมที่มีสิทธิ์ผู้ดูแลระบบ (รหัสผ่านจาก VARNELCTL_PASSWORD)"_s, u"name"_s},
                   {u"upgrades"_s, u"โฟลเดอร์ไฟล์ปรับรุ่น"_s, u"folder"_s},
-                  {u"again"_s, u"import-salary: นำเข้าซ้ำแม้งวดนั้นมีข้อมูลอยู่แล้ว"_s}});
-    p.addPositionalArgument(u"command"_s,
-                            u"version | upgrade | backup | restore | import-salary | publish"_s);
+                  {u"again"_s, u"import-salary: นำเข้าซ้ำแม้งวดนั้นมีข้อมูลอยู่แล้ว"_s},
+                  {u"division"_s, u"print-slips: เฉพาะกอง/สำนัก/ศูนย์นี้"_s, u"name"_s}});
+    p.addPositionalArgument(
+        u"command"_s,
+        u"version | upgrade | backup | restore | import-salary | publish | print-slips | print-accounts"_s);
     p.process(app);
 
     const QStringList args = p.positionalArguments();
@@ -113,8 +124,14 @@ int main(int argc, char **argv) {
         }
         if (command == u"import-salary"_s) return importSalary(c, args.at(1), p.isSet(u"again"_s));
         if (command == u"publish"_s) return publishSalary(c);
+        if (command == u"print-slips"_s)
+            return printSlips(c, args.at(1), args.at(2), p.value(u"division"_s), args.at(3));
+        if (command == u"print-accounts"_s) return printAccounts(c, args.at(1));
         return upgrade(c, p);
     } catch (const db::DbError &e) {
+        err() << e.message() << "\n";
+        return Failed;
+    } catch (const report::ReportError &e) {
         err() << e.message() << "\n";
         return Failed;
     } catch (const xls::ReadError &e) {

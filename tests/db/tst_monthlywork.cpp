@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "platform/core/PasswordHash.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;
@@ -27,6 +29,7 @@ class TestMonthlyWork : public QObject {
     Q_OBJECT
     QTemporaryDir tmp;
     QString dbName;
+    QString deploy;  // the deployment settings file the command reads
     db::Connection conn;
 
     QString scalar(const QString &sql) { return testdb::scalar(conn, sql); }
@@ -49,7 +52,8 @@ class TestMonthlyWork : public QObject {
         f.close();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"VARNELAPP_SETTINGS"_s, ini);
-        env.insert(u"VARNELAPP_DEPLOY"_s, tmp.filePath(u"none.ini"_s));
+        env.insert(u"VARNELAPP_DEPLOY"_s, deploy);
+        env.insert(u"VARNELAPP_REPORT_DIR"_s, testdb::sourcePath(u"Report"_s));
         env.insert(u"VARNELCTL_PASSWORD"_s, password);
         QProcess p;
         p.setProcessEnvironment(env);
@@ -67,6 +71,7 @@ private slots:
         dbName = testdb::create(u"monthlywork"_s, true,
                                 QString::fromUtf8(readFile(testdb::sourcePath(u"db/demo.sql"_s))));
         testdb::connect(conn, dbName);
+        deploy = tmp.filePath(u"none.ini"_s);
     }
 
     // A month imported, refused the second time unless --again, then published with its count.
@@ -109,6 +114,102 @@ private slots:
         QCOMPARE(empty.out.trimmed(), u"0"_s);
     }
 
+    // A period's slips, one PDF each under the name the slip form's files carry, each holding its
+    // own member's slip; --division narrows them; the files are their owner's alone.
+    void printSlips_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("names");  // first names, in the order of the citizen numbers
+        QTest::addColumn<QStringList>("cids");
+        QTest::newRow("a division, month by number")
+            << QStringList{u"2569"_s, u"11"_s, u"--division"_s, u"กลุ่มงานอำนวยการ"_s}
+            << QStringList{u"วีระพงษ์"_s, u"รัตนา"_s, u"ณัฐธิดา"_s}
+            << QStringList{u"3540100010334"_s, u"3540100010709"_s, u"3540100011071"_s};
+        QTest::newRow("another division, month by name")
+            << QStringList{u"2569"_s, u"พศจิกายน"_s, u"--division"_s, u"กลุ่มงานติดตามและประเมินผล"_s}
+            << QStringList{u"สุรเชษฐ์"_s, u"อรอุมา"_s, u"บุษบา"_s}
+            << QStringList{u"3540100012558"_s, u"3540100012922"_s, u"3540100013295"_s};
+    }
+    void printSlips() {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, cids);
+        QTemporaryDir folder;
+        const Run r = ctl(QStringList{u"print-slips"_s} + args.mid(0, 2) + QStringList{folder.path()} +
+                          args.mid(2) + QStringList{u"--login"_s, u"admin"_s});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QStringList expected;
+        for (const QString &cid : cids) expected << u"2569-11_%1.pdf"_s.arg(cid);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files, QDir::Name), expected);
+        QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts).size(), cids.size());
+        for (int i = 0; i < cids.size(); ++i) {
+            const QString pdf = QDir(folder.path()).filePath(expected.at(i));
+            QCOMPARE(QFile::permissions(pdf) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                     QFileDevice::Permissions());
+            const QStringList pages = testpdf::pdfPages(pdf);
+            // One slip: its heading on the first page, the notes closing it on the second.
+            QCOMPARE(pages.size(), 2);
+            QVERIFY(pages.last().contains(u"หมายเหตุ"_s));
+            for (int j = 0; j < names.size(); ++j)
+                QVERIFY2(pages.first().contains(names.at(j)) == (i == j),
+                         qPrintable(names.at(j) + u" in "_s + expected.at(i)));
+        }
+    }
+
+    // Nothing to print writes nothing.
+    void printSlipsRefused_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("a month not published") << QStringList{u"2569"_s, u"12"_s} << 1;
+        QTest::newRow("a division without slips")
+            << QStringList{u"2569"_s, u"11"_s, u"--division"_s, u"ไม่มีกองนี้' OR '1'='1"_s} << 1;
+        QTest::newRow("no such month") << QStringList{u"2569"_s, u"13"_s} << 2;
+    }
+    void printSlipsRefused() {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QTemporaryDir folder;
+        const QString target = folder.filePath(u"slips"_s);
+        const Run r = ctl(QStringList{u"print-slips"_s} + args.mid(0, 2) + QStringList{target} + args.mid(2) +
+                          QStringList{u"--login"_s, u"admin"_s});
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY(!QFileInfo::exists(target));
+    }
+
+    // The account sheets of the accounts still on the deployment's default password, one file.
+    void printAccounts() {
+        const QString password = u"welcome-2569"_s;
+        const QString hash = password::bcrypt(password);
+        deploy = tmp.filePath(u"deploy.ini"_s);
+        QFile f(deploy);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(u"[slip]\nDefaultPassword=%1\nDefaultPasswordHash=%2\n"_s.arg(password, hash).toUtf8());
+        f.close();
+        QTemporaryDir folder;
+        QCOMPARE(ctl({u"print-accounts"_s, folder.path(), u"--login"_s, u"admin"_s}).exitCode,
+                 1);  // none yet
+        QVERIFY(QDir(folder.path()).isEmpty());
+        testdb::run(dbName,
+                    u"UPDATE users SET user_password='%1' WHERE user_cid IN ('3540100007741', "
+                    "'3540100009590')"_s.arg(hash));
+        const Run r = ctl({u"print-accounts"_s, folder.path(), u"--login"_s, u"admin"_s});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        const QStringList files = QDir(folder.path()).entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        const QString pdf = QDir(folder.path()).filePath(files.first());
+        QCOMPARE(r.out.trimmed(), pdf);
+        QCOMPARE(QFile::permissions(pdf) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
+        const QString text = testpdf::normalizeThai(testpdf::pdfPages(pdf).join(u'\n'));
+        QVERIFY2(text.contains(u"กนกวรรณ"_s) && text.contains(u"อนุชา"_s) && text.contains(password) &&
+                     !text.contains(u"สมชาย"_s),
+                 qPrintable(text));
+        // A deployment without its default password prints nothing.
+        deploy = tmp.filePath(u"none.ini"_s);
+        QTemporaryDir none;
+        QCOMPARE(ctl({u"print-accounts"_s, none.path(), u"--login"_s, u"admin"_s}).exitCode, 1);
+        QVERIFY(QDir(none.path()).isEmpty());
+    }
+
     // Refusals write nothing: wrong use, a login that is not the salary system's, a workbook that
     // cannot be imported.
     void refusals_data() {
@@ -128,6 +229,12 @@ private slots:
             << u"staff1234"_s << 3 << u"ไม่มีสิทธิ์"_s;
         QTest::newRow("staff publishes")
             << QStringList{u"publish"_s, u"--login"_s, u"staff"_s} << u"staff1234"_s << 3 << u"ไม่มีสิทธิ์"_s;
+        QTest::newRow("staff prints slips") << QStringList{u"print-slips"_s,         u"2569"_s,    u"11"_s,
+                                                           tmp.filePath(u"never"_s), u"--login"_s, u"staff"_s}
+                                            << u"staff1234"_s << 3 << u"ไม่มีสิทธิ์"_s;
+        QTest::newRow("staff prints accounts")
+            << QStringList{u"print-accounts"_s, tmp.filePath(u"never"_s), u"--login"_s, u"staff"_s}
+            << u"staff1234"_s << 3 << u"ไม่มีสิทธิ์"_s;
         QTest::newRow("text amount") << QStringList{u"import-salary"_s, fixture(u"textamount.xls"_s)} + admin
                                      << u"admin1234"_s << 1 << u"ไม่ใช่จำนวนเต็ม"_s;
         QTest::newRow("a field missing") << QStringList{u"import-salary"_s, fixture(u"missing.xls"_s)} + admin
@@ -149,6 +256,7 @@ private slots:
         QVERIFY2(r.err.contains(says), qPrintable(r.err));
         QCOMPARE(r.out, QString());
         QCOMPARE(salaryState(), before);
+        QVERIFY(!QFileInfo::exists(tmp.filePath(u"never"_s)));
     }
 };
 

@@ -1,0 +1,90 @@
+#include "ctl/PrintCommands.h"
+
+#include <QDir>
+#include <stdexcept>
+
+#include "ctl/Cli.h"
+#include "ctl/ReportFiles.h"
+#include "platform/db/Query.h"
+#include "platform/report/core/Layout.h"
+#include "platform/report/core/QueryData.h"
+#include "salary/MemberSql.h"
+#include "salary/PrintSql.h"
+#include "salary/SalarySql.h"
+
+using namespace Qt::StringLiterals;
+
+namespace ctl {
+namespace {
+
+// The month name that published rows carry: from its number or as given.
+QString monthName(const QString &month) {
+    bool number = false;
+    const int m = month.toInt(&number);
+    if (number) return m >= 1 && m <= 12 ? salary::monthNames().at(m - 1) : QString();
+    return salary::monthNames().contains(month) ? month : QString();
+}
+
+bool folderReady(const QString &folder) {
+    if (QDir().mkpath(folder)) return true;
+    err() << u"สร้างโฟลเดอร์ %1 ไม่ได้"_s.arg(folder) << "\n";
+    return false;
+}
+
+int write(report::Report &r, const QString &folder) {
+    const QStringList written = writeReportFiles(r, folder);
+    for (const QString &path : written) out() << path << "\n";
+    err()
+        << u"บันทึกไฟล์ PDF %1 ไฟล์ ในโฟลเดอร์ %2 แล้ว"_s.arg(written.size()).arg(QDir::toNativeSeparators(folder))
+        << "\n";
+    return Done;
+}
+
+}  // namespace
+
+int printSlips(db::Connection &c, const QString &year, const QString &month, const QString &division,
+               const QString &folder) {
+    const QString name = monthName(month);
+    if (year.isEmpty() || name.isEmpty()) {
+        err() << u"ระบุปี พ.ศ. และเดือน (1 ถึง 12 หรือชื่อเดือน) ที่จ่ายเงินเดือน"_s << "\n";
+        return WrongUse;
+    }
+    // The layout first: a missing or wrong file stops here, before anything is read or written.
+    const auto layout = report::Layout::load(u"Report_print_one.rtm"_s);
+    db::Query slips(c);
+    slips.setSql(salary::slipSql(c, {year, name, division, {}}));
+    slips.open();
+    if (slips.recordCount() == 0) {
+        err() << u"ไม่มีข้อมูลสลิปเงินเดือนที่จะพิมพ์"_s << "\n";
+        return Failed;
+    }
+    if (!folderReady(folder)) return Failed;
+    err() << u"กำลังพิมพ์สลิปเงินเดือน %1 ฉบับ ..."_s.arg(slips.recordCount()) << "\n" << Qt::flush;
+    const report::QueryData data(slips);
+    report::Report r(layout, data);
+    return write(r, folder);
+}
+
+int printAccounts(db::Connection &c, const QString &folder) {
+    salary::DefaultPassword dp;
+    try {
+        dp = salary::defaultPassword();
+    } catch (const std::runtime_error &e) {
+        err() << QString::fromStdString(e.what()) << "\n";
+        return Failed;
+    }
+    const auto layout = report::Layout::load(u"Report_print_userAll.rtm"_s);
+    db::Query accounts(c);
+    accounts.setSql(salary::accountSheetAllSql(c, dp.hash));
+    accounts.open();
+    if (accounts.recordCount() == 0) {
+        err() << u"ไม่มีบัญชีที่ยังใช้รหัสผ่านเริ่มต้น จึงไม่มีใบแจ้งบัญชีให้พิมพ์"_s << "\n";
+        return Failed;
+    }
+    if (!folderReady(folder)) return Failed;
+    const report::QueryData data(accounts);
+    report::Report r(layout, data, {{u"default_password"_s, dp.password}});
+    return write(r, folder);
+}
+
+}  // namespace ctl
