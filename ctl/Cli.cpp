@@ -73,10 +73,10 @@ void open(db::Connection &c, const db::ServerAccount &a) {
     c.open();
 }
 
-bool loggedIn(db::Connection &c, const QCommandLineParser &p, const QStringList &roles) {
+bool loggedIn(db::Connection &c, const QCommandLineParser &p, const Allowed &allowed) {
     const QString name = p.value(u"login"_s);
     if (name.isEmpty()) {
-        err() << u"ต้องระบุผู้ใช้ของโปรแกรมด้วย --login (ผู้ดูแลระบบ)"_s << "\n";
+        err() << u"ต้องระบุผู้ใช้ของโปรแกรมด้วย --login"_s << "\n";
         return false;
     }
     const registry::LoginOutcome outcome =
@@ -85,10 +85,8 @@ bool loggedIn(db::Connection &c, const QCommandLineParser &p, const QStringList 
         err() << u"ชื่อผู้ใช้หรือรหัสผ่านไม่ถูกต้อง"_s << "\n";
         return false;
     }
-    if (!roles.contains(outcome.user.role)) {
-        err() << (roles == QStringList{u"admin"_s} ? u"ผู้ใช้ %1 ไม่มีสิทธิ์ผู้ดูแลระบบ"_s : u"ผู้ใช้ %1 ไม่มีสิทธิ์ใช้คำสั่งนี้"_s)
-                     .arg(name)
-              << "\n";
+    if (!allowed(outcome)) {
+        err() << u"ผู้ใช้ %1 ไม่มีสิทธิ์ใช้คำสั่งนี้"_s.arg(name) << "\n";
         return false;
     }
     return true;

@@ -5,9 +5,11 @@
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
+#include <functional>
 
 #include "platform/db/Backup.h"
 #include "platform/db/Connection.h"
+#include "registry/core/Login.h"
 
 namespace ctl {
 
@@ -25,8 +27,9 @@ db::ServerAccount account(const QCommandLineParser &p);
 
 void open(db::Connection &c, const db::ServerAccount &a);
 
-// The user named by --login logs in as in the program's login window and must hold one of `roles`.
-// Says why on standard error when not.
-bool loggedIn(db::Connection &c, const QCommandLineParser &p, const QStringList &roles);
+// The user named by --login logs in as in the program's login window and must be `allowed` (by
+// role or by the menu set the login opens). Says why on standard error when not.
+using Allowed = std::function<bool(const registry::LoginOutcome &)>;
+bool loggedIn(db::Connection &c, const QCommandLineParser &p, const Allowed &allowed);
 
 }  // namespace ctl

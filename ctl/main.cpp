@@ -11,11 +11,14 @@
 #include <QHash>
 
 #include "ctl/Cli.h"
+#include "ctl/MenuSet.h"
 #include "ctl/PrintCommands.h"
+#include "ctl/ProjectCommands.h"
 #include "ctl/SalaryCommands.h"
 #include "platform/db/SchemaVersion.h"
 #include "platform/report/core/ReportError.h"
 #include "platform/xls/WorkbookReader.h"
+#include "platform/xls/WorkbookWriter.h"
 
 using namespace Qt::StringLiterals;
 using namespace ctl;
@@ -48,9 +51,18 @@ int upgrade(db::Connection &c, const QCommandLineParser &p) {
 // How many arguments each command takes after its name.
 const QHash<QString, int> &commandArguments() {
     static const QHash<QString, int> args{
-        {u"version"_s, 0}, {u"upgrade"_s, 0},       {u"backup"_s, 1},      {u"restore"_s, 1},
-        {u"publish"_s, 0}, {u"import-salary"_s, 1}, {u"print-slips"_s, 3}, {u"print-accounts"_s, 1}};
+        {u"version"_s, 0},          {u"upgrade"_s, 0},        {u"backup"_s, 1},      {u"restore"_s, 1},
+        {u"publish"_s, 0},          {u"import-salary"_s, 1},  {u"print-slips"_s, 3}, {u"print-accounts"_s, 1},
+        {u"export-five-year"_s, 1}, {u"export-projects"_s, 2}};
     return args;
+}
+
+// Who may run a command: the upkeep and the salary system are the administrator's; the rest follow
+// the tab of the form that does the same work in the program's menu set.
+Allowed allowedFor(const QString &command) {
+    if (command.startsWith(u"export-"_s))
+        return [](const registry::LoginOutcome &o) { return menuShows(o.rows, u"dxRibbon1Tab1"_s); };
+    return [](const registry::LoginOutcome &o) { return o.user.role == u"admin"_s; };
 }
 
 }  // namespace
@@ -74,7 +86,9 @@ int main(int argc, char **argv) {
         u"  import-salary FILE   นำเข้าข้อมูลเงินเดือนจากไฟล์ .xls (แผ่นงาน data) งวดที่มีอยู่แล้วต้องใช้ --again\n"
         u"  publish              นำข้อมูลเงินเดือนที่รออยู่ขึ้นออนไลน์ แสดงจำนวนรายการ\n"
         u"  print-slips YEAR MONTH FOLDER  สลิปเงินเดือนของงวด ฉบับละหนึ่งไฟล์ PDF (--division เฉพาะกอง)\n"
-        u"  print-accounts FOLDER          ใบแจ้งบัญชีของบัญชีที่ยังใช้รหัสผ่านเริ่มต้น\n\n"
+        u"  print-accounts FOLDER          ใบแจ้งบัญชีของบัญชีที่ยังใช้รหัสผ่านเริ่มต้น\n"
+        u"  export-five-year FILE.xls      ส่งออกข้อมูลโครงการ 5 ปี (โครงการหลัก)\n"
+        u"  export-projects YEAR FILE.xls  ส่งออกข้อมูลโครงการฯ ของปีงบประมาณ (--summary สรุปงบประมาณ)\n\n"
         u"การเชื่อมต่อใช้ไฟล์ตั้งค่าเดียวกับโปรแกรม (VARNELAPP_SETTINGS, VARNELAPP_DEPLOY) หรือตัวเลือกด้านล่าง "
         u"รหัสผ่านรับจาก VARNELCTL_PASSWORD / VARNELCTL_DB_PASSWORD หรือพิมพ์ที่หน้าจอ ไม่รับจากบรรทัดคำสั่ง\n"
         u"รหัสออก: 0 สำเร็จ, 1 ไม่สำเร็จ, 2 ใช้คำสั่งไม่ถูกต้อง, 3 ไม่ผ่านการเข้าสู่ระบบหรือไม่มีสิทธิ์"_s);
@@ -87,10 +101,11 @@ int main(int argc, char **argv) {
                   {u"login"_s, u"ผู้ใช้ของโปรแกรมที่มีสิทธิ์ผู้ดูแลระบบ (รหัสผ่านจาก VARNELCTL_PASSWORD)"_s, u"name"_s},
                   {u"upgrades"_s, u"โฟลเดอร์ไฟล์ปรับรุ่น"_s, u"folder"_s},
                   {u"again"_s, u"import-salary: นำเข้าซ้ำแม้งวดนั้นมีข้อมูลอยู่แล้ว"_s},
-                  {u"division"_s, u"print-slips: เฉพาะกอง/สำนัก/ศูนย์นี้"_s, u"name"_s}});
+                  {u"division"_s, u"print-slips: เฉพาะกอง/สำนัก/ศูนย์นี้"_s, u"name"_s},
+                  {u"summary"_s, u"export-projects: ส่งออกสรุปงบประมาณแทนรายการโครงการ"_s}});
     p.addPositionalArgument(
         u"command"_s,
-        u"version | upgrade | backup | restore | import-salary | publish | print-slips | print-accounts"_s);
+        u"version | upgrade | backup | restore | import-salary | publish | print-slips | print-accounts | export-five-year | export-projects"_s);
     p.process(app);
 
     const QStringList args = p.positionalArguments();
@@ -114,8 +129,7 @@ int main(int argc, char **argv) {
             err() << u"กู้คืนข้อมูลสำเร็จ"_s << "\n";
             return Done;
         }
-        // The upkeep and the salary system alike are the administrator's.
-        if (!loggedIn(c, p, {u"admin"_s})) return Refused;
+        if (!loggedIn(c, p, allowedFor(command))) return Refused;
         if (command == u"backup"_s) {
             err() << u"กำลังสำรองฐานข้อมูล %1 ลง %2 ..."_s.arg(a.database, args.at(1)) << "\n";
             db::backupDatabase(a, args.at(1));
@@ -127,11 +141,17 @@ int main(int argc, char **argv) {
         if (command == u"print-slips"_s)
             return printSlips(c, args.at(1), args.at(2), p.value(u"division"_s), args.at(3));
         if (command == u"print-accounts"_s) return printAccounts(c, args.at(1));
+        if (command == u"export-five-year"_s) return exportFiveYear(c, args.at(1));
+        if (command == u"export-projects"_s)
+            return exportProjects(c, args.at(1), args.at(2), p.isSet(u"summary"_s));
         return upgrade(c, p);
     } catch (const db::DbError &e) {
         err() << e.message() << "\n";
         return Failed;
     } catch (const report::ReportError &e) {
+        err() << e.message() << "\n";
+        return Failed;
+    } catch (const xls::WriteError &e) {
         err() << e.message() << "\n";
         return Failed;
     } catch (const xls::ReadError &e) {

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "platform/core/PasswordHash.h"
+#include "platform/xls/WorkbookReader.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/TestDb.h"
 
@@ -210,6 +211,72 @@ private slots:
         QVERIFY(QDir(none.path()).isEmpty());
     }
 
+    // The project exports, read back: the header row as the report grids caption it, every row of
+    // the list, amounts as numbers; for the logins whose menu set opens the projects tab alone.
+    void exports_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("field");   // a header to look up
+        QTest::addColumn<QString>("values");  // its values, sorted, joined by "|"
+        QTest::addColumn<QString>("sumField");
+        QTest::addColumn<qlonglong>("sum");
+        db::Connection c;
+        testdb::connect(c, testdb::create(u"monthlywork_data"_s, true,
+                                          QString::fromUtf8(readFile(testdb::sourcePath(u"db/demo.sql"_s)))));
+        const auto value = [&c](const QString &sql) { return testdb::scalar(c, sql); };
+        const QString summary =
+            u" FROM show_project_data WHERE proj_year='2566' AND proj_numb_name IS NOT NULL"_s;
+        QTest::newRow("five-year list")
+            << QStringList{u"export-five-year"_s} << 12 << u"รหัสโครงการ"_s
+            << value(u"SELECT GROUP_CONCAT(main_id ORDER BY main_id SEPARATOR '|') FROM tmp_project_2565"_s)
+            << u"m1"_s << value(u"SELECT SUM(m1) FROM tmp_project_2565"_s).toLongLong();
+        QTest::newRow("a year's projects")
+            << QStringList{u"export-projects"_s, u"2567"_s} << 8 << u"โครงการปีงบฯ"_s
+            << u"2567|2567|2567|2567|2567|2567|2567|2567"_s << u"รวมงบประมาณ"_s << 11510000LL;
+        QTest::newRow("a year's budget summary")
+            << QStringList{u"export-projects"_s, u"2566"_s, u"--summary"_s}
+            << value(u"SELECT COUNT(*) FROM (SELECT 1"_s + summary + u" GROUP BY proj_numb_name, money) t"_s)
+                   .toInt()
+            << u"ประเด็นการพัฒนา"_s
+            << value(u"SELECT GROUP_CONCAT(n ORDER BY n SEPARATOR '|') FROM (SELECT proj_numb_name n"_s +
+                     summary + u" GROUP BY proj_numb_name, money) t"_s)
+            << u"สรุปงบประมาณ"_s << value(u"SELECT SUM(year_total)"_s + summary).toLongLong();
+    }
+    void exports() {
+        QFETCH(QStringList, args);
+        QFETCH(int, rows);
+        QFETCH(QString, field);
+        QFETCH(QString, values);
+        QFETCH(QString, sumField);
+        QFETCH(qlonglong, sum);
+        QVERIFY(rows > 0);
+        const QString file = tmp.filePath(u"export.xls"_s);
+        QFile::remove(file);
+        const qsizetype positional = args.size() - (args.last().startsWith(u"--"_s) ? 1 : 0);
+        QStringList call = args.mid(0, positional) + QStringList{file} + args.mid(positional);
+        call << u"--login"_s << u"boss"_s;
+        const Run r = ctl(call, u"boss1234"_s);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(r.out.trimmed(), QString::number(rows));
+        QCOMPARE(QFile::permissions(file) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
+        const xls::WorkbookReader book(file, u"Sheet1"_s);
+        QCOMPARE(book.rowCount(), rows);
+        QVERIFY2(book.fieldIndex(field) >= 0, qPrintable(book.fieldNames().join(u'|')));
+        QStringList got;
+        for (int i = 0; i < rows; ++i) got << book.text(i, book.fieldIndex(field));
+        got.sort();
+        QCOMPARE(got.join(u'|'), values);
+        qlonglong total = 0;
+        for (int i = 0; i < rows; ++i) total += book.wholeNumber(i, book.fieldIndex(sumField));
+        QCOMPARE(total, sum);
+        // The administrator's menu set has no projects tab.
+        QFile::remove(file);
+        call.replace(call.size() - 1, u"admin"_s);
+        QCOMPARE(ctl(call).exitCode, 3);
+        QVERIFY(!QFile::exists(file));
+    }
+
     // Refusals write nothing: wrong use, a login that is not the salary system's, a workbook that
     // cannot be imported.
     void refusals_data() {
@@ -235,6 +302,10 @@ private slots:
         QTest::newRow("staff prints accounts")
             << QStringList{u"print-accounts"_s, tmp.filePath(u"never"_s), u"--login"_s, u"staff"_s}
             << u"staff1234"_s << 3 << u"ไม่มีสิทธิ์"_s;
+        QTest::newRow("a year that is no year")
+            << QStringList{u"export-projects"_s, u"2566 OR 1"_s, tmp.filePath(u"never"_s), u"--login"_s,
+                           u"boss"_s}
+            << u"boss1234"_s << 2 << u"สี่หลัก"_s;
         QTest::newRow("text amount") << QStringList{u"import-salary"_s, fixture(u"textamount.xls"_s)} + admin
                                      << u"admin1234"_s << 1 << u"ไม่ใช่จำนวนเต็ม"_s;
         QTest::newRow("a field missing") << QStringList{u"import-salary"_s, fixture(u"missing.xls"_s)} + admin
