@@ -73,23 +73,24 @@ void open(db::Connection &c, const db::ServerAccount &a) {
     c.open();
 }
 
-bool loggedIn(db::Connection &c, const QCommandLineParser &p, const Allowed &allowed) {
+std::optional<registry::LoginOutcome> loggedIn(db::Connection &c, const QCommandLineParser &p,
+                                               const Allowed &allowed) {
     const QString name = p.value(u"login"_s);
     if (name.isEmpty()) {
         err() << u"ต้องระบุผู้ใช้ของโปรแกรมด้วย --login"_s << "\n";
-        return false;
+        return std::nullopt;
     }
     const registry::LoginOutcome outcome =
         registry::checkLogin(c, name, secret("VARNELCTL_PASSWORD", u"รหัสผ่านของ %1: "_s.arg(name)));
     if (outcome.result != registry::LoginResult::Accepted) {
         err() << u"ชื่อผู้ใช้หรือรหัสผ่านไม่ถูกต้อง"_s << "\n";
-        return false;
+        return std::nullopt;
     }
     if (!allowed(outcome)) {
         err() << u"ผู้ใช้ %1 ไม่มีสิทธิ์ใช้คำสั่งนี้"_s.arg(name) << "\n";
-        return false;
+        return std::nullopt;
     }
-    return true;
+    return outcome;
 }
 
 }  // namespace ctl

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTextStream>
 #include <functional>
+#include <optional>
 
 #include "platform/db/Backup.h"
 #include "platform/db/Connection.h"
@@ -30,6 +31,7 @@ void open(db::Connection &c, const db::ServerAccount &a);
 // The user named by --login logs in as in the program's login window and must be `allowed` (by
 // role or by the menu set the login opens). Says why on standard error when not.
 using Allowed = std::function<bool(const registry::LoginOutcome &)>;
-bool loggedIn(db::Connection &c, const QCommandLineParser &p, const Allowed &allowed);
+std::optional<registry::LoginOutcome> loggedIn(db::Connection &c, const QCommandLineParser &p,
+                                               const Allowed &allowed);
 
 }  // namespace ctl

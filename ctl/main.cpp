@@ -12,6 +12,7 @@
 
 #include "ctl/Cli.h"
 #include "ctl/MenuSet.h"
+#include "ctl/OfficeCommands.h"
 #include "ctl/PrintCommands.h"
 #include "ctl/ProjectCommands.h"
 #include "ctl/SalaryCommands.h"
@@ -51,9 +52,10 @@ int upgrade(db::Connection &c, const QCommandLineParser &p) {
 // How many arguments each command takes after its name.
 const QHash<QString, int> &commandArguments() {
     static const QHash<QString, int> args{
-        {u"version"_s, 0},          {u"upgrade"_s, 0},        {u"backup"_s, 1},      {u"restore"_s, 1},
-        {u"publish"_s, 0},          {u"import-salary"_s, 1},  {u"print-slips"_s, 3}, {u"print-accounts"_s, 1},
-        {u"export-five-year"_s, 1}, {u"export-projects"_s, 2}};
+        {u"version"_s, 0},         {u"upgrade"_s, 0},        {u"backup"_s, 1},
+        {u"restore"_s, 1},         {u"publish"_s, 0},        {u"import-salary"_s, 1},
+        {u"print-slips"_s, 3},     {u"print-accounts"_s, 1}, {u"export-five-year"_s, 1},
+        {u"export-projects"_s, 2}, {u"print-disposal"_s, 2}, {u"agenda"_s, 2}};
     return args;
 }
 
@@ -62,6 +64,10 @@ const QHash<QString, int> &commandArguments() {
 Allowed allowedFor(const QString &command) {
     if (command.startsWith(u"export-"_s))
         return [](const registry::LoginOutcome &o) { return menuShows(o.rows, u"dxRibbon1Tab1"_s); };
+    if (command == u"print-disposal"_s)
+        return [](const registry::LoginOutcome &o) { return menuShows(o.rows, u"document_menu"_s); };
+    if (command == u"agenda"_s)
+        return [](const registry::LoginOutcome &o) { return menuShows(o.rows, u"activity_menu"_s); };
     return [](const registry::LoginOutcome &o) { return o.user.role == u"admin"_s; };
 }
 
@@ -88,7 +94,9 @@ int main(int argc, char **argv) {
         u"  print-slips YEAR MONTH FOLDER  สลิปเงินเดือนของงวด ฉบับละหนึ่งไฟล์ PDF (--division เฉพาะกอง)\n"
         u"  print-accounts FOLDER          ใบแจ้งบัญชีของบัญชีที่ยังใช้รหัสผ่านเริ่มต้น\n"
         u"  export-five-year FILE.xls      ส่งออกข้อมูลโครงการ 5 ปี (โครงการหลัก)\n"
-        u"  export-projects YEAR FILE.xls  ส่งออกข้อมูลโครงการฯ ของปีงบประมาณ (--summary สรุปงบประมาณ)\n\n"
+        u"  export-projects YEAR FILE.xls  ส่งออกข้อมูลโครงการฯ ของปีงบประมาณ (--summary สรุปงบประมาณ)\n"
+        u"  print-disposal DATE FILE.pdf   รายการเอกสารของกลุ่มงานที่ครบกำหนดจำหน่ายภายในวันที่ (ปปปป-ดด-วว)\n"
+        u"  agenda DATE FILE.pdf|FILE.ics  วาระผู้บริหารของวัน (--directors, --executive ชื่อ)\n\n"
         u"การเชื่อมต่อใช้ไฟล์ตั้งค่าเดียวกับโปรแกรม (VARNELAPP_SETTINGS, VARNELAPP_DEPLOY) หรือตัวเลือกด้านล่าง "
         u"รหัสผ่านรับจาก VARNELCTL_PASSWORD / VARNELCTL_DB_PASSWORD หรือพิมพ์ที่หน้าจอ ไม่รับจากบรรทัดคำสั่ง\n"
         u"รหัสออก: 0 สำเร็จ, 1 ไม่สำเร็จ, 2 ใช้คำสั่งไม่ถูกต้อง, 3 ไม่ผ่านการเข้าสู่ระบบหรือไม่มีสิทธิ์"_s);
@@ -102,10 +110,12 @@ int main(int argc, char **argv) {
                   {u"upgrades"_s, u"โฟลเดอร์ไฟล์ปรับรุ่น"_s, u"folder"_s},
                   {u"again"_s, u"import-salary: นำเข้าซ้ำแม้งวดนั้นมีข้อมูลอยู่แล้ว"_s},
                   {u"division"_s, u"print-slips: เฉพาะกอง/สำนัก/ศูนย์นี้"_s, u"name"_s},
-                  {u"summary"_s, u"export-projects: ส่งออกสรุปงบประมาณแทนรายการโครงการ"_s}});
+                  {u"summary"_s, u"export-projects: ส่งออกสรุปงบประมาณแทนรายการโครงการ"_s},
+                  {u"directors"_s, u"agenda: วาระผู้อำนวยการกลุ่มงาน"_s},
+                  {u"executive"_s, u"agenda: เฉพาะผู้บริหารชื่อนี้"_s, u"name"_s}});
     p.addPositionalArgument(
         u"command"_s,
-        u"version | upgrade | backup | restore | import-salary | publish | print-slips | print-accounts | export-five-year | export-projects"_s);
+        u"version | upgrade | backup | restore | import-salary | publish | print-slips | print-accounts | export-five-year | export-projects | print-disposal | agenda"_s);
     p.process(app);
 
     const QStringList args = p.positionalArguments();
@@ -129,7 +139,8 @@ int main(int argc, char **argv) {
             err() << u"กู้คืนข้อมูลสำเร็จ"_s << "\n";
             return Done;
         }
-        if (!loggedIn(c, p, allowedFor(command))) return Refused;
+        const std::optional<registry::LoginOutcome> user = loggedIn(c, p, allowedFor(command));
+        if (!user) return Refused;
         if (command == u"backup"_s) {
             err() << u"กำลังสำรองฐานข้อมูล %1 ลง %2 ..."_s.arg(a.database, args.at(1)) << "\n";
             db::backupDatabase(a, args.at(1));
@@ -144,6 +155,16 @@ int main(int argc, char **argv) {
         if (command == u"export-five-year"_s) return exportFiveYear(c, args.at(1));
         if (command == u"export-projects"_s)
             return exportProjects(c, args.at(1), args.at(2), p.isSet(u"summary"_s));
+        if (command == u"print-disposal"_s || command == u"agenda"_s) {
+            const QDate date = QDate::fromString(args.at(1), Qt::ISODate);
+            if (!date.isValid()) {
+                err() << u"ระบุวันที่เป็น ปปปป-ดด-วว (ค.ศ.) เช่น 2026-12-13"_s << "\n";
+                return WrongUse;
+            }
+            if (command == u"print-disposal"_s)
+                return printDisposal(c, user->user.orgSubId, date, args.at(2));
+            return printAgenda(c, date, p.value(u"executive"_s), p.isSet(u"directors"_s), args.at(2));
+        }
         return upgrade(c, p);
     } catch (const db::DbError &e) {
         err() << e.message() << "\n";

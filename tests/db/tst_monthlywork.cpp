@@ -277,6 +277,81 @@ private slots:
         QVERIFY(!QFile::exists(file));
     }
 
+    // The documents due for disposal by a date, of the login's own work group, as one PDF.
+    void printDisposal_data() {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QStringList>("notListed");
+        // The first words of each title: a title wraps in its column.
+        QTest::newRow("work group 1")
+            << u"staff"_s << QStringList{u"ฎีกาเบิก"_s, u"บันทึกการประชุม"_s, u"สำเนาหนังสือเวียน"_s, u"คณะทำงาน"_s}
+            << QStringList{u"ข้อมูลประกอบแผน"_s, u"ใบเบิกวัสดุ"_s};
+        QTest::newRow("work group 2")
+            << u"user"_s << QStringList{u"ข้อมูลประกอบแผน"_s} << QStringList{u"ฎีกาเบิก"_s, u"ใบเบิกวัสดุ"_s};
+    }
+    void printDisposal() {
+        QFETCH(QString, login);
+        QFETCH(QStringList, listed);
+        QFETCH(QStringList, notListed);
+        const QString today = scalar(u"SELECT CURDATE()"_s);
+        const QString pdf = tmp.filePath(u"disposal.pdf"_s);
+        QFile::remove(pdf);
+        const Run r = ctl({u"print-disposal"_s, today, pdf, u"--login"_s, login}, login + u"1234"_s);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(QFile::permissions(pdf) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
+        const QString text = testpdf::pdfPages(pdf).join(u'\n').remove(u' ');
+        for (const QString &t : listed) QVERIFY2(text.contains(QString(t).remove(u' ')), qPrintable(t));
+        for (const QString &t : notListed) QVERIFY2(!text.contains(QString(t).remove(u' ')), qPrintable(t));
+        // Long before anything is due: nothing to print, no file.
+        QFile::remove(pdf);
+        QCOMPARE(
+            ctl({u"print-disposal"_s, u"2000-01-01"_s, pdf, u"--login"_s, login}, login + u"1234"_s).exitCode,
+            1);
+        QVERIFY(!QFile::exists(pdf));
+    }
+
+    // The day's agenda of the executives' group or of the group directors, as a PDF or a calendar.
+    void agenda_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("notShown");
+        QTest::addColumn<int>("events");  // calendar events, -1 for a PDF
+        QTest::newRow("executives, PDF")
+            << QStringList{} << u"agenda.pdf"_s << QStringList{u"ศรีสุวรรณ"_s, u"ทองคำ"_s}
+            << QStringList{u"มณีรัตน์"_s} << -1;
+        QTest::newRow("directors, PDF") << QStringList{u"--directors"_s} << u"agenda.pdf"_s
+                                        << QStringList{u"มณีรัตน์"_s} << QStringList{u"ศรีสุวรรณ"_s} << -1;
+        QTest::newRow("executives, calendar")
+            << QStringList{} << u"agenda.ics"_s << QStringList{u"ศรีสุวรรณ"_s, u"ทองคำ"_s}
+            << QStringList{u"มณีรัตน์"_s} << 3;
+        QTest::newRow("one executive, calendar")
+            << QStringList{u"--executive"_s, u"นางวิไลวรรณ ทองคำ"_s} << u"agenda.ics"_s
+            << QStringList{u"ทองคำ"_s} << QStringList{u"ศรีสุวรรณ"_s} << 1;
+    }
+    void agenda() {
+        QFETCH(QStringList, options);
+        QFETCH(QString, file);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, notShown);
+        QFETCH(int, events);
+        const QString today = scalar(u"SELECT CURDATE()"_s);
+        const QString path = tmp.filePath(file);
+        QFile::remove(path);
+        const Run r =
+            ctl(QStringList{u"agenda"_s, today, path} + options + QStringList{u"--login"_s, u"staff"_s},
+                u"staff1234"_s);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
+        const QString text =
+            events < 0 ? testpdf::pdfPages(path).join(u'\n') : QString::fromUtf8(readFile(path));
+        if (events >= 0) QCOMPARE(int(text.count(u"BEGIN:VEVENT"_s)), events);
+        for (const QString &t : shown) QVERIFY2(text.contains(t), qPrintable(t));
+        for (const QString &t : notShown) QVERIFY2(!text.contains(t), qPrintable(t));
+    }
+
     // Refusals write nothing: wrong use, a login that is not the salary system's, a workbook that
     // cannot be imported.
     void refusals_data() {
@@ -306,6 +381,13 @@ private slots:
             << QStringList{u"export-projects"_s, u"2566 OR 1"_s, tmp.filePath(u"never"_s), u"--login"_s,
                            u"boss"_s}
             << u"boss1234"_s << 2 << u"สี่หลัก"_s;
+        QTest::newRow("agenda outside the menu set")
+            << QStringList{u"agenda"_s, u"2026-12-13"_s, tmp.filePath(u"never"_s), u"--login"_s, u"user"_s}
+            << u"user1234"_s << 3 << u"ไม่มีสิทธิ์"_s;
+        QTest::newRow("a date that is no date")
+            << QStringList{u"print-disposal"_s, u"13/12/2569"_s, tmp.filePath(u"never"_s), u"--login"_s,
+                           u"staff"_s}
+            << u"staff1234"_s << 2 << u"ปปปป-ดด-วว"_s;
         QTest::newRow("text amount") << QStringList{u"import-salary"_s, fixture(u"textamount.xls"_s)} + admin
                                      << u"admin1234"_s << 1 << u"ไม่ใช่จำนวนเต็ม"_s;
         QTest::newRow("a field missing") << QStringList{u"import-salary"_s, fixture(u"missing.xls"_s)} + admin
