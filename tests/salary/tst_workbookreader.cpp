@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "platform/xls/WorkbookReader.h"
+#include "salary/core/SlipWorkbook.h"
 #include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;
@@ -26,6 +27,35 @@ class TestWorkbookReader : public QObject {
     QTemporaryDir dir;
 
 private slots:
+    // The rows the salary import takes: up to the first empty Column1, every cell as its text in
+    // column order; a sheet without every column gives none.
+    void slipRows_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("lastCid");
+        QTest::newRow("three rows") << u"good.xls"_s << 3 << u"3100100100103"_s;
+        QTest::newRow("empty Column1 in the middle") << u"gap.xls"_s << 1 << u"3100100100101"_s;
+        QTest::newRow("empty Column1 in the first row") << u"firstempty.xls"_s << 0 << QString();
+    }
+    void slipRows() {
+        QFETCH(QString, file);
+        QFETCH(int, count);
+        QFETCH(QString, lastCid);
+        const xls::WorkbookReader book(fixture(file), salary::slipSheetName());
+        QCOMPARE(salary::slipRowCount(book), count);
+        const QList<salary::SlipRow> rows = salary::slipRows(book, count);
+        QCOMPARE(rows.size(), count);
+        for (const salary::SlipRow &row : rows) QCOMPARE(row.size(), 79);
+        if (count == 0) return;
+        QCOMPARE(rows.first().mid(0, 2), (QStringList{u"2569"_s, u"01"_s}));
+        QCOMPARE(rows.first().at(13), u"2534100"_s);
+        QCOMPARE(rows.last().at(2), lastCid);
+    }
+    void slipRowsNeedEveryColumn() {
+        const xls::WorkbookReader book(fixture(u"missing.xls"_s), salary::slipSheetName());
+        QVERIFY_THROWS_EXCEPTION(xls::ReadError, salary::slipRowCount(book));
+        QVERIFY_THROWS_EXCEPTION(xls::ReadError, salary::slipRows(book, 1));
+    }
     void sheetAsTable() {
         xls::WorkbookReader book(fixture(u"good.xls"_s), u"data"_s);
         QCOMPARE(book.fieldNames(), expectedHeader());
