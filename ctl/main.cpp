@@ -1,6 +1,7 @@
 // varnelctl: the administrator's command line, on the same rules as the program and without a
 // window: the database's upkeep (its schema version, upgrades, backups and restores) and the monthly
-// work (the salary import and publication). Messages are Thai, progress goes to standard error,
+// work (the salary import, publication and printouts, the project exports, the disposal list and the
+// executives' agenda). Messages are Thai, progress goes to standard error,
 // results to standard output, and the exit code tells a script what happened (0 done, 1 failed,
 // 2 wrong use, 3 refused: login or role).
 #include <QCommandLineParser>
@@ -106,7 +107,7 @@ int main(int argc, char **argv) {
                   {u"port"_s, u"พอร์ต"_s, u"port"_s},
                   {u"database"_s, u"ชื่อฐานข้อมูล"_s, u"name"_s},
                   {u"db-user"_s, u"บัญชีฐานข้อมูล (รหัสผ่านจาก VARNELCTL_DB_PASSWORD)"_s, u"user"_s},
-                  {u"login"_s, u"ผู้ใช้ของโปรแกรมที่มีสิทธิ์ผู้ดูแลระบบ (รหัสผ่านจาก VARNELCTL_PASSWORD)"_s, u"name"_s},
+                  {u"login"_s, u"ผู้ใช้ของโปรแกรม (รหัสผ่านจาก VARNELCTL_PASSWORD)"_s, u"name"_s},
                   {u"upgrades"_s, u"โฟลเดอร์ไฟล์ปรับรุ่น"_s, u"folder"_s},
                   {u"again"_s, u"import-salary: นำเข้าซ้ำแม้งวดนั้นมีข้อมูลอยู่แล้ว"_s},
                   {u"division"_s, u"print-slips: เฉพาะกอง/สำนัก/ศูนย์นี้"_s, u"name"_s},
