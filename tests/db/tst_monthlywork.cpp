@@ -118,41 +118,52 @@ private slots:
     // A period's slips, one PDF each under the name the slip form's files carry, each holding its
     // own member's slip; --division narrows them; the files are their owner's alone.
     void printSlips_data() {
+        QTest::addColumn<QString>("fixture");
         QTest::addColumn<QStringList>("args");
-        QTest::addColumn<QStringList>("names");  // first names, in the order of the citizen numbers
-        QTest::addColumn<QStringList>("cids");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("names");  // the first name on each file's slip
+        const QString a = u"2569-11_3540100010334.pdf"_s, b = u"2569-11_3540100010709.pdf"_s,
+                      c = u"2569-11_3540100011071.pdf"_s;
         QTest::newRow("a division, month by number")
-            << QStringList{u"2569"_s, u"11"_s, u"--division"_s, u"กลุ่มงานอำนวยการ"_s}
-            << QStringList{u"วีระพงษ์"_s, u"รัตนา"_s, u"ณัฐธิดา"_s}
-            << QStringList{u"3540100010334"_s, u"3540100010709"_s, u"3540100011071"_s};
+            << QString() << QStringList{u"2569"_s, u"11"_s, u"--division"_s, u"กลุ่มงานอำนวยการ"_s}
+            << QStringList{a, b, c} << QStringList{u"วีระพงษ์"_s, u"รัตนา"_s, u"ณัฐธิดา"_s};
         QTest::newRow("another division, month by name")
-            << QStringList{u"2569"_s, u"พศจิกายน"_s, u"--division"_s, u"กลุ่มงานติดตามและประเมินผล"_s}
-            << QStringList{u"สุรเชษฐ์"_s, u"อรอุมา"_s, u"บุษบา"_s}
-            << QStringList{u"3540100012558"_s, u"3540100012922"_s, u"3540100013295"_s};
+            << QString() << QStringList{u"2569"_s, u"พศจิกายน"_s, u"--division"_s, u"กลุ่มงานติดตามและประเมินผล"_s}
+            << QStringList{u"2569-11_3540100012558.pdf"_s, u"2569-11_3540100012922.pdf"_s,
+                           u"2569-11_3540100013295.pdf"_s}
+            << QStringList{u"สุรเชษฐ์"_s, u"อรอุมา"_s, u"บุษบา"_s};
+        // A member published twice in the month: the second file of the same name is numbered.
+        QTest::newRow("two slips of one member")
+            << u"CREATE TEMPORARY TABLE t SELECT * FROM apr_horizontal WHERE cid='3540100010709'; "
+               "ALTER TABLE t MODIFY id INT NULL; UPDATE t SET id=NULL; "
+               "INSERT INTO apr_horizontal SELECT * FROM t;"_s
+            << QStringList{u"2569"_s, u"11"_s, u"--division"_s, u"กลุ่มงานอำนวยการ"_s}
+            << QStringList{a, b, u"2569-11_3540100010709_2.pdf"_s, c}
+            << QStringList{u"วีระพงษ์"_s, u"รัตนา"_s, u"รัตนา"_s, u"ณัฐธิดา"_s};
     }
     void printSlips() {
+        QFETCH(QString, fixture);
         QFETCH(QStringList, args);
+        QFETCH(QStringList, files);
         QFETCH(QStringList, names);
-        QFETCH(QStringList, cids);
+        if (!fixture.isEmpty()) testdb::run(dbName, fixture);
         QTemporaryDir folder;
         const Run r = ctl(QStringList{u"print-slips"_s} + args.mid(0, 2) + QStringList{folder.path()} +
                           args.mid(2) + QStringList{u"--login"_s, u"admin"_s});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-        QStringList expected;
-        for (const QString &cid : cids) expected << u"2569-11_%1.pdf"_s.arg(cid);
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files, QDir::Name), expected);
-        QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts).size(), cids.size());
-        for (int i = 0; i < cids.size(); ++i) {
-            const QString pdf = QDir(folder.path()).filePath(expected.at(i));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files, QDir::Name), files);
+        QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts).size(), files.size());
+        for (int i = 0; i < files.size(); ++i) {
+            const QString pdf = QDir(folder.path()).filePath(files.at(i));
             QCOMPARE(QFile::permissions(pdf) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
                      QFileDevice::Permissions());
             const QStringList pages = testpdf::pdfPages(pdf);
             // One slip: its heading on the first page, the notes closing it on the second.
             QCOMPARE(pages.size(), 2);
             QVERIFY(pages.last().contains(u"หมายเหตุ"_s));
-            for (int j = 0; j < names.size(); ++j)
-                QVERIFY2(pages.first().contains(names.at(j)) == (i == j),
-                         qPrintable(names.at(j) + u" in "_s + expected.at(i)));
+            for (const QString &name : names)
+                QVERIFY2(pages.first().contains(name) == (name == names.at(i)),
+                         qPrintable(name + u" in "_s + files.at(i)));
         }
     }
 
