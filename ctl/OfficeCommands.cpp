@@ -9,7 +9,6 @@
 #include "agenda/core/Appointments.h"
 #include "ctl/Cli.h"
 #include "documents/core/DocumentsSql.h"
-#include "platform/core/FileNames.h"
 #include "platform/db/Query.h"
 #include "platform/report/core/Layout.h"
 #include "platform/report/core/QueryData.h"
@@ -50,11 +49,14 @@ int writeCalendar(db::Connection &c, const db::Query &rows, const QDate &date, c
         return Failed;
     }
     QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    bool written = f.open(QIODevice::WriteOnly);
+    // The owner's alone before a byte of it is written, as the program's other files.
+    if (written) f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    written = written && f.write(bytes) == bytes.size() && f.commit();
+    if (!written) {
         err() << u"บันทึกไฟล์ %1 ไม่ได้"_s.arg(file) << "\n";
         return Failed;
     }
-    files::makeOwnerOnly(file);
     out() << file << "\n";
     err() << u"บันทึกไฟล์ %1 แล้ว (%2 นัดงาน)"_s.arg(file).arg(events) << "\n";
     return Done;
