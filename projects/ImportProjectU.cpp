@@ -15,6 +15,7 @@
 #include "platform/ui/Handler.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Widgets.h"
+#include "projects/core/ExportColumns.h"
 #include "projects/core/ProjectsSql.h"
 
 using namespace Qt::StringLiterals;
@@ -30,17 +31,7 @@ TImportProjectFrm::TImportProjectFrm(QWidget *owner)
     ListQr.setObjectName(u"ListQr"_s);
     ListQr.setSql(projects::selectionSql());
     ProjectQr.setObjectName(u"ProjectQr"_s);
-    ProjectQr.setSql(
-        u"SELECT a.*,\n"
-        u"(IF(a.m1 is null OR a.m1='' ,0,a.m1)+\n"
-        u"IF(a.m2 is null OR a.m2='' ,0,a.m2)+\n"
-        u"IF(a.m3 is null OR a.m3='' ,0,a.m3)+\n"
-        u"IF(a.m4 is null OR a.m4='' ,0,a.m4)+\n"
-        u"IF(a.m5 is null OR a.m5='' ,0,a.m5)) as total ,\n"
-        u"b.proj_numb_sub_name,b.proj_yut_numb\n"
-        u"FROM tmp_project_2565 a\n"
-        u"LEFT JOIN proj_numb_sub b ON b.proj_numb_sub_id=a.numb\n"
-        u"ORDER BY a.id ASC,b.proj_numb_sub_name ASC"_s);
+    ProjectQr.setSql(projects::fiveYearSql());
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
