@@ -21,6 +21,7 @@
 #include "platform/ui/Ribbon.h"
 #include "platform/ui/Widgets.h"
 #include "registry/core/Login.h"
+#include "registry/core/MenuSet.h"
 
 using namespace Qt::StringLiterals;
 
@@ -198,35 +199,9 @@ void TLoginFrm::applyMenuSet(TMainFrm *main, int rows) {
     if (!main) return;
     ui::Ribbon *ribbon = main->dxRibbon1;
     QToolButton *dispensing = main->button(u"dxBarLargeButton11"_s);
-    const auto show = [ribbon](std::initializer_list<const char16_t *> visible) {
-        for (const QString &name : ribbon->tabNames()) {
-            bool on = false;
-            for (const char16_t *v : visible) on = on || name == QString::fromUtf16(v);
-            ribbon->setTabVisible(name, on);
-        }
-    };
-    switch (rows) {
-        case 3:
-            show({u"document_menu"});
-            dispensing->setEnabled(false);
-            ribbon->setCurrentTab(u"document_menu"_s);
-            break;
-        case 5:
-            show({u"product_menu", u"activity_menu", u"document_menu"});
-            dispensing->setEnabled(true);
-            ribbon->setCurrentTab(u"product_menu"_s);
-            break;
-        case 9:
-            show({u"product_menu", u"salary_menu", u"activity_menu", u"document_menu", u"manager_menu",
-                  u"regist_menu"});
-            dispensing->setEnabled(true);
-            ribbon->setCurrentTab(u"product_menu"_s);
-            break;
-        default:
-            // What the window's opening left: three tabs hidden, the rest as designed.
-            show({u"activity_menu", u"document_menu", u"manager_menu", u"dxRibbon1Tab1"});
-            dispensing->setEnabled(true);
-            ribbon->setCurrentTab(u"activity_menu"_s);
-            break;
-    }
+    // The tabs of the login's menu set show, the rest hide; the first of them is current.
+    const QStringList visible = registry::menuTabs(rows);
+    for (const QString &name : ribbon->tabNames()) ribbon->setTabVisible(name, visible.contains(name));
+    dispensing->setEnabled(rows != 3);
+    ribbon->setCurrentTab(visible.first());
 }

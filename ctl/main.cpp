@@ -12,7 +12,6 @@
 #include <QHash>
 
 #include "ctl/Cli.h"
-#include "ctl/MenuSet.h"
 #include "ctl/OfficeCommands.h"
 #include "ctl/PrintCommands.h"
 #include "ctl/ProjectCommands.h"
@@ -21,6 +20,7 @@
 #include "platform/report/core/ReportError.h"
 #include "platform/xls/WorkbookReader.h"
 #include "platform/xls/WorkbookWriter.h"
+#include "registry/core/MenuSet.h"
 
 using namespace Qt::StringLiterals;
 using namespace ctl;
@@ -64,11 +64,17 @@ const QHash<QString, int> &commandArguments() {
 // the tab of the form that does the same work in the program's menu set.
 Allowed allowedFor(const QString &command) {
     if (command.startsWith(u"export-"_s))
-        return [](const registry::LoginOutcome &o) { return menuShows(o.rows, u"dxRibbon1Tab1"_s); };
+        return [](const registry::LoginOutcome &o) {
+            return registry::menuTabs(o.rows).contains(u"dxRibbon1Tab1"_s);
+        };
     if (command == u"print-disposal"_s)
-        return [](const registry::LoginOutcome &o) { return menuShows(o.rows, u"document_menu"_s); };
+        return [](const registry::LoginOutcome &o) {
+            return registry::menuTabs(o.rows).contains(u"document_menu"_s);
+        };
     if (command == u"agenda"_s)
-        return [](const registry::LoginOutcome &o) { return menuShows(o.rows, u"activity_menu"_s); };
+        return [](const registry::LoginOutcome &o) {
+            return registry::menuTabs(o.rows).contains(u"activity_menu"_s);
+        };
     return [](const registry::LoginOutcome &o) { return o.user.role == u"admin"_s; };
 }
 
