@@ -31,7 +31,8 @@ namespace {
 QString upgradesFolder(const QCommandLineParser &p) {
     if (p.isSet(u"upgrades"_s)) return p.value(u"upgrades"_s);
     const QString dir = QCoreApplication::applicationDirPath();
-    for (const QString &candidate : {dir + u"/db/upgrades"_s, dir + u"/../share/varnelapp/db/upgrades"_s})
+    for (const QString &candidate : {dir + u"/db/upgrades"_s, dir + u"/../share/varnelapp/db/upgrades"_s,
+                                     dir + u"/../../share/varnelapp/db/upgrades"_s})
         if (QFileInfo(candidate).isDir()) return QDir::cleanPath(candidate);
 #ifdef VARNEL_SOURCE_DIR
     return QStringLiteral(VARNEL_SOURCE_DIR "/db/upgrades");

@@ -33,6 +33,9 @@ void connectTo(db::Connection &c, const QString &database, int node, bool wholeL
     c.setPassword(s.password);
     c.setDatabase(database);
     c.open();
+    // The test writes its fixture on one node and reads it at once on another: reads wait until
+    // this node has applied what the cluster committed before them.
+    c.execute(u"SET SESSION wsrep_sync_wait = 1"_s);
 }
 
 bool cluster(const QString &command, int node) {
