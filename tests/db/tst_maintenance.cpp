@@ -7,6 +7,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/db/SchemaVersion.h"
+#include "tests/db/Varnelctl.h"
 #include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;
@@ -17,10 +18,6 @@ QByteArray readFile(const QString &path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-struct Run {
-    int exitCode = -1;
-    QString out, err;
-};
 }  // namespace
 
 class TestMaintenance : public QObject {
@@ -44,28 +41,9 @@ class TestMaintenance : public QObject {
         testdb::run(db, QString::fromUtf8(sql));
         return db;
     }
-    Run ctl(const QString &database, const QStringList &args, const QString &password = u"admin1234"_s) {
-        const testdb::Server s = testdb::server();
-        const QString ini = tmp.filePath(u"connect_p.ini"_s);
-        QFile f(ini);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(u"[setting2]\r\nServer=%1\r\nUsername=%2\r\nPassword=%3\r\nDatabase=%4\r\nPort=%5\r\n"_s
-                    .arg(s.host, s.user, s.password, database, QString::number(s.port))
-                    .toUtf8());
-        f.close();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"VARNELAPP_SETTINGS"_s, ini);
-        env.insert(u"VARNELAPP_DEPLOY"_s, tmp.filePath(u"none.ini"_s));
-        env.insert(u"VARNELCTL_PASSWORD"_s, password);
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(VARNELCTL_PATH), args);
-        Run r;
-        if (!p.waitForFinished(120000)) return r;
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+    varnelctl::Run ctl(const QString &database, const QStringList &args,
+                       const QString &password = u"admin1234"_s) {
+        return varnelctl::run(tmp, database, tmp.filePath(u"none.ini"_s), args, password);
     }
     // Every table's rows and checksum, by name.
     QMap<QString, QString> checksums(const QString &database) {
@@ -89,7 +67,7 @@ class TestMaintenance : public QObject {
 
 private slots:
     void versionAndHelp() {
-        const Run version = ctl(u"mysql"_s, {u"--version"_s});
+        const varnelctl::Run version = ctl(u"mysql"_s, {u"--version"_s});
         QCOMPARE(version.exitCode, 0);
         QVERIFY2(version.out.contains(QStringLiteral(VARNEL_VERSION)), qPrintable(version.out));
         QCOMPARE(ctl(u"mysql"_s, {u"--help"_s}).exitCode, 0);
@@ -112,12 +90,12 @@ private slots:
         QCOMPARE(db::schemaVersion(conn), 1);
         QCOMPARE(ctl(db, {u"version"_s}).out.trimmed(), u"1 %1"_s.arg(db::kSchemaVersion));
 
-        const Run up = ctl(db, {u"upgrade"_s, u"--login"_s, u"admin"_s});
+        const varnelctl::Run up = ctl(db, {u"upgrade"_s, u"--login"_s, u"admin"_s});
         QVERIFY2(up.exitCode == 0, qPrintable(up.err));
         QCOMPARE(db::schemaVersion(conn), db::kSchemaVersion);
         QCOMPARE(checksums(db), before);
         // Run again: nothing left to do, nothing changed.
-        const Run again = ctl(db, {u"upgrade"_s, u"--login"_s, u"admin"_s});
+        const varnelctl::Run again = ctl(db, {u"upgrade"_s, u"--login"_s, u"admin"_s});
         QCOMPARE(again.exitCode, 0);
         QVERIFY(again.err.contains(u"รุ่นล่าสุดแล้ว"_s));
         // A new database is made at the newest version straight away.
@@ -138,7 +116,7 @@ private slots:
         QFETCH(QString, login);
         QFETCH(QString, password);
         const QString db = makeVersion1(u"refused"_s);
-        const Run r = ctl(db, {u"upgrade"_s, u"--login"_s, login}, password);
+        const varnelctl::Run r = ctl(db, {u"upgrade"_s, u"--login"_s, login}, password);
         QCOMPARE(r.exitCode, 3);
         testdb::connect(conn, db);
         QCOMPARE(db::schemaVersion(conn), 1);
@@ -158,7 +136,7 @@ private slots:
         broken.write(
             "CREATE TABLE added_by_3 (id INT PRIMARY KEY);\nALTER TABLE no_such_table ADD COLUMN x INT;\n");
         broken.close();
-        const Run r = ctl(db, {u"upgrade"_s, u"--login"_s, u"admin"_s, u"--upgrades"_s, folder});
+        const varnelctl::Run r = ctl(db, {u"upgrade"_s, u"--login"_s, u"admin"_s, u"--upgrades"_s, folder});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(u"003-broken.sql"_s) && r.err.contains(u"ค้างอยู่ที่รุ่น 2"_s) &&
                      r.err.contains(u"varnelctl restore"_s),
@@ -174,7 +152,7 @@ private slots:
         const QString source = makeVersion1(u"backup_source"_s);
         QVERIFY(ctl(source, {u"upgrade"_s, u"--login"_s, u"admin"_s}).exitCode == 0);
         const QString file = tmp.filePath(u"person.sql"_s);
-        const Run backup = ctl(source, {u"backup"_s, file, u"--login"_s, u"admin"_s});
+        const varnelctl::Run backup = ctl(source, {u"backup"_s, file, u"--login"_s, u"admin"_s});
         QVERIFY2(backup.exitCode == 0, qPrintable(backup.err));
         QCOMPARE(QFile::permissions(file) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
                  QFileDevice::Permissions());
@@ -183,12 +161,12 @@ private slots:
         testdb::run(u"mysql"_s,
                     u"DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1` CHARACTER SET tis620 "
                     u"COLLATE tis620_thai_ci;"_s.arg(target));
-        const Run restore = ctl(target, {u"restore"_s, file});
+        const varnelctl::Run restore = ctl(target, {u"restore"_s, file});
         QVERIFY2(restore.exitCode == 0, qPrintable(restore.err));
         QCOMPARE(checksums(target), checksums(source));
         QCOMPARE(db::schemaVersion(conn), db::kSchemaVersion);
 
-        const Run twice = ctl(target, {u"restore"_s, file});
+        const varnelctl::Run twice = ctl(target, {u"restore"_s, file});
         QCOMPARE(twice.exitCode, 1);
         QVERIFY(twice.err.contains(u"ฐานข้อมูลว่าง"_s));
     }

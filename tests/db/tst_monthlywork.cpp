@@ -7,6 +7,7 @@
 
 #include "platform/core/PasswordHash.h"
 #include "platform/xls/WorkbookReader.h"
+#include "tests/db/Varnelctl.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/TestDb.h"
 
@@ -20,10 +21,6 @@ QByteArray readFile(const QString &path) {
 QString fixture(const QString &name) {
     return testdb::sourcePath(u"tests/salary/fixtures/"_s + name);
 }
-struct Run {
-    int exitCode = -1;
-    QString out, err;
-};
 }  // namespace
 
 class TestMonthlyWork : public QObject {
@@ -42,29 +39,8 @@ class TestMonthlyWork : public QObject {
                    "'/', chk_score, '=', COUNT(*)) p FROM slip_data GROUP BY pay_year, pay_month, chk_score) t"_s) +
                u" portal="_s + scalar(u"SELECT COUNT(*) FROM apr_horizontal"_s);
     }
-    Run ctl(const QStringList &args, const QString &password = u"admin1234"_s) {
-        const testdb::Server s = testdb::server();
-        const QString ini = tmp.filePath(u"connect_p.ini"_s);
-        QFile f(ini);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(u"[setting2]\r\nServer=%1\r\nUsername=%2\r\nPassword=%3\r\nDatabase=%4\r\nPort=%5\r\n"_s
-                    .arg(s.host, s.user, s.password, dbName, QString::number(s.port))
-                    .toUtf8());
-        f.close();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"VARNELAPP_SETTINGS"_s, ini);
-        env.insert(u"VARNELAPP_DEPLOY"_s, deploy);
-        env.insert(u"VARNELAPP_REPORT_DIR"_s, testdb::sourcePath(u"Report"_s));
-        env.insert(u"VARNELCTL_PASSWORD"_s, password);
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(VARNELCTL_PATH), args);
-        Run r;
-        if (!p.waitForFinished(120000)) return r;
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+    varnelctl::Run ctl(const QStringList &args, const QString &password = u"admin1234"_s) {
+        return varnelctl::run(tmp, dbName, deploy, args, password);
     }
 
 private slots:
@@ -80,7 +56,8 @@ private slots:
         const QString before = salaryState();
         QVERIFY2(!before.contains(u"2569/01/"_s), qPrintable(before));
 
-        const Run first = ctl({u"import-salary"_s, fixture(u"good.xls"_s), u"--login"_s, u"admin"_s});
+        const varnelctl::Run first =
+            ctl({u"import-salary"_s, fixture(u"good.xls"_s), u"--login"_s, u"admin"_s});
         QVERIFY2(first.exitCode == 0, qPrintable(first.err));
         QCOMPARE(first.out.trimmed(), u"3"_s);
         QCOMPARE(scalar(u"SELECT GROUP_CONCAT(CONCAT_WS('/', cid, chk_score, mn_14, mn_78) ORDER BY cid "
@@ -90,27 +67,28 @@ private slots:
                  "3100100100103/Y/25343/27342.55"_s);
         const QString imported = salaryState();
 
-        const Run twice = ctl({u"import-salary"_s, fixture(u"good.xls"_s), u"--login"_s, u"admin"_s});
+        const varnelctl::Run twice =
+            ctl({u"import-salary"_s, fixture(u"good.xls"_s), u"--login"_s, u"admin"_s});
         QCOMPARE(twice.exitCode, 1);
         QVERIFY2(
             twice.err.contains(u"ปี พ.ศ. 2569 เดือน 01 มีอยู่แล้ว 3 รายการ"_s) && twice.err.contains(u"--again"_s),
             qPrintable(twice.err));
         QCOMPARE(salaryState(), imported);
 
-        const Run again =
+        const varnelctl::Run again =
             ctl({u"import-salary"_s, fixture(u"good.xls"_s), u"--again"_s, u"--login"_s, u"admin"_s});
         QVERIFY2(again.exitCode == 0, qPrintable(again.err));
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM slip_data WHERE pay_year='2569' AND pay_month='01'"_s),
                  u"6"_s);
 
-        const Run publish = ctl({u"publish"_s, u"--login"_s, u"admin"_s});
+        const varnelctl::Run publish = ctl({u"publish"_s, u"--login"_s, u"admin"_s});
         QVERIFY2(publish.exitCode == 0, qPrintable(publish.err));
         QCOMPARE(publish.out.trimmed(), u"6"_s);
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM slip_data WHERE chk_score<>'A'"_s), u"0"_s);
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM apr_horizontal WHERE pay_year='2569' AND pay_month='01'"_s),
                  u"6"_s);
         // Nothing left: published again, nothing more.
-        const Run empty = ctl({u"publish"_s, u"--login"_s, u"admin"_s});
+        const varnelctl::Run empty = ctl({u"publish"_s, u"--login"_s, u"admin"_s});
         QCOMPARE(empty.exitCode, 0);
         QCOMPARE(empty.out.trimmed(), u"0"_s);
     }
@@ -148,8 +126,9 @@ private slots:
         QFETCH(QStringList, names);
         if (!fixture.isEmpty()) testdb::run(dbName, fixture);
         QTemporaryDir folder;
-        const Run r = ctl(QStringList{u"print-slips"_s} + args.mid(0, 2) + QStringList{folder.path()} +
-                          args.mid(2) + QStringList{u"--login"_s, u"admin"_s});
+        const varnelctl::Run r =
+            ctl(QStringList{u"print-slips"_s} + args.mid(0, 2) + QStringList{folder.path()} + args.mid(2) +
+                QStringList{u"--login"_s, u"admin"_s});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files, QDir::Name), files);
         QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts).size(), files.size());
@@ -181,8 +160,8 @@ private slots:
         QFETCH(int, exitCode);
         QTemporaryDir folder;
         const QString target = folder.filePath(u"slips"_s);
-        const Run r = ctl(QStringList{u"print-slips"_s} + args.mid(0, 2) + QStringList{target} + args.mid(2) +
-                          QStringList{u"--login"_s, u"admin"_s});
+        const varnelctl::Run r = ctl(QStringList{u"print-slips"_s} + args.mid(0, 2) + QStringList{target} +
+                                     args.mid(2) + QStringList{u"--login"_s, u"admin"_s});
         QCOMPARE(r.exitCode, exitCode);
         QVERIFY(!QFileInfo::exists(target));
     }
@@ -203,7 +182,7 @@ private slots:
         testdb::run(dbName,
                     u"UPDATE users SET user_password='%1' WHERE user_cid IN ('3540100007741', "
                     "'3540100009590')"_s.arg(hash));
-        const Run r = ctl({u"print-accounts"_s, folder.path(), u"--login"_s, u"admin"_s});
+        const varnelctl::Run r = ctl({u"print-accounts"_s, folder.path(), u"--login"_s, u"admin"_s});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         const QStringList files = QDir(folder.path()).entryList(QDir::Files);
         QCOMPARE(files.size(), 1);
@@ -266,7 +245,7 @@ private slots:
         const qsizetype positional = args.size() - (args.last().startsWith(u"--"_s) ? 1 : 0);
         QStringList call = args.mid(0, positional) + QStringList{file} + args.mid(positional);
         call << u"--login"_s << u"boss"_s;
-        const Run r = ctl(call, u"boss1234"_s);
+        const varnelctl::Run r = ctl(call, u"boss1234"_s);
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QCOMPARE(r.out.trimmed(), QString::number(rows));
         QCOMPARE(QFile::permissions(file) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
@@ -307,7 +286,8 @@ private slots:
         const QString today = scalar(u"SELECT CURDATE()"_s);
         const QString pdf = tmp.filePath(u"disposal.pdf"_s);
         QFile::remove(pdf);
-        const Run r = ctl({u"print-disposal"_s, today, pdf, u"--login"_s, login}, login + u"1234"_s);
+        const varnelctl::Run r =
+            ctl({u"print-disposal"_s, today, pdf, u"--login"_s, login}, login + u"1234"_s);
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QCOMPARE(QFile::permissions(pdf) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
                  QFileDevice::Permissions());
@@ -350,7 +330,7 @@ private slots:
         const QString today = scalar(u"SELECT CURDATE()"_s);
         const QString path = tmp.filePath(file);
         QFile::remove(path);
-        const Run r =
+        const varnelctl::Run r =
             ctl(QStringList{u"agenda"_s, today, path} + options + QStringList{u"--login"_s, u"staff"_s},
                 u"staff1234"_s);
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
@@ -415,7 +395,7 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QString, says);
         const QString before = salaryState();
-        const Run r = ctl(args, password);
+        const varnelctl::Run r = ctl(args, password);
         QCOMPARE(r.exitCode, exitCode);
         QVERIFY2(r.err.contains(says), qPrintable(r.err));
         QCOMPARE(r.out, QString());

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -781,6 +782,27 @@ void Report::renderPdf(const QString &fileName, int first, int last) {
     } catch (const ReportError &) {
         throw ReportError(u"บันทึกไฟล์ PDF \"%1\" ไม่ได้"_s.arg(QDir::toNativeSeparators(fileName)));
     }
+}
+
+QString Report::fileTitle() const {
+    return files::safeName(layout_->documentTitle.isEmpty() ? layout_->name : layout_->documentTitle);
+}
+
+QStringList Report::renderPdfFiles(const QString &folder) {
+    const QVector<FilePart> parts = fileParts();
+    const QDir dir(folder);
+    QHash<QString, int> used;  // lower case: names that differ only in case are one file on Windows
+    QStringList written;
+    for (int i = 0; i < parts.size(); ++i) {
+        const FilePart &part = parts.at(i);
+        const QString base =
+            files::safeName(part.name.isEmpty() ? u"%1_%2"_s.arg(fileTitle()).arg(i + 1) : part.name);
+        const int seen = ++used[base.toLower()];
+        const QString path = dir.filePath((seen > 1 ? u"%1_%2"_s.arg(base).arg(seen) : base) + u".pdf"_s);
+        renderPdf(path, part.firstPage, part.lastPage);
+        written << path;
+    }
+    return written;
 }
 
 }  // namespace report

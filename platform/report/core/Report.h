@@ -1,4 +1,5 @@
 #pragma once
+#include <QStringList>
 // The banded report engine: a layout over rows of data, cut into pages.
 //
 // Two passes. The first walks the data once and keeps, for each page, only where it starts (the row,
@@ -58,6 +59,11 @@ public:
     };
     bool splitsIntoFiles() const { return fileLevel_ >= 0; }
     QVector<FilePart> fileParts();
+    // The file name a save uses for the whole report: its title, made safe for every system.
+    QString fileTitle() const;
+    // One PDF per part in `folder`, named by the part (else "<title>_<n>"), made safe for every
+    // system, a name met again numbered _2, _3 ... Returns the paths written.
+    QStringList renderPdfFiles(const QString &folder);
 
     // One page onto a painter whose unit is the device pixel, at dotsPerMm.
     static void paintPage(QPainter &painter, const Page &page, double dotsPerMm);

@@ -305,15 +305,10 @@ void PreviewDialog::searchClick() {
     findNext(edtSearch->text());
 }
 
-QString PreviewDialog::fileTitle() const {
-    const Layout &l = report_.layout();
-    return files::safeName(l.documentTitle.isEmpty() ? l.name : l.documentTitle);
-}
-
 bool PreviewDialog::savePdf() {
-    QString path =
-        ui::saveFileName(u"บันทึกรายงานเป็นไฟล์ PDF"_s,
-                         QDir(files::startFolder()).filePath(fileTitle() + u".pdf"_s), u"ไฟล์ PDF (*.pdf)"_s);
+    QString path = ui::saveFileName(u"บันทึกรายงานเป็นไฟล์ PDF"_s,
+                                    QDir(files::startFolder()).filePath(fileTitle() + u".pdf"_s),
+                                    u"ไฟล์ PDF (*.pdf)"_s);
     if (path.isEmpty()) return false;
     if (QFileInfo(path).suffix().isEmpty()) path += u".pdf"_s;
     report_.renderPdf(path);
@@ -329,20 +324,8 @@ void PreviewDialog::savePdfClick() {
 QStringList PreviewDialog::savePdfFiles() {
     const QString folder = ui::folderName(u"เลือกโฟลเดอร์ที่จะบันทึกไฟล์ PDF ฉบับละหนึ่งไฟล์"_s, files::startFolder());
     if (folder.isEmpty()) return {};
-    const QVector<Report::FilePart> parts = report_.fileParts();
-    QDir dir(folder);
-    QHash<QString, int> used;  // lower case: names that differ only in case are one file on Windows
-    QStringList written;
-    for (int i = 0; i < parts.size(); ++i) {
-        const Report::FilePart &part = parts.at(i);
-        const QString base =
-            files::safeName(part.name.isEmpty() ? u"%1_%2"_s.arg(fileTitle()).arg(i + 1) : part.name);
-        const int seen = ++used[base.toLower()];
-        const QString path = dir.filePath((seen > 1 ? u"%1_%2"_s.arg(base).arg(seen) : base) + u".pdf"_s);
-        report_.renderPdf(path, part.firstPage, part.lastPage);
-        written << path;
-    }
-    files::rememberFolderOf(dir.filePath(u"x.pdf"_s));
+    const QStringList written = report_.renderPdfFiles(folder);
+    files::rememberFolderOf(QDir(folder).filePath(u"x.pdf"_s));
     return written;
 }
 

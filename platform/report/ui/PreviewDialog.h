@@ -54,7 +54,7 @@ public:
     // "_3" ...). Returns the files written; empty when the user cancels.
     QStringList savePdfFiles();
     // The report's title as a file name.
-    QString fileTitle() const;
+    QString fileTitle() const { return report_.fileTitle(); }
     // Prints the report, or the printer's page range, on a printer already set up.
     void printTo(QPrinter *printer);
 

@@ -1,0 +1,45 @@
+#pragma once
+// varnelctl run as a process against the test server, as an administrator runs it: the program's
+// settings file names the database, the deployment file is `deploy`, the login's password comes
+// from the environment.
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "tests/support/TestDb.h"
+
+namespace varnelctl {
+
+struct Run {
+    int exitCode = -1;  // -1: did not finish; -2: crashed
+    QString out, err;
+};
+
+inline Run run(const QTemporaryDir &tmp, const QString &database, const QString &deploy,
+               const QStringList &args, const QString &password) {
+    using namespace Qt::StringLiterals;
+    const testdb::Server s = testdb::server();
+    const QString ini = tmp.filePath(u"connect_p.ini"_s);
+    QFile f(ini);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(u"[setting2]\r\nServer=%1\r\nUsername=%2\r\nPassword=%3\r\nDatabase=%4\r\nPort=%5\r\n"_s
+                .arg(s.host, s.user, s.password, database, QString::number(s.port))
+                .toUtf8());
+    f.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"VARNELAPP_SETTINGS"_s, ini);
+    env.insert(u"VARNELAPP_DEPLOY"_s, deploy);
+    env.insert(u"VARNELAPP_REPORT_DIR"_s, testdb::sourcePath(u"Report"_s));
+    env.insert(u"VARNELCTL_PASSWORD"_s, password);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(VARNELCTL_PATH), args);
+    Run r;
+    if (!p.waitForFinished(120000)) return r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+}  // namespace varnelctl
