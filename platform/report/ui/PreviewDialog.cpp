@@ -306,9 +306,9 @@ void PreviewDialog::searchClick() {
 }
 
 bool PreviewDialog::savePdf() {
-    QString path = ui::saveFileName(u"บันทึกรายงานเป็นไฟล์ PDF"_s,
-                                    QDir(files::startFolder()).filePath(fileTitle() + u".pdf"_s),
-                                    u"ไฟล์ PDF (*.pdf)"_s);
+    QString path =
+        ui::saveFileName(u"บันทึกรายงานเป็นไฟล์ PDF"_s,
+                         QDir(files::startFolder()).filePath(fileTitle() + u".pdf"_s), u"ไฟล์ PDF (*.pdf)"_s);
     if (path.isEmpty()) return false;
     if (QFileInfo(path).suffix().isEmpty()) path += u".pdf"_s;
     report_.renderPdf(path);
