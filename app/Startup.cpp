@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
+#include <cstdio>
 
 #include "app/LoginU.h"
 #include "app/MainU.h"
@@ -19,13 +20,18 @@ namespace startup {
 
 namespace {
 
-// Closes the login window once it has been shown and has made its automatic connection.
+// Closes the login window once it has been shown and has made its automatic connection, and says
+// so on standard output (the start-up benchmark checks that the login, not an error, was shown).
 class QuitAtLogin : public QObject {
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (event->type() == QEvent::Show)
             if (auto *login = qobject_cast<TLoginFrm *>(watched))
-                QTimer::singleShot(0, login, [login] { login->done(QDialog::Rejected); });
+                QTimer::singleShot(0, login, [login] {
+                    std::printf("shown: %s\n", login->windowTitle().toUtf8().constData());
+                    std::fflush(stdout);
+                    login->done(QDialog::Rejected);
+                });
         return false;
     }
 };

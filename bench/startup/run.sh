@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Usage: bash bench/startup/run.sh [runs]
-# Cold start of the application up to its login window (VARNELAPP_QUIT_AT_LOGIN=1 ends it there),
-# against a minimal QDialog program, each `runs` times (default 20), alternating, offscreen. A third
-# line, the same dialog with one Thai label, shows what loading fonts and Thai line breaking costs.
-# Builds both (Release, in ${VARNEL_BENCH_BUILD_DIR:-build-bench}), starts a private MariaDB server on
-# port ${VARNEL_BENCH_DB_PORT:-3409} for the start-up connection, prints the median and mean times
-# of both and their ratio, and stops the server.
+# Usage: bash bench/startup/run.sh [rounds]
+# Cold start of the application up to its login window (VARNELAPP_QUIT_AT_LOGIN=1 ends it there)
+# beside its anchor, a plain Qt program showing a dialog with the same Thai login widgets
+# (bench/startup/anchor.cpp), alternating for `rounds` rounds (default 20), offscreen. Builds both
+# (Release, in ${VARNEL_BENCH_BUILD_DIR:-build-bench}), starts a private MariaDB server on port
+# ${VARNEL_BENCH_DB_PORT:-3409} for the start-up connection, checks that both showed the same window,
+# prints minimum, median and maximum of both times and of their ratio beside the goal, and stops the
+# server.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$ROOT"
@@ -46,27 +47,48 @@ export VARNELAPP_QUIT_AT_LOGIN=1
 
 APP="$BUILD/varnelapp"
 ANCHOR="$BUILD/bench/startup/bench_startup_anchor"
-# Milliseconds of one run of "$@"; a failed run stops the benchmark.
+GOAL=1.50
+# Runs "$@" once, prints its milliseconds; what it printed goes to $OUT. A failed run stops the
+# benchmark.
+OUT=$(mktemp)
+trap 'rm -f "$OUT"; bash "$ROOT/scripts/db-server.sh" stop "$DIR" || true' EXIT
 elapsed() {
   local start=$EPOCHREALTIME
-  "$@" >/dev/null 2>&1 || { echo "error: $* failed" >&2; exit 1; }
+  "$@" >"$OUT" 2>/dev/null || { echo "error: $* failed" >&2; exit 1; }
   local end=$EPOCHREALTIME
   echo "$(((${end/./} - ${start/./}) / 1000))"
 }
-"$APP" && "$ANCHOR" # warm the file cache once, as a user's second start would be
-app=() anchor=() thai=()
+# The output check: both must have shown the login window, not an error box or nothing.
+"$APP" >"$OUT" 2>/dev/null
+app_shown=$(<"$OUT")
+"$ANCHOR" >"$OUT" 2>/dev/null # also warms the file cache once, as a user's second start would
+anchor_shown=$(<"$OUT")
+if [[ -z "$app_shown" || "$app_shown" != "$anchor_shown" ]]; then
+  printf 'output check FAILED: the windows shown differ\n  anchor:  %s\n  program: %s\n' "$anchor_shown" "$app_shown"
+  exit 1
+fi
+echo "output check: the window shown identical ($app_shown)"
+
+app=() anchor=() ratio=()
 for ((i = 0; i < RUNS; i++)); do
-  app+=("$(elapsed "$APP")")
-  anchor+=("$(elapsed "$ANCHOR")")
-  thai+=("$(elapsed "$ANCHOR" --thai-label)")
+  if ((i % 2 == 0)); then
+    b=$(elapsed "$ANCHOR")
+    a=$(elapsed "$APP")
+  else
+    a=$(elapsed "$APP")
+    b=$(elapsed "$ANCHOR")
+  fi
+  app+=("$a") anchor+=("$b")
+  ratio+=("$(awk -v a="$a" -v b="$b" 'BEGIN {printf "%.4f", a / b}')")
 done
-stats() { printf '%s\n' "$@" | sort -n | awk '{v[NR]=$1; s+=$1} END {printf "%d %.1f", v[int((NR+1)/2)], s/NR}'; }
-read -r app_median app_mean <<<"$(stats "${app[@]}")"
-read -r anchor_median anchor_mean <<<"$(stats "${anchor[@]}")"
-read -r thai_median thai_mean <<<"$(stats "${thai[@]}")"
-printf '%-34s %10s %10s\n' "start to the login window ($RUNS runs)" "median ms" "mean ms"
-printf '%-34s %10d %10.1f\n' "varnelapp" "$app_median" "$app_mean"
-printf '%-34s %10d %10.1f\n' "minimal QDialog program" "$anchor_median" "$anchor_mean"
-printf '%-34s %10d %10.1f\n' "  the same with one Thai label" "$thai_median" "$thai_mean"
-awk -v a="$app_median" -v b="$anchor_median" -v t="$thai_median" \
-  'BEGIN {printf "ratio (medians) %.2f; to the dialog with a Thai label %.2f\n", a / b, a / t}'
+# min median max of the arguments
+spread() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%s %s %s", v[1], m, v[NR]}'; }
+read -r amin amed amax <<<"$(spread "${app[@]}")"
+read -r bmin bmed bmax <<<"$(spread "${anchor[@]}")"
+read -r rmin rmed rmax <<<"$(spread "${ratio[@]}")"
+printf 'start to the login window (%d rounds, alternating)\n' "$RUNS"
+printf '  %-44s %10s %10s %10s\n' "" min median max
+printf '  anchor:  %-35s %10.1f %10.1f %10.1f ms\n' "dialog with the login's widgets" "$bmin" "$bmed" "$bmax"
+printf '  program: %-35s %10.1f %10.1f %10.1f ms\n' "varnelapp" "$amin" "$amed" "$amax"
+met=$(awk -v r="$rmed" -v g="$GOAL" 'BEGIN {print (r <= g) ? "met" : "NOT MET"}')
+printf '  ratio program / anchor %22s %10.2f %10.2f %10.2f   goal <= %.2f: %s\n' "" "$rmin" "$rmed" "$rmax" "$GOAL" "$met"
