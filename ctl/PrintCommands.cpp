@@ -5,12 +5,14 @@
 
 #include "ctl/Cli.h"
 #include "ctl/ReportFiles.h"
+#include "platform/core/Settings.h"
 #include "platform/db/Query.h"
 #include "platform/report/core/Layout.h"
 #include "platform/report/core/QueryData.h"
 #include "salary/MemberSql.h"
 #include "salary/PrintSql.h"
 #include "salary/SalarySql.h"
+#include "salary/core/SlipProtection.h"
 
 using namespace Qt::StringLiterals;
 
@@ -31,12 +33,21 @@ bool folderReady(const QString &folder) {
     return false;
 }
 
+// The paths written on standard output, then the rule of their passwords when they are locked (for
+// the note that goes to the members); a file refused its password is said and fails the command.
 int write(report::Report &r, const QString &folder) {
-    const QStringList written = writeReportFiles(r, folder);
+    QStringList refused;
+    const QStringList written = writeReportFiles(r, folder, &refused);
     for (const QString &path : written) out() << path << "\n";
+    if (!r.protection().rule.isEmpty()) out() << r.protection().rule << "\n";
+    for (const QString &why : refused) err() << why << "\n";
     err()
         << u"บันทึกไฟล์ PDF %1 ไฟล์ ในโฟลเดอร์ %2 แล้ว"_s.arg(written.size()).arg(QDir::toNativeSeparators(folder))
         << "\n";
+    if (!refused.isEmpty()) {
+        err() << u"ไม่ได้บันทึก %1 ไฟล์ แก้ข้อมูลของสมาชิกแล้วพิมพ์ใหม่"_s.arg(refused.size()) << "\n";
+        return Failed;
+    }
     return Done;
 }
 
@@ -62,6 +73,7 @@ int printSlips(db::Connection &c, const QString &year, const QString &month, con
     err() << u"กำลังพิมพ์สลิปเงินเดือน %1 ฉบับ ..."_s.arg(slips.recordCount()) << "\n" << Qt::flush;
     const report::QueryData data(slips);
     report::Report r(layout, data);
+    r.setProtection(salary::slipProtection(settings::deployment()));
     return write(r, folder);
 }
 

@@ -16,11 +16,13 @@
 #include "ctl/PrintCommands.h"
 #include "ctl/ProjectCommands.h"
 #include "ctl/SalaryCommands.h"
+#include "platform/core/Settings.h"
 #include "platform/db/SchemaVersion.h"
 #include "platform/report/core/ReportError.h"
 #include "platform/xls/WorkbookReader.h"
 #include "platform/xls/WorkbookWriter.h"
 #include "registry/core/MenuSet.h"
+#include "salary/core/SlipProtection.h"
 
 using namespace Qt::StringLiterals;
 using namespace ctl;
@@ -131,6 +133,11 @@ int main(int argc, char **argv) {
     if (!commandArguments().contains(command) || args.size() != 1 + commandArguments().value(command)) {
         err() << u"ใช้คำสั่งไม่ถูกต้อง ดู varnelctl --help"_s << "\n";
         return WrongUse;
+    }
+    // A password rule for slip files that would protect no one is refused before any work.
+    if (const QString problem = salary::slipProtectionProblem(settings::deployment()); !problem.isEmpty()) {
+        err() << problem << "\n";
+        return Failed;
     }
     try {
         const db::ServerAccount a = account(p);

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "platform/core/Settings.h"
 #include "platform/db/MyMDU.h"
 #include "platform/report/core/Layout.h"
 #include "platform/report/core/QueryData.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Widgets.h"
 #include "salary/PrintSql.h"
+#include "salary/core/SlipProtection.h"
 
 using namespace Qt::StringLiterals;
 
@@ -146,6 +148,9 @@ TPrintFrm::TPrintFrm(QWidget *owner)
     txtCIDin->setObjectName(u"txtCIDin"_s);
     txtCIDin->setVisible(false);
     bar->row()->addStretch();
+    lblProtection = bar->add(new QLabel(bar));
+    lblProtection->setObjectName(u"lblProtection"_s);
+    lblProtection->setVisible(false);
     PrintOne = bar->add(ui::button(bar, u"PrintOne"_s, u"สลิปเงินเดือน"_s));
     PrintOne->setEnabled(false);
     layout->addWidget(bar);
@@ -195,6 +200,9 @@ void TPrintFrm::FormShow() {
     MonthQr.open();
     lblCID->setText(ui::CurrentUser::cid());
     lblAdmin->setText(ui::CurrentUser::fullName());
+    const QString rule = salary::slipProtection(settings::deployment()).rule;
+    lblProtection->setText(rule.isEmpty() ? QString() : u"ไฟล์สลิปใส่รหัสผ่าน: %1"_s.arg(rule));
+    lblProtection->setVisible(!rule.isEmpty());
     SignatureQr.close();
     SignatureQr.open();
 }
@@ -263,5 +271,6 @@ void TPrintFrm::PrintOneClick() {
     }
     const report::QueryData data(ReportQr);
     report::Report slips(layout, data);
+    slips.setProtection(salary::slipProtection(settings::deployment()));
     report::preview(slips, this);
 }

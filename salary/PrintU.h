@@ -45,6 +45,8 @@ public:
     QLabel *lblCID;
     QLabel *lblAdmin;
     QLabel *txtCIDin;
+    // The rule of the slip files' passwords, for the members; hidden while files are not locked.
+    QLabel *lblProtection;
     QPushButton *PrintOne;
 
     void FormShow();

@@ -49,6 +49,14 @@ Deployment deployment() {
     d.tlsCa = path(u"CA"_s);
     d.tlsCert = path(u"Cert"_s);
     d.tlsKey = path(u"Key"_s);
+    const auto on = [&](const QString &section, const QString &key) {
+        const QString v = ini.readString(section, key).trimmed().toLower();
+        return v == u"on"_s || v == u"1"_s || v == u"yes"_s || v == u"true"_s;
+    };
+    d.slipProtection = on(u"slip-protection"_s, u"Enabled"_s);
+    d.slipPasswordPattern = ini.readString(u"slip-protection"_s, u"Pattern"_s).trimmed();
+    d.slipProtectCombined = on(u"slip-protection"_s, u"Combined"_s);
+    d.slipOfficePassword = ini.readString(u"slip-protection"_s, u"OfficePassword"_s);
     return d;
 }
 

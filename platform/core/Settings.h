@@ -45,6 +45,13 @@ struct Deployment {
     QString tlsCa;
     QString tlsCert;
     QString tlsKey;
+    // [slip-protection]: each member's slip file is locked (Enabled=on) with the password that
+    // Pattern makes from the slip's own fields (see salary/core/SlipProtection.h); the whole file the
+    // office keeps is locked too when Combined=on, with OfficePassword. Never logged or printed.
+    bool slipProtection = false;
+    QString slipPasswordPattern;
+    bool slipProtectCombined = false;
+    QString slipOfficePassword;
 };
 
 // VARNELAPP_DEPLOY, else varnelapp-deploy.ini beside the program.

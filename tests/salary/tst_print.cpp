@@ -1,7 +1,8 @@
 // Slip printing: the period look-ups and their cascade, Process with its messages and the print
 // button, the member list (one line per citizen number), search with a quote, the member click that
 // narrows the print, and the slips themselves printed to PDF and read back (one slip per group, its
-// captions and amounts where the layout puts them, the legend, one file per slip).
+// captions and amounts where the layout puts them, the legend, one file per slip, each locked with
+// its member's password when the deployment says so, the office's whole file with its own).
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
@@ -135,6 +136,32 @@ Printed print(TPrintFrm &f) {
     return out;
 }
 
+// The slips saved one file per member from the preview into `folder`; beside them, in `plain`, each
+// part rendered as the engine renders it without any protection, under the same name.
+void saveFiles(TPrintFrm &f, ui::MessageRecorder &rec, const QString &folder, const QString &plain) {
+    rec.fileAnswers = {folder};
+    report::PreviewRecorder recorder;
+    recorder.inspect = [&](report::Report &r) {
+        for (const auto &part : r.fileParts())
+            r.renderPdf(QDir(plain).filePath(part.name + u".pdf"_s), part.firstPage, part.lastPage);
+        report::PreviewDialog dialog(r);
+        QTest::mouseClick(dialog.findChild<QToolButton *>(u"btnSavePdfFiles"_s), Qt::LeftButton);
+    };
+    QTest::mouseClick(f.PrintOne, Qt::LeftButton);
+}
+
+// A PDF's bytes with the moment it was written (to the second) blanked: two renders of the same
+// pages may fall on either side of a second.
+QByteArray bytesOf(const QString &path) {
+    QFile file(path);
+    QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    static const QRegularExpression created(u"/CreationDate \\(D:[0-9]+"_s);
+    const QRegularExpressionMatch m = created.match(QString::fromLatin1(bytes));
+    if (m.hasMatch())
+        bytes.replace(m.capturedStart(), m.capturedLength(), QByteArray(m.capturedLength(), '0'));
+    return bytes;
+}
+
 const testpdf::Word *findWord(const Printed &p, int page, const QString &text) {
     for (const testpdf::Word &w : p.words)
         if (w.page == page && w.text == text) return &w;
@@ -147,6 +174,19 @@ class TestPrint : public QObject {
     QString dbName;
     std::unique_ptr<TDataModule1> dm;
     ui::StatusBar bar;
+    QTemporaryDir tmp;
+
+    // The deployment file the form reads: its [slip-protection] section, or no file at all.
+    void useProtection(const QString &section) {
+        const QString path = tmp.filePath(u"deploy.ini"_s);
+        QFile::remove(path);
+        if (!section.isEmpty()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write((u"[slip-protection]\n"_s + section).toUtf8());
+        }
+        qputenv("VARNELAPP_DEPLOY", QFile::encodeName(path));
+    }
 
 private slots:
     void initTestCase() {
@@ -158,6 +198,7 @@ private slots:
         testdb::connect(dm->slip, dbName);
         qputenv("VARNELAPP_REPORT_DIR", QFile::encodeName(testdb::sourcePath(u"Report"_s)));
     }
+    void init() { useProtection({}); }
 
     void formOpens() {
         ui::MessageRecorder rec;
@@ -446,6 +487,160 @@ private slots:
             for (int j = 0; j < names.size(); ++j)
                 if (j != i) QVERIFY(!pages.join(u'\n').contains(names.at(j)));
         }
+    }
+
+    // Each member's file opens with that member's password alone, holds the very text of the
+    // unlocked slip, may be printed and not changed; the member is told the rule, never a password.
+    void lockedFilePerSlip_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QStringList>("passwords");  // of kA, kB, kC
+        QTest::newRow("citizen number") << u"{cid:-6}"_s << u"รหัสผ่านคือเลขบัตรประชาชน 6 หลักท้าย"_s
+                                        << QStringList{u"000001"_s, u"000002"_s, u"000003"_s};
+        QTest::newRow("a prefix and the citizen number")
+            << u"SAL-{cid:-4}"_s << u"รหัสผ่านคือ \"SAL-\" ตามด้วยเลขบัตรประชาชน 4 หลักท้าย"_s
+            << QStringList{u"SAL-0001"_s, u"SAL-0002"_s, u"SAL-0003"_s};
+    }
+    void lockedFilePerSlip() {
+        QFETCH(QString, pattern);
+        QFETCH(QString, rule);
+        QFETCH(QStringList, passwords);
+        useProtection(u"Enabled=on\nPattern=%1\n"_s.arg(pattern));
+        ui::MessageRecorder rec;
+        TPrintFrm f;
+        f.show();
+        QVERIFY(f.lblProtection->isVisible());
+        QVERIFY2(f.lblProtection->text().endsWith(rule), qPrintable(f.lblProtection->text()));
+        choosePeriod(f, u"2569"_s, u"มีนาคม"_s);
+        QTest::mouseClick(f.cxButton2, Qt::LeftButton);
+        QTemporaryDir out, plain;
+        saveFiles(f, rec, out.path(), plain.path());
+        QVERIFY2(rec.errors().isEmpty(), qPrintable(rec.errors().join(u'\n')));
+        QCOMPARE(rec.infos().size(), 1);
+        QVERIFY2(rec.infos().first().contains(rule), qPrintable(rec.infos().first()));
+        const QString names[] = {u"2569-03_"_s + kA, u"2569-03_"_s + kB, u"2569-03_"_s + kC};
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name),
+                 (QStringList{names[0] + u".pdf"_s, names[1] + u".pdf"_s, names[2] + u".pdf"_s}));
+        for (int i = 0; i < 3; ++i) {
+            const QString pdf = QDir(out.path()).filePath(names[i] + u".pdf"_s);
+            QCOMPARE(QFile::permissions(pdf) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                     QFileDevice::Permissions());
+            const QStringList pages = testpdf::pdfPages(pdf, passwords.at(i));
+            QVERIFY(!pages.isEmpty());
+            QCOMPARE(pages, testpdf::pdfPages(QDir(plain.path()).filePath(names[i] + u".pdf"_s)));
+            QVERIFY(testpdf::pdfPages(pdf).isEmpty());
+            QVERIFY(testpdf::pdfPages(pdf, passwords.at((i + 1) % 3)).isEmpty());
+            QVERIFY(testpdf::qpdfOpens(pdf, passwords.at(i)));
+            QVERIFY(!testpdf::qpdfOpens(pdf, passwords.at((i + 2) % 3)));
+            QVERIFY(!testpdf::qpdfOpens(pdf, QString()));
+            const QString how = testpdf::qpdfEncryption(pdf);
+            for (const QString &said :
+                 {u"R = 6"_s, u"stream encryption method: AESv3"_s, u"print high resolution: allowed"_s,
+                  u"modify other: not allowed"_s, u"modify document assembly: not allowed"_s})
+                QVERIFY2(how.contains(said), qPrintable(how));
+            for (const auto &m : rec.shown) QVERIFY(!m.text.contains(passwords.at(i)));
+        }
+    }
+
+    // A member whose fields cannot give the pattern's password gets no file; the message names the
+    // member, never a password; the other members' files are written, locked.
+    void memberWithoutPassword_data() {
+        QTest::addColumn<QString>("account");  // kB's bank account, as SQL
+        QTest::addColumn<QString>("why");
+        QTest::newRow("no account") << u"NULL"_s << u"ไม่มีเลขที่บัญชีธนาคาร"_s;
+        QTest::newRow("a short account") << u"'1-2'"_s << u"เลขที่บัญชีธนาคารมีไม่ถึง 4 หลัก"_s;
+    }
+    void memberWithoutPassword() {
+        QFETCH(QString, account);
+        QFETCH(QString, why);
+        useProtection(u"Enabled=on\nPattern=SAL-{bank_sn:-4}\n"_s);
+        testdb::run(dbName, u"UPDATE apr_horizontal SET bank_sn=%1 WHERE cid='%2'"_s.arg(account, kB));
+        const auto restore = qScopeGuard([&] {
+            testdb::run(dbName, u"UPDATE apr_horizontal SET bank_sn='9876543210' WHERE cid='%1'"_s.arg(kB));
+        });
+        ui::MessageRecorder rec;
+        TPrintFrm f;
+        f.show();
+        choosePeriod(f, u"2569"_s, u"มีนาคม"_s);
+        QTest::mouseClick(f.cxButton2, Qt::LeftButton);
+        QTemporaryDir out, plain;
+        saveFiles(f, rec, out.path(), plain.path());
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name),
+                 (QStringList{u"2569-03_"_s + kA + u".pdf"_s, u"2569-03_"_s + kC + u".pdf"_s}));
+        QCOMPARE(rec.errors().size(), 1);
+        const QString error = rec.errors().first();
+        QVERIFY2(error.contains(u"นางสาวอัญชลี แซ่'ลี้"_s) && error.contains(why) && !error.contains(kB) &&
+                     !error.contains(u"3210"_s),
+                 qPrintable(error));
+        for (const QString &cid : {kA, kC})
+            QVERIFY(
+                !testpdf::pdfPages(QDir(out.path()).filePath(u"2569-03_"_s + cid + u".pdf"_s), u"SAL-3210"_s)
+                     .isEmpty());
+    }
+
+    // The whole file the office keeps: as it was, or locked with the office's password when asked.
+    void wholeFile_data() {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("password");  // empty: the file is not locked
+        QTest::newRow("members' files locked, the whole file not")
+            << u"Enabled=on\nPattern={cid:-6}\n"_s << QString();
+        QTest::newRow("the office's password")
+            << u"Enabled=on\nPattern={cid:-6}\nCombined=on\nOfficePassword=Office-2569!\n"_s
+            << u"Office-2569!"_s;
+    }
+    void wholeFile() {
+        QFETCH(QString, section);
+        QFETCH(QString, password);
+        useProtection(section);
+        ui::MessageRecorder rec;
+        TPrintFrm f;
+        f.show();
+        choosePeriod(f, u"2569"_s, u"มีนาคม"_s);
+        QTest::mouseClick(f.cxButton2, Qt::LeftButton);
+        QTemporaryDir out;
+        const QString pdf = out.filePath(u"slips.pdf"_s);
+        rec.fileAnswers = {pdf};
+        report::PreviewRecorder recorder;
+        recorder.inspect = [&](report::Report &r) {
+            report::PreviewDialog dialog(r);
+            QVERIFY(dialog.savePdf());
+        };
+        QTest::mouseClick(f.PrintOne, Qt::LeftButton);
+        QVERIFY(rec.errors().isEmpty());
+        QCOMPARE(testpdf::pdfPages(pdf).size(), password.isEmpty() ? 6 : 0);
+        if (!password.isEmpty()) {
+            QCOMPARE(testpdf::pdfPages(pdf, password).size(), 6);
+            QVERIFY(testpdf::pdfPages(pdf, u"000001"_s).isEmpty());
+        }
+    }
+
+    // Protection off, or no section at all: the files are byte for byte those of the engine alone.
+    void unlockedFilesUnchanged_data() {
+        QTest::addColumn<QString>("section");
+        QTest::newRow("no section") << QString();
+        QTest::newRow("switched off") << u"Enabled=off\nPattern={cid:-6}\n"_s;
+    }
+    void unlockedFilesUnchanged() {
+        QFETCH(QString, section);
+        useProtection(section);
+        ui::MessageRecorder rec;
+        TPrintFrm f;
+        f.show();
+        QVERIFY(!f.lblProtection->isVisible());
+        choosePeriod(f, u"2569"_s, u"มีนาคม"_s);
+        QTest::mouseClick(f.cxButton2, Qt::LeftButton);
+        QTemporaryDir out, plain;
+        saveFiles(f, rec, out.path(), plain.path());
+        const QStringList files = QDir(out.path()).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(files.size(), 3);
+        QCOMPARE(QDir(plain.path()).entryList(QDir::Files, QDir::Name), files);
+        for (const QString &file : files) {
+            const QByteArray written = bytesOf(QDir(out.path()).filePath(file));
+            QVERIFY(written.startsWith("%PDF"));
+            QVERIFY2(written == bytesOf(QDir(plain.path()).filePath(file)), qPrintable(file));
+        }
+        QCOMPARE(rec.infos().size(), 1);
+        QVERIFY(!rec.infos().first().contains(u"รหัสผ่าน"_s));
     }
 
     void missingLayout() {

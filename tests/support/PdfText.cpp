@@ -26,8 +26,27 @@ QString normalizeThai(QString text) {
 }
 
 QStringList pdfPages(const QString &pdf) {
+    return pdfPages(pdf, QString());
+}
+
+bool qpdfOpens(const QString &pdf, const QString &password) {
     QProcess p;
-    p.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+    p.start(u"qpdf"_s, {u"--decrypt"_s, u"--password="_s + password, pdf, u"-"_s});
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QString qpdfEncryption(const QString &pdf) {
+    QProcess p;
+    p.start(u"qpdf"_s, {u"--show-encryption"_s, pdf});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QStringList pdfPages(const QString &pdf, const QString &password) {
+    QProcess p;
+    QStringList args{u"-layout"_s};
+    if (!password.isNull()) args << u"-upw"_s << password;
+    p.start(u"pdftotext"_s, args << pdf << u"-"_s);
     if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
     QStringList pages = normalizeThai(QString::fromUtf8(p.readAllStandardOutput())).split(u'\f');
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();

@@ -12,6 +12,12 @@ namespace testpdf {
 QString normalizeThai(QString text);
 // The pages' texts, laid out as printed; empty when pdftotext fails.
 QStringList pdfPages(const QString &pdf);
+// The same for a PDF locked with a password (pdftotext -upw): empty when the password does not open it.
+QStringList pdfPages(const QString &pdf, const QString &password);
+// Whether qpdf opens a PDF with `password` (qpdf --decrypt --password=...).
+bool qpdfOpens(const QString &pdf, const QString &password);
+// What qpdf says of a PDF's encryption: method and permissions (qpdf --show-encryption).
+QString qpdfEncryption(const QString &pdf);
 
 // A printed word with its box on the page, in points from the page's top left corner.
 struct Word {

@@ -1,5 +1,6 @@
 #include "platform/report/core/Report.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -13,6 +14,7 @@
 #include "platform/core/FileNames.h"
 #include "platform/report/core/Fonts.h"
 #include "platform/report/core/Format.h"
+#include "platform/report/core/PdfProtection.h"
 #include "platform/report/core/ReportError.h"
 
 using namespace Qt::StringLiterals;
@@ -784,24 +786,76 @@ void Report::renderPdf(const QString &fileName, int first, int last) {
     }
 }
 
+// The same PDF as renderPdf, made in memory and locked there, so that the file is written only
+// whole and locked: a failure on the way leaves no file, never an unlocked or partial one.
+void Report::renderLockedPdf(const QString &fileName, int first, int last, const QString &password) {
+    if (pageCount() == 0) throw ReportError(u"รายงาน \"%1\" ไม่มีข้อมูลให้พิมพ์"_s.arg(layout_->name));
+    const QString shown = QDir::toNativeSeparators(fileName);
+    QByteArray plain;
+    {
+        QBuffer buffer(&plain);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setCreator(u"VarnelAPP"_s);
+        writer.setTitle(layout_->documentTitle.isEmpty() ? layout_->name : layout_->documentTitle);
+        writer.setResolution(1200);
+        try {
+            render(&writer, first, last);
+        } catch (const ReportError &) {
+            throw ReportError(u"บันทึกไฟล์ PDF \"%1\" ไม่ได้"_s.arg(shown));
+        }
+    }
+    const QByteArray locked = encryptPdf(plain, password);
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ReportError(u"บันทึกไฟล์ PDF \"%1\" ไม่ได้ (%2)"_s.arg(shown, file.errorString()));
+    files::makeOwnerOnly(fileName);  // before a byte of it is written
+    if (file.write(locked) != locked.size() || !file.flush()) {
+        const QString why = file.errorString();
+        file.close();
+        QFile::remove(fileName);
+        throw ReportError(u"บันทึกไฟล์ PDF \"%1\" ไม่ได้ (%2)"_s.arg(shown, why));
+    }
+}
+
+void Report::renderWholePdf(const QString &fileName) {
+    if (protection_.whole.isEmpty())
+        renderPdf(fileName);
+    else
+        renderLockedPdf(fileName, 0, -1, protection_.whole);
+}
+
 QString Report::fileTitle() const {
     return files::safeName(layout_->documentTitle.isEmpty() ? layout_->name : layout_->documentTitle);
 }
 
-QStringList Report::renderPdfFiles(const QString &folder) {
+QStringList Report::renderPdfFiles(const QString &folder, QStringList *refused) {
     const QVector<FilePart> parts = fileParts();
     const QDir dir(folder);
     QHash<QString, int> used;  // lower case: names that differ only in case are one file on Windows
-    QStringList written;
+    QStringList written, refusals;
     for (int i = 0; i < parts.size(); ++i) {
         const FilePart &part = parts.at(i);
         const QString base =
             files::safeName(part.name.isEmpty() ? u"%1_%2"_s.arg(fileTitle()).arg(i + 1) : part.name);
         const int seen = ++used[base.toLower()];
         const QString path = dir.filePath((seen > 1 ? u"%1_%2"_s.arg(base).arg(seen) : base) + u".pdf"_s);
-        renderPdf(path, part.firstPage, part.lastPage);
+        if (!protection_.part) {
+            renderPdf(path, part.firstPage, part.lastPage);
+        } else {
+            const FileLock lock = protection_.part(*data_, part.row);
+            if (lock.password.isEmpty()) {
+                refusals << lock.refusal;
+                continue;
+            }
+            renderLockedPdf(path, part.firstPage, part.lastPage, lock.password);
+        }
         written << path;
     }
+    if (refused)
+        *refused = refusals;
+    else if (!refusals.isEmpty())
+        throw ReportError(refusals.join(u'\n'));
     return written;
 }
 

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QImage>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 #include "platform/report/core/DataSource.h"
@@ -62,8 +63,30 @@ public:
     // The file name a save uses for the whole report: its title, made safe for every system.
     QString fileTitle() const;
     // One PDF per part in `folder`, named by the part (else "<title>_<n>"), made safe for every
-    // system, a name met again numbered _2, _3 ... Returns the paths written.
-    QStringList renderPdfFiles(const QString &folder);
+    // system, a name met again numbered _2, _3 ... Returns the paths written. Under a protection
+    // that locks parts, each file is locked with its part's password; a part refused a password
+    // gets no file and its refusal goes to `refused` (thrown as ReportError when that is null,
+    // after the other files are written).
+    QStringList renderPdfFiles(const QString &folder, QStringList *refused = nullptr);
+
+    // The password a part's file is locked with, from the part's first data row; when empty, the
+    // part gets no file and `refusal` says why (naming the member, never the password).
+    struct FileLock {
+        QString password;
+        QString refusal;
+    };
+    // How the files a save writes are locked. By default nothing is locked and the files are
+    // exactly those renderPdf writes.
+    struct Protection {
+        std::function<FileLock(const DataSource &data, int row)> part;  // empty: parts are not locked
+        QString whole;  // the whole report's file (renderWholePdf); empty: not locked
+        QString rule;   // how a reader finds a part's password, told beside the files
+    };
+    void setProtection(Protection protection) { protection_ = std::move(protection); }
+    const Protection &protection() const { return protection_; }
+    // The whole report as a save writes it: renderPdf, locked with the protection's whole-file
+    // password when there is one.
+    void renderWholePdf(const QString &fileName);
 
     // One page onto a painter whose unit is the device pixel, at dotsPerMm.
     static void paintPage(QPainter &painter, const Page &page, double dotsPerMm);
@@ -115,6 +138,7 @@ private:
 
     PageStart layoutPage(const PageStart &start, int pageNo, Page *out) const;
     void paginate();
+    void renderLockedPdf(const QString &fileName, int first, int last, const QString &password);
 
     std::shared_ptr<const Layout> layout_;
     const DataSource *data_;
@@ -133,6 +157,7 @@ private:
     QVector<PageStart> starts_;
     bool paginated_ = false;
     int fileLevel_ = -1;  // the innermost group that starts a new file; -1: none
+    Protection protection_;
     // Pictures from the data decoded once each: a signature repeated on every page is one picture,
     // which the PDF then holds once.
     QImage decoded(const QByteArray &bytes) const;

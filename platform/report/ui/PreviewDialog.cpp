@@ -311,7 +311,7 @@ bool PreviewDialog::savePdf() {
                          QDir(files::startFolder()).filePath(fileTitle() + u".pdf"_s), u"ไฟล์ PDF (*.pdf)"_s);
     if (path.isEmpty()) return false;
     if (QFileInfo(path).suffix().isEmpty()) path += u".pdf"_s;
-    report_.renderPdf(path);
+    report_.renderWholePdf(path);
     files::rememberFolderOf(path);
     if (report_.layout().openPdfAfterSave) ui::openWithDesktop(path);
     return true;
@@ -324,16 +324,27 @@ void PreviewDialog::savePdfClick() {
 QStringList PreviewDialog::savePdfFiles() {
     const QString folder = ui::folderName(u"เลือกโฟลเดอร์ที่จะบันทึกไฟล์ PDF ฉบับละหนึ่งไฟล์"_s, files::startFolder());
     if (folder.isEmpty()) return {};
-    const QStringList written = report_.renderPdfFiles(folder);
+    QStringList refused;
+    const QStringList written = report_.renderPdfFiles(folder, &refused);
     files::rememberFolderOf(QDir(folder).filePath(u"x.pdf"_s));
+    // The files that were written are kept; those refused a password are named, for the data to be
+    // put right.
+    if (!refused.isEmpty())
+        ui::errorReport(
+            refused.join(u'\n') +
+            u"\n\nไม่ได้บันทึก %1 ไฟล์ จาก %2 ไฟล์"_s.arg(refused.size()).arg(refused.size() + written.size()));
     return written;
 }
 
 void PreviewDialog::savePdfFilesClick() {
     const QStringList written = savePdfFiles();
-    if (!written.isEmpty())
-        ui::info(u"บันทึกไฟล์ PDF %1 ไฟล์ ในโฟลเดอร์ %2 แล้ว"_s.arg(written.size())
-                     .arg(QDir::toNativeSeparators(QFileInfo(written.first()).absolutePath())));
+    if (written.isEmpty()) return;
+    QString said = u"บันทึกไฟล์ PDF %1 ไฟล์ ในโฟลเดอร์ %2 แล้ว"_s.arg(written.size())
+                       .arg(QDir::toNativeSeparators(QFileInfo(written.first()).absolutePath()));
+    // The rule, for the note that goes to the members with their files; never a password.
+    if (!report_.protection().rule.isEmpty())
+        said += u"\nแต่ละไฟล์ใส่รหัสผ่านไว้: %1"_s.arg(report_.protection().rule);
+    ui::info(said);
 }
 
 void PreviewDialog::printTo(QPrinter *printer) {

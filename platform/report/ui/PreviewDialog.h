@@ -47,11 +47,13 @@ public:
 
     // Asks for a file name through the message seam (the title, in the folder saved into last or in
     // Documents, is offered)
-    // and writes every page to it. False when the user cancels.
+    // and writes every page to it (locked when the report's protection locks the whole file). False
+    // when the user cancels.
     bool savePdf();
     // For a report whose groups start new files: asks for a folder through the message seam and
     // writes one PDF per part into it, named by the group's file name (a name met twice gets "_2",
-    // "_3" ...). Returns the files written; empty when the user cancels.
+    // "_3" ...), each locked when the report's protection says so; the parts refused a password are
+    // reported. Returns the files written; empty when the user cancels.
     QStringList savePdfFiles();
     // The report's title as a file name.
     QString fileTitle() const { return report_.fileTitle(); }
