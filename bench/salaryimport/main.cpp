@@ -1,7 +1,9 @@
-// Writes a workbook of 5,000 staff rows x 79 columns, imports it through the import form (the
+// Writes a workbook of 5,000 staff rows x 79 columns and imports it through the import form (the
 // all-or-nothing path: checks, batched inserts, normalisation, one transaction) into a private server,
-// and times it beside LOAD DATA LOCAL INFILE of the same rows (tab-separated) followed by the same
-// normalisation statement in one transaction, run by the mariadb client on the same server.
+// timed from opening the workbook (reading and counting it, then Import), beside LOAD DATA LOCAL INFILE
+// of the same rows (tab-separated) followed by the same normalisation statement in one transaction,
+// run by the mariadb client on the same server. The two run alternately, several rounds; both must
+// leave the same rows behind (count, sums of amount columns, a digest of the text columns).
 //
 // Run through bench/salaryimport/run.sh, which starts a private server and passes its settings.
 #include <QApplication>
@@ -10,9 +12,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
-#include <functional>
+#include <memory>
 
 #include "bench/common/BenchSupport.h"
 #include "platform/db/MyMDU.h"
@@ -26,7 +27,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kRows = 5000;
-constexpr int kRuns = 3;
+constexpr int kRounds = 5;
 
 QString env(const char *name) {
     return qEnvironmentVariable(name);
@@ -68,18 +69,6 @@ QString cell(int r, int n) {
     const QString column = salary::columns().at(n - 1);
     if (!salary::isAmount(column)) return n == 79 ? u"PR%1"_s.arg(r, 6, 10, QLatin1Char('0')) : QString();
     return QString::number((r * 131 + n * 977) % 5000000);  // satang
-}
-
-double bestOf(const std::function<void()> &prepare, const std::function<void()> &run) {
-    double best = 1e18;
-    for (int i = 0; i < kRuns; ++i) {
-        prepare();
-        QElapsedTimer t;
-        t.start();
-        run();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-    }
-    return best;
 }
 
 void client(const QByteArray &sql) {
@@ -126,52 +115,82 @@ int main(int argc, char *argv[]) {
         }
         writer.finish();
     }
+    std::printf(
+        "Salary import through the form, timed from opening the workbook (reading and counting it,\n"
+        "then Import: checks, batched inserts, normalisation, one transaction), beside LOAD DATA\n"
+        "LOCAL INFILE of the same rows and the same normalisation in one transaction (mariadb client).\n");
     std::printf("workbook: %d rows x 79 columns, %.1f MB; tab-separated file %.1f MB\n", kRows,
                 QFileInfo(workbook).size() / 1e6, QFileInfo(tsv).size() / 1e6);
 
     const auto empty = [&] { dm.slip.execute(u"TRUNCATE TABLE slip_data"_s); };
-    const auto check = [&](const char *what) {
+    // What an import left: rows, rows normalised, sums of several amount columns, and a digest of
+    // every text column read back in cid order.
+    const auto outcome = [&] {
         db::Query q(dm.slip);
-        q.setSql(u"SELECT COUNT(*) AS n, SUM(chk_score='Y') AS y, SUM(mn_78) AS total FROM slip_data"_s);
+        q.setSql(
+            u"SELECT COUNT(*) AS n, SUM(chk_score='Y') AS y, SUM(mn_14) AS a, SUM(mn_27) AS b, "
+            "SUM(mn_44) AS c, SUM(mn_78) AS d FROM slip_data"_s);
         q.open();
-        if (q.asInt(u"n"_s) != kRows || q.asInt(u"y"_s) != kRows) qFatal("%s: rows missing", what);
-        return q.asFloat(u"total"_s);
+        if (q.asInt(u"n"_s) != kRows || q.asInt(u"y"_s) != kRows) qFatal("rows missing after an import");
+        QString out = u"rows %1, normalised %2, sums"_s.arg(q.asInt(u"n"_s)).arg(q.asInt(u"y"_s));
+        for (const QString &f : {u"a"_s, u"b"_s, u"c"_s, u"d"_s}) out += u" "_s + q.asString(f);
+        QStringList texts;
+        for (const QString &c : salary::columns())
+            if (!salary::isAmount(c)) texts << c;
+        db::Query t(dm.slip);
+        t.setSql(u"SELECT "_s + texts.join(u',') + u" FROM slip_data ORDER BY cid"_s);
+        t.open();
+        bench::Digest digest;
+        for (; !t.eof(); t.next())
+            for (const QString &c : texts) {
+                if (t.isNull(c))
+                    digest.addNull();
+                else
+                    digest.add(t.asString(c));
+            }
+        return out + u", texts "_s + digest.hex();
     };
-
-    // The form: the workbook is loaded and counted first (as the operator does before Import), then
-    // Import is timed; loading is timed on its own.
-    ui::MessageRecorder rec;
-    std::unique_ptr<TImportExcel2Frm> form;
-    double loadMs = 1e18;
-    const double formMs = bestOf(
-        [&] {
-            empty();
-            rec.clear();
-            form = std::make_unique<TImportExcel2Frm>();
-            rec.fileAnswers.push_back(workbook);
-            QElapsedTimer t;
-            t.start();
-            form->cxButtonEdit1Click();
-            loadMs = std::min(loadMs, t.nsecsElapsed() / 1e6);
-        },
-        [&] { form->cxButton1Click(); });
-    if (!rec.errors().isEmpty()) qFatal("import failed: %s", qPrintable(rec.errors().join(u" "_s)));
-    const double formTotal = check("form");
-    form.reset();
 
     QStringList columns = salary::columns();
     const QByteArray load = "START TRANSACTION;\nLOAD DATA LOCAL INFILE '" + tsv.toUtf8() +
                             "' INTO TABLE slip_data CHARACTER SET utf8mb4 FIELDS TERMINATED BY '\\t' (" +
                             columns.join(u',').toUtf8() + ");\n" + salary::normalisationStatement().toUtf8() +
                             ";\nCOMMIT;\n";
-    const double loadDataMs = bestOf(empty, [&] { client(load); });
-    const double loadTotal = check("LOAD DATA");
-    if (qAbs(formTotal - loadTotal) > 0.005) qFatal("the two imports differ: %f %f", formTotal, loadTotal);
+    QString anchorOut, programOut;
+    const auto anchor = [&] {
+        empty();
+        QElapsedTimer t;
+        t.start();
+        client(load);
+        const double ms = t.nsecsElapsed() / 1e6;
+        const QString out = outcome();
+        if (!anchorOut.isEmpty() && out != anchorOut) qFatal("LOAD DATA left different rows this round");
+        anchorOut = out;
+        return ms;
+    };
 
-    std::printf("reading and counting the workbook (form)          %8.1f ms\n", loadMs);
-    std::printf("Import through the form (5,000 rows)              %8.1f ms\n", formMs);
-    std::printf("LOAD DATA LOCAL INFILE + normalisation (client)   %8.1f ms\n", loadDataMs);
-    std::printf("ratio form / LOAD DATA %.2f (target <= 2.00), best of %d runs\n", formMs / loadDataMs,
-                kRuns);
+    // The form as the operator uses it: the workbook chosen (read and counted), then Import.
+    ui::MessageRecorder rec;
+    const auto program = [&] {
+        empty();
+        rec.clear();
+        auto form = std::make_unique<TImportExcel2Frm>();
+        rec.fileAnswers.push_back(workbook);
+        QElapsedTimer t;
+        t.start();
+        form->cxButtonEdit1Click();
+        form->cxButton1Click();
+        const double ms = t.nsecsElapsed() / 1e6;
+        if (!rec.errors().isEmpty()) qFatal("import failed: %s", qPrintable(rec.errors().join(u" "_s)));
+        const QString out = outcome();
+        if (!programOut.isEmpty() && out != programOut) qFatal("the import left different rows this round");
+        programOut = out;
+        return ms;
+    };
+
+    const bench::Alternation a = bench::alternate(kRounds, anchor, program);
+    bench::checkSameOutput("rows, sums and texts", anchorOut, programOut);
+    bench::printComparison("salary import of 5,000 rows x 79 columns", "LOAD DATA + normalisation (client)",
+                           "open workbook + Import (form)", a, 1.20);
     return 0;
 }

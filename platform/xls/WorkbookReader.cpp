@@ -145,16 +145,16 @@ QString WorkbookReader::text(int row, int column) const {
 qlonglong WorkbookReader::wholeNumber(int row, int column) const {
     if (row < 0 || row >= rows_) return 0;
     const SheetCell c = cell(row, column);
+    if (c.kind == SheetCell::Null) return 0;
+    if (c.kind == SheetCell::Number && whole(c.number)) return qlonglong(c.number);
+    // Only a cell that is refused pays for its message.
     const QString field =
         column >= 0 && column < fields_.size() ? fields_.at(column) : u"%1"_s.arg(column + 1);
     const QString where = u"แผ่นงาน \"%1\" แถวที่ %2 คอลัมน์ %3"_s.arg(sheet_).arg(sheetRow(row)).arg(field);
-    if (c.kind == SheetCell::Null) return 0;
     if (c.kind == SheetCell::Text)
         throw ReadError(u"%1: \"%2\" ไม่ใช่ตัวเลขจำนวนเต็ม"_s.arg(where, c.text.left(40)));
-    if (!whole(c.number))
-        throw ReadError(u"%1: %2 ไม่ใช่จำนวนเต็ม (จำนวนเงินต้องเป็นสตางค์ ไม่มีทศนิยม)"_s.arg(where).arg(
-            QString::number(c.number, 'g', 15)));
-    return qlonglong(c.number);
+    throw ReadError(u"%1: %2 ไม่ใช่จำนวนเต็ม (จำนวนเงินต้องเป็นสตางค์ ไม่มีทศนิยม)"_s.arg(where).arg(
+        QString::number(c.number, 'g', 15)));
 }
 
 }  // namespace xls

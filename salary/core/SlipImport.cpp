@@ -1,7 +1,10 @@
 #include "salary/core/SlipImport.h"
 
 #include <QMap>
-#include <QRegularExpression>
+#include <QVector>
+#include <algorithm>
+#include <atomic>
+#include <future>
 
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -14,9 +17,49 @@ using namespace Qt::StringLiterals;
 namespace salary {
 
 namespace {
-// The rows as they will be written: amounts as satang digits, the month in two digits. Stops at the
-// first value that cannot go in, before anything is written.
-bool prepareRows(const QList<SlipRow> &rows, const QHash<QString, int> &widths, QList<SlipRow> &prepared,
+// Per column of columns(): whether it is an amount, and how many characters its published column
+// holds (-1: not published).
+struct ColumnRules {
+    QVector<bool> amount;
+    QVector<int> width;
+};
+
+ColumnRules columnRules(const QHash<QString, int> &widths) {
+    ColumnRules rules;
+    for (const QString &name : columns()) {
+        rules.amount << isAmount(name);
+        rules.width << widths.value(name, -1);
+    }
+    return rules;
+}
+
+// A whole amount as wholeAmount reads it, without building any text: nullopt where it has no value.
+std::optional<qlonglong> wholeSatang(const QString &cell) {
+    qsizetype from = 0, to = cell.size();
+    while (from < to && cell.at(from).isSpace()) ++from;
+    while (to > from && cell.at(to - 1).isSpace()) --to;
+    if (from == to) return 0;
+    qsizetype digits = from;
+    if (cell.at(digits) == u'+' || cell.at(digits) == u'-') ++digits;
+    if (digits == to) return std::nullopt;
+    for (qsizetype i = digits; i < to; ++i)
+        if (cell.at(i) < u'0' || cell.at(i) > u'9') return std::nullopt;
+    bool ok = false;
+    const qlonglong n = QStringView(cell).mid(from, to - from).toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return n;
+}
+
+// The rows as they will be written: every amount read once, as satang; the text as it stands.
+struct PreparedRows {
+    const QList<SlipRow> *rows = nullptr;
+    QVector<qlonglong> satang;  // the amounts of every row, row by row in column order
+    int amountsPerRow = 0;
+    QVector<QString> months;  // each row's month in two digits
+};
+
+// Checks every value before anything is written and stops at the first that cannot go in.
+bool prepareRows(const QList<SlipRow> &rows, const ColumnRules &rules, PreparedRows &prepared,
                  ImportOutcome &out) {
     const QStringList &names = columns();
     const auto refuse = [&](ImportResult result, int r, const QString &column, const QString &value,
@@ -24,25 +67,26 @@ bool prepareRows(const QList<SlipRow> &rows, const QHash<QString, int> &widths, 
         out = {result, 0, {}, r, column, value, width};
         return true;
     };
-    prepared.clear();
-    prepared.reserve(rows.size());
+    prepared.rows = &rows;
+    prepared.amountsPerRow = int(std::count(rules.amount.cbegin(), rules.amount.cend(), true));
+    prepared.satang.reserve(rows.size() * prepared.amountsPerRow);
+    prepared.months.reserve(rows.size());
     for (int r = 0; r < rows.size(); ++r) {
-        SlipRow row = rows.at(r);
+        const SlipRow &row = rows.at(r);
         if (row.size() != names.size()) return refuse(ImportResult::BadRow, r, {}, {});
-        row[1] = twoDigitMonth(row.at(1));
+        prepared.months << twoDigitMonth(row.at(1));
         for (int i = 0; i < names.size(); ++i) {
-            const QString &name = names.at(i);
-            if (isAmount(name)) {
-                const std::optional<QString> satang = wholeAmount(row.at(i));
-                if (!satang) return refuse(ImportResult::BadRow, r, name, row.at(i));
-                row[i] = *satang;
+            const QString &value = i == 1 ? prepared.months.last() : row.at(i);
+            if (rules.amount.at(i)) {
+                const std::optional<qlonglong> satang = wholeSatang(value);
+                if (!satang) return refuse(ImportResult::BadRow, r, names.at(i), value);
+                prepared.satang << *satang;
                 continue;
             }
-            const int width = widths.value(name, -1);
-            if (width >= 0 && row.at(i).size() > width)
-                return refuse(ImportResult::TooWide, r, name, row.at(i), width);
+            const int width = rules.width.at(i);
+            if (width >= 0 && value.size() > width)
+                return refuse(ImportResult::TooWide, r, names.at(i), value, width);
         }
-        prepared << row;
     }
     return false;
 }
@@ -50,9 +94,9 @@ bool prepareRows(const QList<SlipRow> &rows, const QHash<QString, int> &widths, 
 // The periods of the rows that slip_data already holds. Their index range stays locked until the
 // commit, so two workstations importing the same new period cannot both find it absent: the later
 // one meets a conflict, runs again and then finds the other's rows.
-QList<PeriodCount> periodsPresent(db::Connection &connection, const QList<SlipRow> &rows) {
+QList<PeriodCount> periodsPresent(db::Connection &connection, const PreparedRows &rows) {
     QMap<QPair<QString, QString>, int> periods;
-    for (const SlipRow &row : rows) periods[{row.at(0), row.at(1)}] += 1;
+    for (int r = 0; r < rows.months.size(); ++r) periods[{rows.rows->at(r).at(0), rows.months.at(r)}] += 1;
     QList<PeriodCount> present;
     for (auto it = periods.cbegin(); it != periods.cend(); ++it) {
         db::SqlText sql(connection);
@@ -69,26 +113,103 @@ QList<PeriodCount> periodsPresent(db::Connection &connection, const QList<SlipRo
     return present;
 }
 
-db::SqlText insertSql(const db::Connection &connection, const QList<SlipRow> &rows, int from, int to) {
-    db::SqlText sql(connection);
-    sql.lit(u"INSERT INTO slip_data(");
-    const QStringList &names = columns();
-    for (int i = 0; i < names.size(); ++i) {
-        if (i) sql.lit(u",");
-        sql.ident(names.at(i));
-    }
-    sql.lit(u") VALUES ");
-    for (int r = from; r < to; ++r) {
-        sql.lit(r == from, u"(", u",(");
-        // Amounts as their satang digits and text as it stands: the table keeps both as text.
+// Builds the INSERT statements straight into the connection's bytes. Everything it needs from the
+// connection is taken when it is made, so a batch can be built on another thread while the
+// connection runs the one before.
+class InsertBuilder {
+public:
+    InsertBuilder(db::Connection &connection, const PreparedRows &rows) : rows_(rows) {
+        db::SqlText head(connection);
+        head.lit(u"INSERT INTO slip_data(");
+        const QStringList &names = columns();
         for (int i = 0; i < names.size(); ++i) {
-            if (i) sql.lit(u",");
-            sql.str(rows.at(r).at(i));
+            if (i) head.lit(u",");
+            head.ident(names.at(i));
+            amount_ << isAmount(names.at(i));
         }
-        sql.lit(u")");
+        head.lit(u") VALUES ");
+        head_ = head.text();
+        // The session's escaping of each byte (its character set is single-byte TIS-620): a byte
+        // that needs none is copied as it is.
+        for (int b = 0; b < 256; ++b) {
+            const QByteArray one(1, char(b));
+            const QByteArray escaped = connection.escape(one);
+            escaped_[b] = escaped;
+            plain_[b] = escaped == one;
+        }
     }
-    return sql;
-}
+
+    // Rows [from, to) as one INSERT. Throws DbError for a text TIS-620 cannot hold.
+    QByteArray build(int from, int to) const {
+        QByteArray sql;
+        sql.reserve(head_.size() + (to - from) * rowBytes_.load(std::memory_order_relaxed) + 4096);
+        sql += head_;
+        const QVector<qlonglong> &satang = rows_.satang;
+        qsizetype a = qsizetype(from) * rows_.amountsPerRow;
+        for (int r = from; r < to; ++r) {
+            const SlipRow &row = rows_.rows->at(r);
+            const qsizetype rowStart = sql.size();
+            sql += r == from ? "('" : ",('";
+            // Amounts as their satang digits and text as it stands: the table keeps both as text.
+            for (int i = 0; i < amount_.size(); ++i) {
+                if (i) sql += "','";
+                if (amount_.at(i))
+                    sql += QByteArray::number(satang.at(a++));
+                else
+                    appendText(sql, i == 1 ? rows_.months.at(r) : row.at(i));
+            }
+            sql += "')";
+            if (r == from) rowBytes_.store(sql.size() - rowStart + 64, std::memory_order_relaxed);
+        }
+        return sql;
+    }
+
+private:
+    void appendText(QByteArray &sql, const QString &text) const {
+        const qsizetype start = sql.size();
+        sql.resize(start + text.size());
+        char *out = sql.data() + start;
+        bool plain = true;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            unsigned char b;
+            if (u < 0x80)
+                b = static_cast<unsigned char>(u);
+            else if (u >= 0x0E01 && u <= 0x0E3A)
+                b = static_cast<unsigned char>(u - 0x0E01 + 0xA1);
+            else if (u >= 0x0E3F && u <= 0x0E5B)
+                b = static_cast<unsigned char>(u - 0x0E3F + 0xDF);
+            else {
+                // Code page 874's marks, or a character TIS-620 cannot hold (refused with its name).
+                sql.resize(start);
+                appendEscaped(sql, db::Connection::encode(text));
+                return;
+            }
+            plain = plain && plain_[b];
+            *out++ = char(b);
+        }
+        if (plain) return;
+        const QByteArray bytes = sql.mid(start);
+        sql.resize(start);
+        appendEscaped(sql, bytes);
+    }
+
+    void appendEscaped(QByteArray &sql, const QByteArray &bytes) const {
+        for (const char c : bytes) {
+            if (plain_[static_cast<unsigned char>(c)])
+                sql += c;
+            else
+                sql += escaped_[static_cast<unsigned char>(c)];
+        }
+    }
+
+    const PreparedRows &rows_;
+    QByteArray head_;
+    QVector<bool> amount_;
+    bool plain_[256] = {};
+    QByteArray escaped_[256];
+    mutable std::atomic<qsizetype> rowBytes_{1024};
+};
 }  // namespace
 
 QHash<QString, int> publishedWidths(db::Connection &connection) {
@@ -113,14 +234,9 @@ QHash<QString, int> publishedWidths(db::Connection &connection) {
 }
 
 std::optional<QString> wholeAmount(const QString &cell) {
-    static const QRegularExpression whole(u"^[+-]?[0-9]+$"_s);
-    const QString t = cell.trimmed();
-    if (t.isEmpty()) return u"0"_s;
-    if (!whole.match(t).hasMatch()) return std::nullopt;
-    bool ok = false;
-    const qlonglong n = t.toLongLong(&ok);
-    if (!ok) return std::nullopt;
-    return QString::number(n);
+    const std::optional<qlonglong> satang = wholeSatang(cell);
+    if (!satang) return std::nullopt;
+    return QString::number(*satang);
 }
 
 QString twoDigitMonth(const QString &month) {
@@ -132,8 +248,8 @@ QString twoDigitMonth(const QString &month) {
 ImportOutcome importSlips(db::Connection &connection, const QList<SlipRow> &given, Repeat repeat,
                           const std::function<void(int inserted)> &progress) {
     ImportOutcome refused;
-    QList<SlipRow> rows;
-    if (prepareRows(given, publishedWidths(connection), rows, refused)) return refused;
+    PreparedRows rows;
+    if (prepareRows(given, columnRules(publishedWidths(connection)), rows, refused)) return refused;
     return db::inTransaction(connection, [&] {
         ImportOutcome out;
         if (repeat == Repeat::Refuse) {
@@ -143,10 +259,21 @@ ImportOutcome importSlips(db::Connection &connection, const QList<SlipRow> &give
                 return out;
             }
         }
-        const auto total = int(rows.size());
+        const InsertBuilder builder(connection, rows);
+        const auto total = int(given.size());
+        // The next batch is built while the server runs this one.
+        const auto build = [&](int from) {
+            return std::async(std::launch::async, [&builder, from, total] {
+                return builder.build(from, std::min(total, from + kImportBatchRows));
+            });
+        };
+        std::future<QByteArray> next;
+        if (total > 0) next = build(0);
         for (int from = 0; from < total; from += kImportBatchRows) {
             const int to = std::min(total, from + kImportBatchRows);
-            const quint64 written = connection.execute(insertSql(connection, rows, from, to).text());
+            const QByteArray sql = next.get();
+            if (to < total) next = build(to);
+            const quint64 written = connection.execute(sql);
             if (written != quint64(to - from))
                 throw db::DbError(
                     u"บันทึกข้อมูลเงินเดือนได้ %1 จาก %2 รายการ ไม่มีการบันทึกใด ๆ"_s.arg(written).arg(to - from));
