@@ -166,6 +166,116 @@ private slots:
         QVERIFY(!QFileInfo::exists(target));
     }
 
+    // Under the deployment's [slip-protection], each member's file opens with that member's password
+    // alone and holds the text of the unlocked file; the rule (never a password) ends standard
+    // output; a member whose fields give no password gets no file, is named, and the command fails.
+    void printSlipsLocked_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("field");  // the field the password is made of
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<int>("digits");  // its last digits taken
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("refused");  // the member left without a file, by name
+        QTest::newRow("citizen number") << u"{cid:-6}"_s << QString() << u"cid"_s << QString() << 6
+                                        << u"รหัสผ่านคือเลขบัตรประชาชน 6 หลักท้าย"_s << QString();
+        QTest::newRow("a member without an account")
+            << u"SAL-{bank_sn:-4}"_s << u"UPDATE apr_horizontal SET bank_sn=NULL WHERE cid='3540100010709'"_s
+            << u"bank_sn"_s << u"SAL-"_s << 4 << u"รหัสผ่านคือ \"SAL-\" ตามด้วยเลขที่บัญชีธนาคาร 4 หลักท้าย"_s
+            << u"รัตนา"_s;
+    }
+    void printSlipsLocked() {
+        QFETCH(QString, pattern);
+        QFETCH(QString, fixture);
+        QFETCH(QString, field);
+        QFETCH(QString, prefix);
+        QFETCH(int, digits);
+        QFETCH(QString, rule);
+        QFETCH(QString, refused);
+        if (!fixture.isEmpty()) testdb::run(dbName, fixture);
+        const QStringList args{u"print-slips"_s,    u"2569"_s,    u"11"_s,   u"--division"_s,
+                               u"กลุ่มงานอำนวยการ"_s, u"--login"_s, u"admin"_s};
+        QTemporaryDir plain, locked;
+        QVERIFY(ctl(QStringList(args) << plain.path()).exitCode == 0);
+        deploy = tmp.filePath(u"deploy.ini"_s);
+        QFile f(deploy);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(u"[slip-protection]\nEnabled=on\nPattern=%1\n"_s.arg(pattern).toUtf8());
+        f.close();
+        const varnelctl::Run r = ctl(QStringList(args) << locked.path());
+        QCOMPARE(r.exitCode, refused.isEmpty() ? 0 : 1);
+        const QStringList files = QDir(locked.path()).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(files.size(), refused.isEmpty() ? 3 : 2);
+        const QStringList out = r.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(out.size(), files.size() + 1);
+        QCOMPARE(out.last(), rule);
+        if (!refused.isEmpty())
+            QVERIFY2(r.err.contains(u"ไม่ได้บันทึกไฟล์สลิปของ"_s) && r.err.contains(refused), qPrintable(r.err));
+        QStringList passwords;
+        for (const QString &file : files) {
+            const QString cid = file.section(u'_', 1).section(u'.', 0, 0);
+            const QString value =
+                scalar(u"SELECT %1 FROM apr_horizontal WHERE cid='%2' LIMIT 1"_s.arg(field, cid));
+            passwords << prefix + value.right(digits);
+        }
+        for (int i = 0; i < files.size(); ++i) {
+            const QString pdf = QDir(locked.path()).filePath(files.at(i));
+            QCOMPARE(QFile::permissions(pdf) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                     QFileDevice::Permissions());
+            QVERIFY(!r.err.contains(passwords.at(i)));  // standard output: the paths and the rule alone
+            QVERIFY(testpdf::qpdfOpens(pdf, passwords.at(i)));
+            QVERIFY(!testpdf::qpdfOpens(pdf, QString()));
+            const QStringList pages = testpdf::pdfPages(pdf, passwords.at(i));
+            QCOMPARE(pages.size(), 2);
+            QCOMPARE(pages, testpdf::pdfPages(QDir(plain.path()).filePath(files.at(i))));
+            const QString other = passwords.at((i + 1) % passwords.size());
+            if (other != passwords.at(i)) QVERIFY(testpdf::pdfPages(pdf, other).isEmpty());
+        }
+    }
+
+    // A rule that would protect no one stops varnelctl before it connects, writing nothing; the
+    // message does not repeat what could be part of a password.
+    void protectionRefusedAtStart_data() {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("secret");  // must not be in the message
+        QTest::newRow("no pattern") << u"Enabled=on"_s << u"ยังไม่ได้กำหนดรูปแบบรหัสผ่าน"_s << QString();
+        QTest::newRow("unknown field")
+            << u"Enabled=on\nPattern={birthday:-6}"_s << u"ไม่รู้จักข้อมูล \"birthday\""_s << QString();
+        QTest::newRow("brace left open") << u"Enabled=on\nPattern=Q{cid:-6"_s << u"ไม่ได้ปิด"_s << QString();
+        QTest::newRow("closing brace alone")
+            << u"Enabled=on\nPattern=cid:-6}"_s << u"ไม่มีวงเล็บ { เปิด"_s << QString();
+        QTest::newRow("digits not a number")
+            << u"Enabled=on\nPattern={cid:last6}"_s << u"จำนวนหลัก"_s << QString();
+        QTest::newRow("too short") << u"Enabled=on\nPattern={cid:-5}"_s << u"สั้นกว่า 6 ตัวอักษร"_s << QString();
+        QTest::newRow("the same for everyone") << u"Enabled=on\nPattern=Slip2569Pass"_s
+                                               << u"ข้อมูลของสมาชิกเองอย่างน้อย 4 หลัก"_s << u"Slip2569Pass"_s;
+        QTest::newRow("too little of the member")
+            << u"Enabled=on\nPattern=Office{cid:-2}"_s << u"ข้อมูลของสมาชิกเองอย่างน้อย 4 หลัก"_s << u"Office"_s;
+        QTest::newRow("no office password") << u"Combined=on"_s << u"OfficePassword"_s << QString();
+        QTest::newRow("a short office password")
+            << u"Enabled=on\nPattern={cid:-6}\nCombined=on\nOfficePassword=Kp9x!"_s << u"OfficePassword"_s
+            << u"Kp9x!"_s;
+    }
+    void protectionRefusedAtStart() {
+        QFETCH(QString, section);
+        QFETCH(QString, said);
+        QFETCH(QString, secret);
+        deploy = tmp.filePath(u"deploy.ini"_s);
+        QFile f(deploy);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((u"[slip-protection]\n"_s + section + u"\n"_s).toUtf8());
+        f.close();
+        QTemporaryDir folder;
+        const QString target = folder.filePath(u"slips"_s);
+        const varnelctl::Run r =
+            ctl({u"print-slips"_s, u"2569"_s, u"11"_s, target, u"--login"_s, u"admin"_s});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(u"ตั้งค่ารหัสผ่านไฟล์สลิปไม่ถูกต้อง"_s) && r.err.contains(said), qPrintable(r.err));
+        if (!secret.isEmpty()) QVERIFY(!r.err.contains(secret));
+        QVERIFY(!QFileInfo::exists(target));
+    }
+
     // The account sheets of the accounts still on the deployment's default password, one file.
     void printAccounts() {
         const QString password = u"welcome-2569"_s;
