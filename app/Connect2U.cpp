@@ -78,20 +78,33 @@ void TConnect2Frm::FormCreate() {
 }
 
 void TConnect2Frm::cxButton1Click() {
+    settings::ConnectSettings values;
+    values.server = host1->text();
+    values.user = user1->text();
+    values.password = pass1->text();
+    values.database = db1->text();
+    values.port = port1->text();
+    values.his = txtHIS->currentText();
+    const ConnectOutcome out = connectAction(values, ControlStore1);
+    emit connectCaption(out.caption);
+    if (out.connected) accept();
+}
+
+TConnect2Frm::ConnectOutcome TConnect2Frm::connectAction(const settings::ConnectSettings &values,
+                                                         IniFile &store) {
     // The port is checked before any setting changes, so a typing slip leaves an open
     // connection alone.
     bool isNumber = false;
-    const int port = port1->text().toInt(&isNumber);
+    const int port = values.port.toInt(&isNumber);
     if (!isNumber)
-        throw std::runtime_error(u"'%1' ไม่ใช่ตัวเลขจำนวนเต็ม (port)"_s.arg(port1->text()).toStdString());
+        throw std::runtime_error(u"'%1' ไม่ใช่ตัวเลขจำนวนเต็ม (port)"_s.arg(values.port).toStdString());
 
     db::Connection &connection = slip();
-    connection.setServer(host1->text());
-    connection.setDatabase(db1->text());
-    connection.setUser(user1->text());
-    connection.setPassword(pass1->text());
+    connection.setServer(values.server);
+    connection.setDatabase(values.database);
+    connection.setUser(values.user);
+    connection.setPassword(values.password);
     connection.setPort(port);
-    const QString his = txtHIS->currentText();
     try {
         connection.open();
     } catch (const db::DbError &e) {
@@ -99,16 +112,14 @@ void TConnect2Frm::cxButton1Click() {
     }
     if (!connection.isOpen()) {
         ui::info(u"Connect False"_s);
-        emit connectCaption(u"Not connect!!"_s);
-        return;
+        return {false, u"Not connect!!"_s};
     }
-    emit connectCaption(his + u".connect"_s);
-    ControlStore1.writeString(kSection, u"Server"_s, host1->text());
-    ControlStore1.writeString(kSection, u"Username"_s, user1->text());
-    ControlStore1.writeString(kSection, u"Password"_s, pass1->text());
-    ControlStore1.writeString(kSection, u"Database"_s, db1->text());
-    ControlStore1.writeString(kSection, u"Port"_s, port1->text());
-    ControlStore1.writeString(kSection, u"HIS"_s, his);
-    ControlStore1.save();
-    accept();
+    store.writeString(kSection, u"Server"_s, values.server);
+    store.writeString(kSection, u"Username"_s, values.user);
+    store.writeString(kSection, u"Password"_s, values.password);
+    store.writeString(kSection, u"Database"_s, values.database);
+    store.writeString(kSection, u"Port"_s, values.port);
+    store.writeString(kSection, u"HIS"_s, values.his);
+    store.save();
+    return {true, values.his + u".connect"_s};
 }

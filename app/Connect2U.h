@@ -4,6 +4,7 @@
 #include <QDialog>
 
 #include "platform/core/IniFile.h"
+#include "platform/core/Settings.h"
 
 class QComboBox;
 class QLineEdit;
@@ -25,6 +26,14 @@ public:
     QString path_ini;
 
     void cxButton1Click();
+
+    // The connect action on these values, without the window (the login's automatic connection
+    // runs it on the settings file's values): opens `slip` and, once connected, saves the values.
+    struct ConnectOutcome {
+        bool connected;
+        QString caption;  // for the login window's connection button
+    };
+    static ConnectOutcome connectAction(const settings::ConnectSettings &values, IniFile &store);
 
 signals:
     // The caption the login window's connection button takes after a connect action.

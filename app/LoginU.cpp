@@ -13,6 +13,8 @@
 
 #include "app/Connect2U.h"
 #include "app/MainU.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/Settings.h"
 #include "platform/db/MyMDU.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/CurrentUser.h"
@@ -148,10 +150,10 @@ void TLoginFrm::setConnectCaption(const QString &caption) {
 }
 
 void TLoginFrm::cxButton4Click() {
-    TConnect2Frm settings(this);
-    connect(&settings, &TConnect2Frm::connectCaption, this, &TLoginFrm::setConnectCaption);
-    // Run without showing the window: it would only flash on the screen.
-    settings.cxButton1Click();
+    // The settings window's connect action on the settings file's values, without building the
+    // window: it would only flash on the screen, and building it delayed the login window.
+    IniFile store(settings::connectIniPath());
+    setConnectCaption(TConnect2Frm::connectAction(settings::connectSettings(store), store).caption);
 }
 
 void TLoginFrm::cxButton1Click() {

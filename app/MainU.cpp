@@ -6,8 +6,10 @@
 #include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -92,16 +94,53 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);  // the picture covers every pixel
     }
 
+    // Until then the area is plain: drawing the picture (a full-screen gradient, translucent circles
+    // and a font of its own) would otherwise delay the login window, which the user waits for.
+    void showPicture() {
+        if (pictureShown_) return;
+        pictureShown_ = true;
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent *event) override {
+        QPainter p(this);
+        if (!pictureShown_) {
+            p.fillRect(event->rect(), QColor(0x1d, 0x3d, 0x6e));
+            return;
+        }
         // Drawn once per size: most paints (a modal form moving over the window) keep the size.
         if (picture_.size() != size()) picture_ = backgroundPicture(size());
-        QPainter p(this);
         p.drawPixmap(event->rect(), picture_, event->rect());
     }
 
 private:
     QPixmap picture_;
+    bool pictureShown_ = false;
+};
+
+// Shows the background picture once the window it watches has been painted the first time.
+class PictureAfterFirstPaint final : public QObject {
+public:
+    PictureAfterFirstPaint(QWidget *watched, Background *background)
+        : QObject(watched), background_(background) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // After this paint has reached the screen, not before it.
+            QTimer::singleShot(0, background_, [b = background_] {
+                if (b) b->showPicture();
+            });
+        }
+        return false;
+    }
+
+private:
+    QPointer<Background> background_;
 };
 
 // A style's standard icon, read when first painted. The style reads every size of an icon from
@@ -241,7 +280,8 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent) {
     dxRibbon1 = new ui::Ribbon(central);
     dxRibbon1->setObjectName(u"dxRibbon1"_s);
     layout->addWidget(dxRibbon1);
-    layout->addWidget(new Background(central), 1);
+    background_ = new Background(central);
+    layout->addWidget(background_, 1);
     dxRibbonStatusBar1 = new ui::StatusBar(central);
     dxRibbonStatusBar1->setObjectName(u"dxRibbonStatusBar1"_s);
     layout->addWidget(dxRibbonStatusBar1);
@@ -322,7 +362,9 @@ void TMainFrm::FormCreate() {
     if (const QScreen *s = screen()) setGeometry(s->availableGeometry());
     showMaximized();
     TLoginFrm login(this);
+    new PictureAfterFirstPaint(&login, static_cast<Background *>(background_));
     login.exec();
+    static_cast<Background *>(background_)->showPicture();  // also when the login was never painted
 }
 
 void TMainFrm::openForm(const FormFactory &factory) {

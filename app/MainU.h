@@ -50,6 +50,7 @@ private:
     void buildStatusBar();
     void showKeyboardState();
     bool overwrite_ = false;
+    QWidget *background_ = nullptr;  // the picture below the ribbon
 };
 
 extern TMainFrm *MainFrm;

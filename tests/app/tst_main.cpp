@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -170,6 +171,32 @@ private slots:
         QCOMPARE(main.dxRibbonStatusBar1->panelText(7), QString());
         QTRY_VERIFY_WITH_TIMEOUT(main.dxRibbonStatusBar1->panelText(7).startsWith(u"DateTime : "_s), 3000);
         QVERIFY(main.dxRibbonStatusBar1->panelText(7).contains(QTime::currentTime().toString(u"hh:"_s)));
+    }
+
+    // The picture below the ribbon waits until the login window has been painted, so that the login
+    // is not delayed by it; once the login has closed it is there, however the login ended.
+    void backgroundPictureAfterTheLogin() {
+        ui::MessageRecorder rec;  // no server here: the automatic connection says so
+        TMainFrm main;
+        auto *background = main.findChild<QWidget *>(u"Image1"_s);
+        QVERIFY(background);
+        const auto colours = [background] {
+            const QImage image = background->grab().toImage();
+            QSet<QRgb> seen;
+            for (int y = 0; y < image.height(); y += 7)
+                for (int x = 0; x < image.width(); x += 7) seen.insert(image.pixel(x, y));
+            return seen.size();
+        };
+        int whileLoginShows = -1;
+        QTimer::singleShot(0, this, [&] {
+            auto *login = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(login);
+            whileLoginShows = colours();
+            login->done(QDialog::Rejected);
+        });
+        main.FormCreate();
+        QCOMPARE(whileLoginShows, 1);  // plain until the login has been painted
+        QVERIFY2(colours() > 20, "the picture is shown after the login");
     }
 
     // Each press opens a fresh instance owned by the main window, modally, destroyed after it closes.
