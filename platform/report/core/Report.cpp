@@ -108,11 +108,25 @@ Report::Report(std::shared_ptr<const Layout> layout, const DataSource &data, Par
     for (int k = 0; k < layout_->groups.size(); ++k)
         if (layout_->groups.at(k).newFile) fileLevel_ = k;
     for (const Band *band : layout_->bands()) {
+        BandUses &uses = bandUses_[band];
         for (const Element &e : band->elements) {
             if (!e.field.isEmpty()) elementColumns_.insert(&e, column(e.field));
             if (e.accumulator >= 0)
                 running_ << Running{e.accumulator, e.resetLevel,
                                     e.type == ElementType::Sum ? column(e.field) : -1};
+            if (e.type == ElementType::Label && e.width <= 0) {
+                double width = 0;
+                for (const QString &line : e.text.split(u'\n'))
+                    width = std::max(width, textWidthMm(e.font, line));
+                labelWidths_.insert(&e, width);
+            }
+            uses.acc = uses.acc || e.type == ElementType::Count || e.type == ElementType::Sum;
+            if (e.type == ElementType::System) {
+                const bool page = e.system == SystemValue::Page || e.system == SystemValue::Pages ||
+                                  e.system == SystemValue::PageNofM;
+                uses.pages = uses.pages || page;
+                uses.time = uses.time || !page;
+            }
         }
     }
 }
@@ -296,6 +310,29 @@ QString Report::textOf(const Element &e, const Context &ctx) const {
 
 Report::Measured Report::measure(const Band &band, BandKind kind, int level, const Context &ctx,
                                  bool items) const {
+    if (!items) return measureBand(band, kind, level, ctx, false);
+    const BandUses uses = bandUses_.value(&band);
+    LastMeasured &l = last_;
+    const bool same = l.band == &band && l.kind == kind && l.level == level && l.row == ctx.row &&
+                      (!uses.pages || (l.page == ctx.page && l.pages == ctx.pages)) &&
+                      (!uses.acc || (ctx.acc ? *ctx.acc : QVector<double>()) == l.acc) &&
+                      (!uses.time || l.time == printTime_);
+    if (same) return l.measured;
+    l = LastMeasured{&band,
+                     kind,
+                     level,
+                     ctx.row,
+                     ctx.page,
+                     ctx.pages,
+                     uses.acc && ctx.acc ? *ctx.acc : QVector<double>(),
+                     printTime_,
+                     {}};
+    l.measured = measureBand(band, kind, level, ctx, true);
+    return l.measured;
+}
+
+Report::Measured Report::measureBand(const Band &band, BandKind kind, int level, const Context &ctx,
+                                     bool items) const {
     Measured m;
     m.height = band.height;
     if (!items && !band.grows) return m;
@@ -377,7 +414,9 @@ Report::Measured Report::measure(const Band &band, BandKind kind, int level, con
                 item.kind = PlacedItem::Kind::Text;
                 item.lines = w.lines;
                 double width = e.width;
-                if (width <= 0)
+                if (width <= 0 && e.type == ElementType::Label)
+                    width = labelWidths_.value(&e);
+                else if (width <= 0)
                     for (const QString &line : w.lines) width = std::max(width, textWidthMm(e.font, line));
                 item.rect = QRectF(e.left, top, width, w.height);
                 const double textHeight = w.lines.size() * e.lineHeight;

@@ -131,6 +131,7 @@ private:
 
     QString textOf(const Element &e, const Context &ctx) const;
     Measured measure(const Band &band, BandKind kind, int level, const Context &ctx, bool items) const;
+    Measured measureBand(const Band &band, BandKind kind, int level, const Context &ctx, bool items) const;
     double heightFrom(Cursor c, QVector<double> acc, int pageNo, bool untilDetail, int level) const;
     static double findCut(const Measured &m, double from, double limit);
     static void emitBand(const Measured &m, double from, double to, bool last, double x, double y,
@@ -152,7 +153,31 @@ private:
         int resetLevel;
         int column;  // -1 for a count
     };
-    QVector<Running> running_;     // every count and sum of the layout
+    QVector<Running> running_;  // every count and sum of the layout
+    // The width of each label as wide as its text: its text and font never change, so it is
+    // measured once, not on every page that shows it.
+    QHash<const Element *, double> labelWidths_;
+    // What a band's measurement depends on besides its row.
+    struct BandUses {
+        bool pages = false;  // page numbers
+        bool acc = false;    // counts and sums
+        bool time = false;   // the print time
+    };
+    QHash<const Band *, BandUses> bandUses_;
+    // The last band measured with its items. A band divided between pages is measured for its cut
+    // and again for each page it reaches, with the same row and values: measured once for them all.
+    struct LastMeasured {
+        const Band *band = nullptr;
+        BandKind kind = BandKind::Detail;
+        int level = -1;
+        int row = -1;
+        int page = 0;
+        int pages = 0;
+        QVector<double> acc;
+        QDateTime time;
+        Measured measured;
+    };
+    mutable LastMeasured last_;
     mutable QVector<int> breaks_;  // breakLevel per row, filled by paginate
     QVector<PageStart> starts_;
     bool paginated_ = false;

@@ -111,6 +111,9 @@ private slots:
     void thaiWrapsAtWordBoundaries();
     void runningCountAndGroupTotals();
     void pageNofMOnEveryPage();
+    void labelWidthFollowsItsLayoutsFont_data();
+    void labelWidthFollowsItsLayoutsFont();
+    void dividedBandShowsEachPagesNumber();
     void formats_data();
     void formats();
     void layoutErrors_data();
@@ -403,6 +406,60 @@ void TestReport::pageNofMOnEveryPage() {
         QCOMPARE(textsOf(page, u"bands.pageHeader.elements[0]"_s),
                  textsOf(page, u"bands.detail.elements[0]"_s).mid(0, 1));
     }
+}
+
+// A label as wide as its text is measured with the font of its own layout, one layout after another.
+void TestReport::labelWidthFollowsItsLayoutsFont_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("widest");  // the line that sets the width
+    QTest::newRow("one line") << u"ใบรับรองการจ่ายเงินเดือน"_s << u"ใบรับรองการจ่ายเงินเดือน"_s;
+    QTest::newRow("two lines") << u"รายการ\nรายการหักเงินอื่น ๆ"_s << u"รายการหักเงินอื่น ๆ"_s;
+}
+
+void TestReport::labelWidthFollowsItsLayoutsFont() {
+    QFETCH(QString, text);
+    QFETCH(QString, widest);
+    const MemoryData data = numbered(2);
+    QVector<double> widths;
+    for (const int size : {10, 20, 10}) {
+        const QByteArray json = smallPage(R"("bands": {"detail": {"height": 20, "elements": [
+            {"type": "label", "text": ")" +
+                                          text.toUtf8().replace("\n", "\\n") + R"(", "left": 1, "top": 0,
+             "font": {"size": )" + QByteArray::number(size) +
+                                          "}}]}}");
+        Report report(layoutOf(json), data);
+        const Page page = report.page(0);
+        const QVector<const PlacedItem *> labels = itemsOf(page, BandKind::Detail);
+        QCOMPARE(labels.size(), 2);
+        for (const PlacedItem *label : labels) {
+            QCOMPARE(label->text(), text);
+            QCOMPARE(label->rect.width(), report::textWidthMm(label->element->font, widest));
+        }
+        widths << labels.first()->rect.width();
+    }
+    QVERIFY2(widths[1] > widths[0] * 1.5, "the larger font gives the wider label");
+    QCOMPARE(widths[2], widths[0]);
+}
+
+// A band divided between pages shows on each page the number of that page and the values of its row.
+void TestReport::dividedBandShowsEachPagesNumber() {
+    const MemoryData data = numbered(2);
+    Report report(layoutOf(smallPage(R"("bands": {"detail": {"height": 160, "split": true, "elements": [
+            {"type": "field", "field": "n", "left": 0, "top": 0},
+            {"type": "system", "value": "page", "left": 20, "top": 0},
+            {"type": "count", "left": 40, "top": 0},
+            {"type": "field", "field": "n", "left": 0, "top": 100},
+            {"type": "system", "value": "pageNofM", "text": "{page}/{pages}", "left": 20, "top": 100},
+            {"type": "count", "left": 40, "top": 100}]}})")),
+                  data);
+    QCOMPARE(report.pageCount(), 4);
+    const QStringList expected[] = {{u"1"_s, u"1"_s, u"1"_s},
+                                    {u"1"_s, u"2/4"_s, u"1"_s},
+                                    {u"2"_s, u"3"_s, u"2"_s},
+                                    {u"2"_s, u"4/4"_s, u"2"_s}};
+    for (int i = 0; i < 4; ++i) QCOMPARE(report.page(i).texts(), expected[i]);
+    // Laid out again, out of order, as a preview asks for pages.
+    for (const int i : {3, 0, 2, 1}) QCOMPARE(report.page(i).texts(), expected[i]);
 }
 
 void TestReport::formats_data() {
