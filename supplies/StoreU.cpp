@@ -1,14 +1,10 @@
 #include "supplies/StoreU.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -16,6 +12,7 @@
 
 #include "platform/db/MyMDU.h"
 #include "platform/ui/Bars.h"
+#include "platform/ui/Charts.h"
 #include "platform/ui/CurrentUser.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Handler.h"
@@ -26,26 +23,10 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QChartView *pieChart(const QString &name, QWidget *parent) {
-    auto *chart = new QChart;
-    chart->setTitle(u"TChart"_s);
-    auto *pie = new QPieSeries(chart);
-    // The legend names every slice; a slice shows its name only under the mouse, since long Thai
-    // names around a full pie would be cut short.
-    QObject::connect(pie, &QPieSeries::hovered, pie, [](QPieSlice *slice, bool state) {
-        slice->setLabelVisible(state);
-        slice->setExploded(state);
-    });
-    chart->addSeries(pie);
-    chart->legend()->setAlignment(Qt::AlignRight);
-    auto *view = new QChartView(chart, parent);
+QWidget *pieChart(const QString &name, QWidget *parent) {
+    QWidget *view = charts::pieChart(parent);
     view->setObjectName(name);
-    view->setRenderHint(QPainter::Antialiasing);
     return view;
-}
-
-QPieSeries *series(QChartView *view) {
-    return static_cast<QPieSeries *>(view->chart()->series().constFirst());
 }
 }  // namespace
 
@@ -142,27 +123,23 @@ namespace {
 // A pie stays readable with a dozen slices: the largest amounts get their own, the rest share one.
 constexpr int kOwnSlices = 12;
 
-void fillPie(QPieSeries *pie, QList<QPair<QString, double>> amounts) {
+void fillPie(QWidget *pie, QList<QPair<QString, double>> amounts) {
     std::stable_sort(amounts.begin(), amounts.end(),
                      [](const auto &a, const auto &b) { return a.second > b.second; });
-    QList<QPieSlice *> slices;
+    charts::Slices slices;
     double rest = 0;
     for (qsizetype i = 0; i < amounts.size(); ++i) {
         if (i < kOwnSlices || amounts.size() == kOwnSlices + 1)
-            slices.append(new QPieSlice(amounts.at(i).first, amounts.at(i).second));
+            slices.append(amounts.at(i));
         else
             rest += amounts.at(i).second;
     }
-    if (rest > 0) slices.append(new QPieSlice(u"อื่น ๆ"_s, rest));
-    pie->append(slices);  // one append: the legend is laid out once
+    if (rest > 0) slices.append({u"อื่น ๆ"_s, rest});
+    charts::setSlices(pie, slices);
 }
 }  // namespace
 
 void TStoreFrm::fillCharts() {
-    QPieSeries *remaining = series(DBChart1);
-    QPieSeries *requisitioned = series(DBChart2);
-    remaining->clear();
-    requisitioned->clear();
     // Only positive amounts make sense as slices.
     QList<QPair<QString, double>> left, used;
     const int name = ListQr.fieldIndex(u"product_name"_s), all = ListQr.fieldIndex(u"all_total"_s),
@@ -172,12 +149,10 @@ void TStoreFrm::fillCharts() {
         if (l > 0) left.append({ListQr.text(r, name), l});
         if (u > 0) used.append({ListQr.text(r, name), u});
     }
-    fillPie(remaining, left);
-    fillPie(requisitioned, used);
+    fillPie(DBChart1, left);
+    fillPie(DBChart2, used);
 }
 
-QList<QPair<QString, double>> TStoreFrm::slices(QChartView *chart) {
-    QList<QPair<QString, double>> out;
-    for (const QPieSlice *s : series(chart)->slices()) out.append({s->label(), s->value()});
-    return out;
+QList<QPair<QString, double>> TStoreFrm::slices(QWidget *chart) {
+    return charts::slices(chart);
 }

@@ -4,11 +4,9 @@
 
 #include "platform/db/Dataset.h"
 
-class QChartView;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPieSeries;
 class QPushButton;
 class QTabWidget;
 namespace ui {
@@ -31,14 +29,14 @@ public:
     ui::DataGrid *cxGrid1;
     QGroupBox *cxGroupBox2;
     QTabWidget *cxPageControl1;
-    QChartView *DBChart1;  // remaining per item
-    QChartView *DBChart2;  // requisitioned per item
+    QWidget *DBChart1;  // remaining per item (a pie chart)
+    QWidget *DBChart2;  // requisitioned per item
     QLabel *txtSub_id;
     QLabel *txtType;
     QLabel *txtCID;
 
     // The slices of a chart: item name and value, in list order.
-    static QList<QPair<QString, double>> slices(QChartView *chart);
+    static QList<QPair<QString, double>> slices(QWidget *chart);
 
     void FormShow();
     void cxButton1Click();

@@ -10,8 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -24,6 +22,7 @@
 #include "platform/core/FileNames.h"
 #include "platform/ui/Handler.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Printing.h"
 
 using namespace Qt::StringLiterals;
 
@@ -348,25 +347,15 @@ void PreviewDialog::savePdfFilesClick() {
 }
 
 void PreviewDialog::printTo(QPrinter *printer) {
-    printer->setFullPage(true);
-    int first = 0, last = pageCount_ - 1;
-    if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
-        first = printer->fromPage() - 1;
-        last = qMin(last, printer->toPage() > 0 ? printer->toPage() - 1 : last);
-    }
-    report_.render(printer, first, last);
+    printing::printTo(printer, pageCount_, [this](QPagedPaintDevice *device, int first, int last) {
+        report_.render(device, first, last);
+    });
 }
 
 void PreviewDialog::printClick() {
-    QPrinter printer(QPrinter::HighResolution);
-    // Printing to a file offers a name made from this, so it must be one the system accepts.
-    printer.setDocName(fileTitle());
-    printer.setPageLayout(report_.layout().page.pageLayout());
-    QPrintDialog dialog(&printer, this);
-    dialog.setObjectName(u"dlgPrint"_s);
-    dialog.setMinMax(1, qMax(1, pageCount_));
-    if (dialog.exec() != QDialog::Accepted) return;
-    printTo(&printer);
+    printing::printWithDialog(
+        this, fileTitle(), report_.layout().page.pageLayout(), pageCount_,
+        [this](QPagedPaintDevice *device, int first, int last) { report_.render(device, first, last); });
 }
 
 }  // namespace report

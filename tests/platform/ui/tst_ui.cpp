@@ -5,6 +5,8 @@
 #include <QTest>
 #include <stdexcept>
 
+#include "platform/core/Modules.h"
+#include "platform/ui/Charts.h"
 #include "platform/ui/CurrentUser.h"
 #include "platform/ui/Handler.h"
 #include "platform/ui/Messages.h"
@@ -37,6 +39,9 @@ private slots:
     void guardedReportsOnce_data();
     void guardedReportsOnce();
     void clickHandlerThrowsAndProgramGoesOn();
+    void chartsFromTheirModule();
+    void missingModuleIsSaid_data();
+    void missingModuleIsSaid();
     void ribbonVisibility_data();
     void ribbonVisibility();
     void ribbonSelectsByName();
@@ -245,4 +250,38 @@ void TestUi::currentUserIsHeldNotReadFromTheBar() {
 }
 
 QTEST_MAIN(TestUi)
+// The charts live in a module loaded on first use; what goes in comes back, in order.
+void TestUi::chartsFromTheirModule() {
+    QWidget owner;
+    QWidget *chart = charts::pieChart(&owner);
+    QCOMPARE(chart->parent(), &owner);
+    const charts::Slices slices{{u"กระดาษ A4"_s, 12.5}, {u"ปากกา"_s, 3}, {u"อื่น ๆ"_s, 1}};
+    charts::setSlices(chart, slices);
+    QCOMPARE(charts::slices(chart), slices);
+    charts::setSlices(chart, {});
+    QVERIFY(charts::slices(chart).isEmpty());
+}
+
+void TestUi::missingModuleIsSaid_data() {
+    QTest::addColumn<QString>("module");
+    QTest::addColumn<QByteArray>("symbol");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no such module") << u"varnel-nothing"_s << QByteArray("f")
+                                    << u"ไม่พบส่วนประกอบ varnel-nothing"_s;
+    QTest::newRow("no such function")
+        << u"varnel-charts"_s << QByteArray("varnel_nothing") << u"ไม่ตรงรุ่นกับโปรแกรม (varnel_nothing)"_s;
+}
+
+void TestUi::missingModuleIsSaid() {
+    QFETCH(QString, module);
+    QFETCH(QByteArray, symbol);
+    QFETCH(QString, said);
+    try {
+        modules::resolve(module, symbol.constData());
+        QFAIL("resolved");
+    } catch (const std::runtime_error &e) {
+        QVERIFY2(QString::fromUtf8(e.what()).contains(said), e.what());
+    }
+}
+
 #include "tst_ui.moc"
