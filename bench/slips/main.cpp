@@ -1,11 +1,14 @@
 // Prints N published salary rows (fixed, generated; one payer's signature on every row) through
 // Report/Report_print_one.rtm to one PDF, and the same texts, lines and pictures at the same places
-// through a plain QPdfWriter routine; then the engine's slips as one file per slip. Every
-// measurement runs in a child process of its own so that its peak memory (getrusage ru_maxrss) is
-// its own.
+// through a plain QPdfWriter routine (the anchor); then the engine's slips as one file per slip
+// against one file. Every measurement runs in a child process of its own, so that its peak memory
+// (getrusage ru_maxrss) is its own, the two sides of a comparison alternating for several rounds.
+// Before timing, each routine's output for a sample of slips is read back (pdftotext): the pages
+// and their text must be the same on both sides.
 //
-//   bench_slips                        all measurements, a table of figures
-//   bench_slips run engine|plain|files N   one measurement of N slips, one line of figures
+//   bench_slips [ROUNDS]                  all comparisons (5 rounds)
+//   bench_slips run engine|plain|files N  one measurement of N slips, one line of figures; with
+//                                         VARNEL_BENCH_SLIPS_TEXT set, also a digest of the output's text
 #include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
@@ -13,14 +16,15 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include "bench/common/BenchSupport.h"
 #include "platform/report/core/DataSource.h"
+#include "platform/report/core/Format.h"
 #include "platform/report/core/Layout.h"
 #include "platform/report/core/Report.h"
 
@@ -89,8 +93,23 @@ struct Result {
     int files = 0;
     double seconds = 0;
     qint64 bytes = 0;
-    int images = 0;  // image objects in the (first) PDF
+    int images = 0;    // image objects in the (first) PDF
+    QStringList pdfs;  // the files written, in order
 };
+
+// pdftotext's text of the files, one after another (each page ends with a form feed), as a digest.
+QString textDigest(const QStringList &pdfs) {
+    QString text;
+    for (const QString &pdf : pdfs) {
+        QProcess p;
+        p.start(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
+        if (!p.waitForFinished(120000) || p.exitCode() != 0) return u"pdftotext-failed"_s;
+        text += QString::fromUtf8(p.readAllStandardOutput());
+    }
+    bench::Digest digest;
+    digest.add(text);
+    return digest.hex();
+}
 
 int imageObjects(const QString &pdf) {
     QFile f(pdf);
@@ -105,7 +124,8 @@ Result runEngine(int n, const QString &dir) {
     report::Report report(report::Layout::load(kLayoutFile), data);
     const QString pdf = dir + u"/slips.pdf"_s;
     report.renderPdf(pdf);
-    return {report.pageCount(), 1, timer.nsecsElapsed() / 1e9, QFileInfo(pdf).size(), imageObjects(pdf)};
+    return {report.pageCount(), 1,    timer.nsecsElapsed() / 1e9, QFileInfo(pdf).size(),
+            imageObjects(pdf),  {pdf}};
 }
 
 Result runFiles(int n, const QString &dir) {
@@ -118,6 +138,7 @@ Result runFiles(int n, const QString &dir) {
         const QString pdf = dir + u'/' + part.name + u".pdf"_s;
         report.renderPdf(pdf, part.firstPage, part.lastPage);
         r.bytes += QFileInfo(pdf).size();
+        r.pdfs << pdf;
         if (r.files++ == 0) r.images = imageObjects(pdf);
     }
     r.pages = report.pageCount();
@@ -126,7 +147,7 @@ Result runFiles(int n, const QString &dir) {
 }
 
 // The same slips by hand: every element of the layout drawn where it stands, the detail cut once at
-// the foot of the first page, numbers formatted directly; no measuring, no pagination.
+// the foot of the first page, values in their display formats; no measuring, no pagination.
 Result runPlain(int n, const QString &dir) {
     const report::MemoryData data = slips(n);
     QElapsedTimer timer;
@@ -140,7 +161,6 @@ Result runPlain(int n, const QString &dir) {
                                      QPageLayout::Millimeter, QMarginsF()));
     QPainter painter(&writer);
     const double k = writer.logicalDpiX() / 25.4;
-    QLocale numbers(QLocale::C);
     QHash<QString, int> columns;
     const QStringList names = data.fieldNames();
     for (int i = 0; i < names.size(); ++i) columns.insert(names[i], i);
@@ -173,7 +193,7 @@ Result runPlain(int n, const QString &dir) {
                         QString s = e.type == report::ElementType::Label
                                         ? e.text
                                         : data.text(r, columns.value(e.field));
-                        if (!e.format.isEmpty()) s = numbers.toString(s.toDouble(), 'f', 2);
+                        if (!e.format.isEmpty()) s = report::formatValue(s, e.format, e.buddhistYear);
                         painter.setFont(e.font);
                         painter.setPen(Qt::black);
                         const double w = e.width > 0 ? e.width * k : 1;
@@ -186,10 +206,10 @@ Result runPlain(int n, const QString &dir) {
         }
     }
     painter.end();
-    return {pages, 1, timer.nsecsElapsed() / 1e9, QFileInfo(pdf).size(), imageObjects(pdf)};
+    return {pages, 1, timer.nsecsElapsed() / 1e9, QFileInfo(pdf).size(), imageObjects(pdf), {pdf}};
 }
 
-int runOne(const QString &mode, int n) {
+int runOne(const QString &mode, int n, bool text) {
     QTemporaryDir dir;
     const long before = bench::peakKb();
     const Result r = mode == u"plain"_s   ? runPlain(n, dir.path())
@@ -198,9 +218,13 @@ int runOne(const QString &mode, int n) {
     const long peak = bench::peakKb();
     QTextStream(stdout) << mode << ' ' << n << ' ' << r.pages << ' ' << r.files << ' '
                         << QString::number(r.seconds, 'f', 3) << ' ' << before << ' ' << peak << ' '
-                        << QString::number(r.bytes / 1024.0 / n, 'f', 1) << ' ' << r.images << Qt::endl;
+                        << QString::number(r.bytes / 1024.0 / n, 'f', 1) << ' ' << r.images << ' '
+                        << (text ? textDigest(r.pdfs) : u"-"_s) << Qt::endl;
     return 0;
 }
+
+// Fields of a child's line.
+enum Field { Mode, Slips, Pages, Files, Seconds, Before, Peak, KbPerSlip, Images, Text, FieldCount };
 
 }  // namespace
 
@@ -208,51 +232,88 @@ int main(int argc, char *argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 4 && args[1] == u"run"_s) return runOne(args[2], args[3].toInt());
+    if (args.size() == 4 && args[1] == u"run"_s)
+        return runOne(args[2], args[3].toInt(), qEnvironmentVariableIsSet("VARNEL_BENCH_SLIPS_TEXT"));
+    const int rounds = args.size() > 1 ? std::max(1, args[1].toInt()) : 5;
+    constexpr int kSlips = 1000, kSample = 20;
 
     QTextStream out(stdout);
     out << "Salary slips through Report/Report_print_one.rtm (A4, a slip and its legend page per row,\n"
-        << "one payer's signature and the emblem on every slip), fixed generated rows. Each line is a\n"
-        << "separate process; peak is getrusage ru_maxrss. plain: the same elements drawn by hand with\n"
-        << "QPdfWriter; files: the engine's slips saved one PDF per slip. images: image objects in the\n"
-        << "(first) PDF.\n\n"
-        << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
+        << "one payer's signature and the emblem on every slip), fixed generated rows, each run a process\n"
+        << "of its own. plain: the same elements drawn by hand with QPdfWriter; engine: the report engine\n"
+        << "to one file; files: the engine's slips saved one PDF per slip. Peak is getrusage ru_maxrss.\n\n";
+    out.flush();
+
+    // One run in a child process: its line of figures (with the text's digest when asked).
+    const auto child = [&](const QString &mode, int n, bool text) {
+        if (text) qputenv("VARNEL_BENCH_SLIPS_TEXT", "1");
+        const QStringList f = bench::runChild(mode, n, FieldCount, out);
+        qunsetenv("VARNEL_BENCH_SLIPS_TEXT");
+        out.flush();
+        if (f.isEmpty()) std::exit(1);
+        return f;
+    };
+
+    // The same pages and text from every routine, for a sample of slips.
+    QHash<QString, QStringList> sample;
+    for (const QString &mode : {u"plain"_s, u"engine"_s, u"files"_s})
+        sample[mode] = child(mode, kSample, true);
+    const auto output = [&](const QString &mode) {
+        const QStringList &f = sample[mode];
+        return u"%1 pages, text %2"_s.arg(f[Pages], f[Text]);
+    };
+    bench::checkSameOutput("plain and engine: pages and pdftotext text", output(u"plain"_s),
+                           output(u"engine"_s));
+    // One file per slip holds the same pages, file after file.
+    bench::checkSameOutput(
+        "one file and one file per slip: pages and text", output(u"engine"_s),
+        sample[u"files"_s][Files] == QString::number(kSample) ? output(u"files"_s) : u"files: wrong count"_s);
+    std::printf("\n");
+
+    QHash<QString, std::vector<double>> peaks;
+    QHash<QString, QStringList> last;
+    const auto timed = [&](const QString &mode, int n) {
+        return [&, mode, n] {
+            const QStringList f = child(mode, n, false);
+            peaks[mode + QString::number(n)].push_back(f[Peak].toDouble());
+            if (n == kSlips) last[mode] = f;
+            return f[Seconds].toDouble() * 1000;
+        };
+    };
+    const bench::Alternation a =
+        bench::alternate(rounds, timed(u"plain"_s, kSlips), timed(u"engine"_s, kSlips));
+    const bool engineMet =
+        bench::printComparison("1,000 slips, one file", "plain QPdfWriter routine", "report engine", a, 1.20);
+    const bench::Alternation b =
+        bench::alternate(rounds, timed(u"engine"_s, kSlips), timed(u"files"_s, kSlips));
+    const bool filesMet = bench::printComparison("1,000 slips, one file per slip against one file",
+                                                 "engine, one file", "engine, one file per slip", b, 2.00);
+    bench::alternate(1, timed(u"engine"_s, 100), timed(u"plain"_s, 100));
+
+    out << "\n"
+        << QStringLiteral("%1 %2 %3 %4 %5 %6\n")
                .arg(u"routine"_s, -8)
-               .arg(u"slips"_s, 6)
                .arg(u"pages"_s, 6)
                .arg(u"files"_s, 6)
-               .arg(u"seconds"_s, 8)
-               .arg(u"rss before KB"_s, 14)
-               .arg(u"peak KB"_s, 9)
                .arg(u"KB/slip"_s, 8)
-               .arg(u"images"_s, 7);
-    const std::pair<QString, int> runs[] = {{u"plain"_s, 1000}, {u"engine"_s, 1000}, {u"engine"_s, 100},
-                                            {u"plain"_s, 100},  {u"files"_s, 1000},  {u"files"_s, 100}};
-    QHash<QString, double> seconds;
-    QHash<QString, long> peaks;
-    for (const auto &[mode, n] : runs) {
-        const QStringList f = bench::runChild(mode, n, 9, out);
-        if (f.isEmpty()) return 1;
-        seconds.insert(mode + f[1], f[4].toDouble());
-        peaks.insert(mode + f[1], f[6].toLong());
-        out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
-                   .arg(f[0], -8)
-                   .arg(f[1], 6)
-                   .arg(f[2], 6)
-                   .arg(f[3], 6)
-                   .arg(f[4], 8)
-                   .arg(f[5], 14)
-                   .arg(f[6], 9)
-                   .arg(f[7], 8)
-                   .arg(f[8], 7);
-        out.flush();
+               .arg(u"images"_s, 7)
+               .arg(u"median peak KB, 1000 / 100 slips"_s, 34);
+    for (const QString &mode : {u"plain"_s, u"engine"_s, u"files"_s}) {
+        const QStringList &f = last[mode];
+        const auto peak = [&](int n) {
+            const auto it = peaks.constFind(mode + QString::number(n));
+            return it == peaks.constEnd() ? u"-"_s : QString::number(bench::spreadOf(*it).median, 'f', 0);
+        };
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6\n")
+                   .arg(mode, -8)
+                   .arg(f[Pages], 6)
+                   .arg(f[Files], 6)
+                   .arg(f[KbPerSlip], 8)
+                   .arg(f[Images], 7)
+                   .arg(peak(1000) + u" / "_s + peak(100), 34);
     }
-    out << "\nengine / plain, 1000 slips:            "
-        << QString::number(seconds[u"engine1000"_s] / seconds[u"plain1000"_s], 'f', 2) << "  (target <= 2)\n"
-        << "one file per slip / one file, 1000:     "
-        << QString::number(seconds[u"files1000"_s] / seconds[u"engine1000"_s], 'f', 2) << "  (target <= 2)\n"
-        << "engine peak 1000 / 100 slips:           "
-        << QString::number(double(peaks[u"engine1000"_s]) / peaks[u"engine100"_s], 'f', 2)
-        << "  (target: nearly flat)\n";
-    return 0;
+    const double flat =
+        bench::spreadOf(peaks[u"engine1000"_s]).median / bench::spreadOf(peaks[u"engine100"_s]).median;
+    out << "engine peak 1000 / 100 slips: " << QString::number(flat, 'f', 2) << " (nearly flat)\n";
+    return engineMet && filesMet ? 0 : 1;
 }
