@@ -4,6 +4,9 @@
 #include <QEvent>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
+#include <optional>
+#include <thread>
 
 #include "app/LoginU.h"
 #include "app/MainU.h"
@@ -65,43 +68,84 @@ void openConnection(TDataModule1 &dataModule) {
     dataModule.openBuiltinProfile();
 }
 
-int run(const Options &options) {
-    TDataModule1 dataModule(false);
-    try {
-        openConnection(dataModule);
-    } catch (const std::exception &e) {
-        // No profile reaches a server: nothing in the program could work, so it ends before any window.
-        ui::errorReport(QString::fromUtf8(e.what()));
-        return 1;
-    }
+namespace {
 
+// What opening the connection and the start-up checks found, said on the window thread afterwards.
+struct Opened {
+    QString failure;      // no profile reaches a server
+    QStringList errors;   // each check's error report, in order
+    QString versionInfo;  // an older database
+    bool refuse = false;  // a newer database
+};
+
+QString errorText(const std::function<void()> &fn) {
+    try {
+        fn();
+        return {};
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("เกิดข้อผิดพลาดที่ไม่ทราบสาเหตุ");
+    }
+}
+
+void openAndCheck(TDataModule1 &dataModule, Opened &out) {
+    out.failure = errorText([&] { openConnection(dataModule); });
+    if (!out.failure.isEmpty()) return;
+    db::Connection &connection = dataModule.slip;
     // A database newer than this program knows is not touched; an older one works, and the
     // administrator is told to carry it forward.
-    bool refuse = false;
-    const bool checked = ui::guarded([&] {
-        const QString said = db::schemaVersionMessage(db::schemaVersion(dataModule.slip), &refuse);
-        if (refuse)
-            ui::errorReport(said);
-        else if (!said.isEmpty())
-            ui::info(said);
-    });
-    if (checked && refuse) return 1;
-
+    QString said;
+    const QString versionError =
+        errorText([&] { said = db::schemaVersionMessage(db::schemaVersion(connection), &out.refuse); });
+    if (!versionError.isEmpty()) {
+        out.errors << versionError;
+        out.refuse = false;
+    } else if (out.refuse) {
+        out.errors << said;
+    } else {
+        out.versionInfo = said;
+    }
+    if (out.refuse) return;
     // A password column too narrow for a hash is said now, not when a password change fails.
-    ui::guarded([&] {
-        const QString narrow = password::columnTooNarrow(dataModule.slip);
-        if (!narrow.isEmpty()) ui::errorReport(narrow);
-    });
+    QString narrow;
+    const QString narrowError = errorText([&] { narrow = password::columnTooNarrow(connection); });
+    if (!narrowError.isEmpty() || !narrow.isEmpty())
+        out.errors << (narrowError.isEmpty() ? narrow : narrowError);
     // A table that cannot roll back would keep half of an all-or-nothing write.
-    ui::guarded([&] {
-        const QString plain = db::tablesWithoutTransactions(dataModule.slip);
-        if (!plain.isEmpty()) ui::errorReport(plain);
-    });
+    QString plain;
+    const QString plainError = errorText([&] { plain = db::tablesWithoutTransactions(connection); });
+    if (!plainError.isEmpty() || !plain.isEmpty()) out.errors << (plainError.isEmpty() ? plain : plainError);
+}
+
+}  // namespace
+
+int run(const Options &options) {
+    TDataModule1 dataModule(false);
+    // The connection opens, and the start-up checks run, while the main window is built: with a
+    // distant server the two waits overlap. Nothing is shown before the outcome is known, and the
+    // window thread touches neither the connection nor the data module until then.
+    Opened opened;
+    std::thread connecting([&] { openAndCheck(dataModule, opened); });
+    std::optional<TMainFrm> mainFrm;
+    const QString built = errorText([&] { mainFrm.emplace(); });
+    connecting.join();
+    if (!opened.failure.isEmpty()) {
+        // No profile reaches a server: nothing in the program could work, so it ends before any window.
+        ui::errorReport(opened.failure);
+        return 1;
+    }
+    if (!built.isEmpty()) {
+        ui::errorReport(built);
+        return 1;
+    }
+    for (const QString &error : std::as_const(opened.errors)) ui::errorReport(error);
+    if (opened.refuse) return 1;
+    if (!opened.versionInfo.isEmpty()) ui::info(opened.versionInfo);
 
     QuitAtLogin quitAtLogin;
     if (options.quitAtLogin) qApp->installEventFilter(&quitAtLogin);
-    TMainFrm mainFrm;
-    mainFrm.FormCreate();
+    mainFrm->FormCreate();
     if (TMainFrm::terminateRequested() || options.quitAtLogin) return 0;
     return QApplication::exec();
 }

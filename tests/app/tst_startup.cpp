@@ -124,6 +124,22 @@ private slots:
         QCOMPARE(rec.errors().size(), errors);
     }
 
+    // A database newer than the program is refused before any window shows (the checks run while
+    // the main window is being built, and are said only afterwards).
+    void newerDatabaseRefusedBeforeAnyWindow() {
+        ui::MessageRecorder rec;
+        writeProfiles(testdb::server().password, testdb::server().password);
+        testdb::run(dbName, u"INSERT INTO schema_version (version, name) VALUES (99, 'future')"_s);
+        ShownWindows shown;
+        qApp->installEventFilter(&shown);
+        const int code = startup::run({.quitAtLogin = true});
+        testdb::run(dbName, u"DELETE FROM schema_version WHERE version = 99"_s);
+        QCOMPARE(code, 1);
+        QCOMPARE(shown.names, QStringList{});
+        QCOMPARE(rec.errors().size(), 1);
+        QVERIFY2(rec.errors().first().contains(u"99"_s), qPrintable(rec.errors().first()));
+    }
+
     // A password column too narrow for a hash is reported at start-up; the program goes on.
     void narrowPasswordColumnIsReported() {
         ui::MessageRecorder rec;
