@@ -9,7 +9,11 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTextLayout>
+#include <QThread>
 #include <algorithm>
+#include <deque>
+#include <exception>
+#include <future>
 
 #include "platform/core/FileNames.h"
 #include "platform/report/core/Fonts.h"
@@ -825,26 +829,31 @@ void Report::renderPdf(const QString &fileName, int first, int last) {
     }
 }
 
-// The same PDF as renderPdf, made in memory and locked there, so that the file is written only
-// whole and locked: a failure on the way leaves no file, never an unlocked or partial one.
-void Report::renderLockedPdf(const QString &fileName, int first, int last, const QString &password) {
+QByteArray Report::pdfBytes(const QString &fileName, int first, int last) {
     if (pageCount() == 0) throw ReportError(u"รายงาน \"%1\" ไม่มีข้อมูลให้พิมพ์"_s.arg(layout_->name));
-    const QString shown = QDir::toNativeSeparators(fileName);
-    QByteArray plain;
-    {
-        QBuffer buffer(&plain);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setCreator(u"VarnelAPP"_s);
-        writer.setTitle(layout_->documentTitle.isEmpty() ? layout_->name : layout_->documentTitle);
-        writer.setResolution(1200);
-        try {
-            render(&writer, first, last);
-        } catch (const ReportError &) {
-            throw ReportError(u"บันทึกไฟล์ PDF \"%1\" ไม่ได้"_s.arg(shown));
-        }
+    QByteArray pdf;
+    pdf.reserve(256 * 1024);  // a slip's two pages and their pictures, without growing on the way
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setCreator(u"VarnelAPP"_s);
+    writer.setTitle(layout_->documentTitle.isEmpty() ? layout_->name : layout_->documentTitle);
+    writer.setResolution(1200);
+    try {
+        render(&writer, first, last);
+    } catch (const ReportError &) {
+        throw ReportError(u"บันทึกไฟล์ PDF \"%1\" ไม่ได้"_s.arg(QDir::toNativeSeparators(fileName)));
     }
-    const QByteArray locked = encryptPdf(plain, password);
+    return pdf;
+}
+
+namespace {
+// A PDF locked before its file is opened, so that the file is written only whole and locked: a
+// failure on the way leaves no file, never an unlocked or partial one. Touches nothing of a report,
+// so it may run on another thread.
+void writeLocked(const QString &fileName, const QByteArray &pdf, const QString &password) {
+    const QByteArray locked = encryptPdf(pdf, password);
+    const QString shown = QDir::toNativeSeparators(fileName);
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw ReportError(u"บันทึกไฟล์ PDF \"%1\" ไม่ได้ (%2)"_s.arg(shown, file.errorString()));
@@ -856,12 +865,13 @@ void Report::renderLockedPdf(const QString &fileName, int first, int last, const
         throw ReportError(u"บันทึกไฟล์ PDF \"%1\" ไม่ได้ (%2)"_s.arg(shown, why));
     }
 }
+}  // namespace
 
 void Report::renderWholePdf(const QString &fileName) {
     if (protection_.whole.isEmpty())
         renderPdf(fileName);
     else
-        renderLockedPdf(fileName, 0, -1, protection_.whole);
+        writeLocked(fileName, pdfBytes(fileName, 0, -1), protection_.whole);
 }
 
 QString Report::fileTitle() const {
@@ -873,7 +883,21 @@ QStringList Report::renderPdfFiles(const QString &folder, QStringList *refused) 
     const QDir dir(folder);
     QHash<QString, int> used;  // lower case: names that differ only in case are one file on Windows
     QStringList written, refusals;
-    for (int i = 0; i < parts.size(); ++i) {
+    // Locking a file costs about as much as painting it, mostly the key derivation of its
+    // passwords; it runs on other threads while the next part is painted here. A few files wait at
+    // most, so memory holds a few PDFs, never the whole run.
+    std::deque<std::future<void>> locking;
+    const size_t waiting = size_t(std::max(1, QThread::idealThreadCount()));
+    std::exception_ptr failed;
+    const auto settle = [&] {
+        try {
+            locking.front().get();
+        } catch (...) {
+            if (!failed) failed = std::current_exception();
+        }
+        locking.pop_front();
+    };
+    for (int i = 0; i < parts.size() && !failed; ++i) {
         const FilePart &part = parts.at(i);
         const QString base =
             files::safeName(part.name.isEmpty() ? u"%1_%2"_s.arg(fileTitle()).arg(i + 1) : part.name);
@@ -881,16 +905,23 @@ QStringList Report::renderPdfFiles(const QString &folder, QStringList *refused) 
         const QString path = dir.filePath((seen > 1 ? u"%1_%2"_s.arg(base).arg(seen) : base) + u".pdf"_s);
         if (!protection_.part) {
             renderPdf(path, part.firstPage, part.lastPage);
-        } else {
-            const FileLock lock = protection_.part(*data_, part.row);
-            if (lock.password.isEmpty()) {
-                refusals << lock.refusal;
-                continue;
-            }
-            renderLockedPdf(path, part.firstPage, part.lastPage, lock.password);
+            written << path;
+            continue;
         }
+        const FileLock lock = protection_.part(*data_, part.row);
+        if (lock.password.isEmpty()) {
+            refusals << lock.refusal;
+            continue;
+        }
+        QByteArray pdf = pdfBytes(path, part.firstPage, part.lastPage);
+        if (locking.size() >= waiting) settle();
+        locking.push_back(std::async(
+            std::launch::async,
+            [path, pdf = std::move(pdf), password = lock.password] { writeLocked(path, pdf, password); }));
         written << path;
     }
+    while (!locking.empty()) settle();
+    if (failed) std::rethrow_exception(failed);
     if (refused)
         *refused = refusals;
     else if (!refusals.isEmpty())

@@ -139,7 +139,8 @@ private:
 
     PageStart layoutPage(const PageStart &start, int pageNo, Page *out) const;
     void paginate();
-    void renderLockedPdf(const QString &fileName, int first, int last, const QString &password);
+    // The PDF that renderPdf writes to `fileName` (named in a failure's message), made in memory.
+    QByteArray pdfBytes(const QString &fileName, int first, int last);
 
     std::shared_ptr<const Layout> layout_;
     const DataSource *data_;
