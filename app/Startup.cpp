@@ -18,6 +18,7 @@
 #include "platform/db/SchemaVersion.h"
 #include "platform/ui/Handler.h"
 #include "platform/ui/Messages.h"
+#include "salary/core/SlipProtection.h"
 
 namespace startup {
 
@@ -121,6 +122,11 @@ void openAndCheck(TDataModule1 &dataModule, Opened &out) {
 }  // namespace
 
 int run(const Options &options) {
+    // A password rule for slip files that would protect no one stops the program before it connects.
+    if (const QString problem = salary::slipProtectionProblem(settings::deployment()); !problem.isEmpty()) {
+        ui::errorReport(problem);
+        return 1;
+    }
     TDataModule1 dataModule(false);
     // The connection opens, and the start-up checks run, while the main window is built: with a
     // distant server the two waits overlap. Nothing is shown before the outcome is known, and the

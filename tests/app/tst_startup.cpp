@@ -141,6 +141,26 @@ private slots:
     }
 
     // A password column too narrow for a hash is reported at start-up; the program goes on.
+    // A password rule for slip files that would protect no one ends the program before it connects
+    // or shows a window.
+    void slipProtectionRefusedAtStart() {
+        ui::MessageRecorder rec;
+        writeProfiles(testdb::server().password, testdb::server().password);
+        IniFile deploy(qEnvironmentVariable("VARNELAPP_DEPLOY"));
+        deploy.writeString(u"slip-protection"_s, u"Enabled"_s, u"on"_s);
+        deploy.writeString(u"slip-protection"_s, u"Pattern"_s, u"{birthday:-6}"_s);
+        deploy.save();
+        ShownWindows shown;
+        qApp->installEventFilter(&shown);
+        const qlonglong before = connections();
+        QCOMPARE(startup::run({.quitAtLogin = true}), 1);
+        QCOMPARE(connections() - before, 0);
+        QCOMPARE(shown.names, QStringList{});
+        QCOMPARE(rec.errors().size(), 1);
+        QVERIFY2(rec.errors().first().contains(u"ไม่รู้จักข้อมูล \"birthday\""_s),
+                 qPrintable(rec.errors().first()));
+    }
+
     void narrowPasswordColumnIsReported() {
         ui::MessageRecorder rec;
         writeProfiles(testdb::server().password, testdb::server().password);
