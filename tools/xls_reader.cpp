@@ -15,6 +15,7 @@
 
 int main(int argc, char **argv) {
     xls::limitThisProcess(xls::kReaderMemoryLimit);
+    xls::growHeapInLargeSteps();
     xls::binaryStandardOutput();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();

@@ -124,7 +124,7 @@ int main(int argc, char *argv[]) {
 
     const auto empty = [&] { dm.slip.execute(u"TRUNCATE TABLE slip_data"_s); };
     // What an import left: rows, rows normalised, sums of several amount columns, and a digest of
-    // every text column read back in cid order.
+    // every column's stored text read back in cid order.
     const auto outcome = [&] {
         db::Query q(dm.slip);
         q.setSql(
@@ -134,21 +134,19 @@ int main(int argc, char *argv[]) {
         if (q.asInt(u"n"_s) != kRows || q.asInt(u"y"_s) != kRows) qFatal("rows missing after an import");
         QString out = u"rows %1, normalised %2, sums"_s.arg(q.asInt(u"n"_s)).arg(q.asInt(u"y"_s));
         for (const QString &f : {u"a"_s, u"b"_s, u"c"_s, u"d"_s}) out += u" "_s + q.asString(f);
-        QStringList texts;
-        for (const QString &c : salary::columns())
-            if (!salary::isAmount(c)) texts << c;
+        const QStringList &stored = salary::columns();  // amounts too, as the normalisation left them
         db::Query t(dm.slip);
-        t.setSql(u"SELECT "_s + texts.join(u',') + u" FROM slip_data ORDER BY cid"_s);
+        t.setSql(u"SELECT "_s + stored.join(u',') + u" FROM slip_data ORDER BY cid"_s);
         t.open();
         bench::Digest digest;
         for (; !t.eof(); t.next())
-            for (const QString &c : texts) {
+            for (const QString &c : stored) {
                 if (t.isNull(c))
                     digest.addNull();
                 else
                     digest.add(t.asString(c));
             }
-        return out + u", texts "_s + digest.hex();
+        return out + u", columns "_s + digest.hex();
     };
 
     QStringList columns = salary::columns();
@@ -189,7 +187,7 @@ int main(int argc, char *argv[]) {
     };
 
     const bench::Alternation a = bench::alternate(kRounds, anchor, program);
-    bench::checkSameOutput("rows, sums and texts", anchorOut, programOut);
+    bench::checkSameOutput("rows, sums and every column", anchorOut, programOut);
     bench::printComparison("salary import of 5,000 rows x 79 columns", "LOAD DATA + normalisation (client)",
                            "open workbook + Import (form)", a, 1.20);
     return 0;

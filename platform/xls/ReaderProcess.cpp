@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #if defined(Q_OS_UNIX)
 #include <sys/resource.h>
 #elif defined(Q_OS_WIN)
@@ -44,6 +48,13 @@ bool limitThisProcess(qint64 addressSpaceBytes) {
 #else
     Q_UNUSED(addressSpaceBytes);
     return false;
+#endif
+}
+
+void growHeapInLargeSteps() {
+#if defined(__GLIBC__)
+    // Well inside the address space limitThisProcess allows.
+    mallopt(M_TOP_PAD, 64 << 20);
 #endif
 }
 

@@ -13,6 +13,10 @@ constexpr qint64 kReaderMemoryLimit = qint64(1) << 30;
 // (Unix: setrlimit); elsewhere nothing is limited. True when the cap is in place.
 bool limitThisProcess(qint64 addressSpaceBytes);
 
+// FreeXL allocates a workbook a cell at a time: the heap grows in large steps instead of a few pages
+// at a time, which spares most of the reader's system calls (glibc; elsewhere nothing changes).
+void growHeapInLargeSteps();
+
 // Standard output carries bytes, not text: no line-end translation.
 void binaryStandardOutput();
 
