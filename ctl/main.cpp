@@ -102,6 +102,7 @@ int main(int argc, char **argv) {
         u"  import-salary FILE   นำเข้าข้อมูลเงินเดือนจากไฟล์ .xls (แผ่นงาน data) งวดที่มีอยู่แล้วต้องใช้ --again\n"
         u"  publish              นำข้อมูลเงินเดือนที่รออยู่ขึ้นออนไลน์ แสดงจำนวนรายการ\n"
         u"  print-slips YEAR MONTH FOLDER  สลิปเงินเดือนของงวด ฉบับละหนึ่งไฟล์ PDF (--division เฉพาะกอง)\n"
+        u"                                 ใส่รหัสผ่านตาม [slip-protection] แล้วแสดงหลักการตั้งรหัสผ่านในบรรทัดสุดท้าย\n"
         u"  print-accounts FOLDER          ใบแจ้งบัญชีของบัญชีที่ยังใช้รหัสผ่านเริ่มต้น\n"
         u"  export-five-year FILE.xls      ส่งออกข้อมูลโครงการ 5 ปี (โครงการหลัก)\n"
         u"  export-projects YEAR FILE.xls  ส่งออกข้อมูลโครงการฯ ของปีงบประมาณ (--summary สรุปงบประมาณ)\n"
