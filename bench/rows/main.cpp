@@ -116,10 +116,10 @@ Figures readDataset(const QByteArray &sql) {
     bench::Digest digest;
     for (int r = 0; r < rows.recordCount(); ++r)
         for (int c = 0; c < columns; ++c) {
-            if (rows.value(r, c))
-                digest.add(rows.fieldText(r, c));
-            else
+            if (rows.isNull(r, c))
                 digest.addNull();
+            else
+                digest.add(rows.fieldText(r, c));
             ++f.cells;
         }
     f.digest = digest.hex();

@@ -97,6 +97,13 @@ DbError unknownOutcome(unsigned int code) {
         .setOutcomeUnknown();
 }
 
+struct ResultGuard {
+    MYSQL_RES *res;
+    ~ResultGuard() {
+        if (res) mysql_free_result(res);
+    }
+};
+
 // Closes the handle unless it was handed on.
 struct HandleGuard {
     MYSQL *m;
@@ -246,7 +253,7 @@ MYSQL *Connection::handle() {
     return mysql_;
 }
 
-void Connection::run(const QByteArray &sql, bool readOnly, ResultHandler take, void *context) {
+void Connection::run(const QByteArray &sql, bool readOnly, ResultHandler take, void *context, Rows rows) {
     checkIdle();
     for (int attempt = 0;; ++attempt) {
         MYSQL *m = handle();
@@ -267,15 +274,14 @@ void Connection::run(const QByteArray &sql, bool readOnly, ResultHandler take, v
             raise();
         }
         lastUsed_ = nowMs();
-        MYSQL_RES *res = mysql_store_result(m);
+        MYSQL_RES *res = rows == Rows::Streamed ? mysql_use_result(m) : mysql_store_result(m);
         if (!res && mysql_field_count(m) != 0) raise();
-        try {
-            take(context, res, m);
-        } catch (...) {
-            if (res) mysql_free_result(res);
-            throw;
-        }
-        if (res) mysql_free_result(res);
+        // Freed on every way out; freeing a streamed result that was not read to its end reads and
+        // drops the rest, so the session stays usable.
+        const ResultGuard guard{res};
+        take(context, res, m);
+        // A streamed result whose rows stopped early: the error comes only now.
+        if (res && rows == Rows::Streamed && mysql_errno(m) != 0) raise();
         return;
     }
 }

@@ -94,8 +94,13 @@ public:
     // Runs a statement and hands its result to `take` (nullptr when it has none). A session lost
     // before the statement reached the server is opened again and the statement sent once more,
     // but only outside a transaction; a read is retried also when the session died under it.
+    // Streamed rows are not stored by the client library first: `take` reads them all with
+    // mysql_fetch_row as they arrive, and an error that ends them part-way (the statement failing
+    // on a later row, the session lost) is thrown once it returns, so that what it kept is dropped.
     using ResultHandler = void (*)(void *context, st_mysql_res *result, st_mysql *mysql);
-    void run(const QByteArray &sql, bool readOnly, ResultHandler take, void *context);
+    enum class Rows { Stored, Streamed };
+    void run(const QByteArray &sql, bool readOnly, ResultHandler take, void *context,
+             Rows rows = Rows::Stored);
 
 private:
     friend class Transaction;

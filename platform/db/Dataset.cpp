@@ -103,7 +103,8 @@ QList<int> Dataset::keyColumns() const {
                 "SHOW KEYS FROM " + ident(table_) + " WHERE Key_name = 'PRIMARY'", nullptr);
             // Column 4 is Column_name, rows come in the key's order.
             for (const Row &r : rows)
-                if (r.size() > 4 && r.at(4)) primaryKey_ << tis620::decode(*r.at(4));
+                if (r.size() > 4 && !r.isNull(4))
+                    primaryKey_ << tis620::decode(r.bytes(4).data(), r.bytes(4).size());
         }
         names = primaryKey_;
     }
@@ -222,28 +223,35 @@ void Dataset::requestEdit() {
         edit();
 }
 
-QVariant Dataset::typed(const Field &f, const Value &value) {
-    if (!value) return {};
-    if (f.binary) return *value;
+namespace {
+// A stored value read straight from its row's block.
+QVariant typedBytes(const Field &f, QByteArrayView value) {
+    if (f.binary) return value.toByteArray();
     if (isIntegerType(f.type)) {
         bool ok = false;
-        const qlonglong n = value->trimmed().toLongLong(&ok);
+        const qlonglong n = value.trimmed().toLongLong(&ok);
         if (ok) return n;
     } else if (isDecimalType(f.type)) {
         bool ok = false;
-        const double d = value->trimmed().toDouble(&ok);
+        const double d = value.trimmed().toDouble(&ok);
         if (ok) return d;
     } else if (isDateType(f.type)) {
-        const QDate d = parseDate(QString::fromLatin1(*value));
+        const QDate d = parseDate(QString::fromLatin1(value));
         return d.isValid() ? QVariant(d) : QVariant();  // 0000-00-00 is no date
     } else if (isDateTimeType(f.type)) {
-        const QDateTime dt = parseDateTime(QString::fromLatin1(*value));
+        const QDateTime dt = parseDateTime(QString::fromLatin1(value));
         return dt.isValid() ? QVariant(dt) : QVariant();
     } else if (isTimeType(f.type)) {
-        const QTime t = parseTime(QString::fromLatin1(*value));
+        const QTime t = parseTime(QString::fromLatin1(value));
         return t.isValid() ? QVariant(t) : QVariant();
     }
-    return tis620::decode(*value);
+    return tis620::decode(value.data(), value.size());
+}
+}  // namespace
+
+QVariant Dataset::typed(const Field &f, const Value &value) {
+    if (!value) return {};
+    return typedBytes(f, QByteArrayView(*value));
 }
 
 QByteArray Dataset::valueLiteral(int column, const QVariant &value) const {
@@ -295,7 +303,7 @@ QByteArray Dataset::valueLiteral(int column, const QVariant &value) const {
 QVector<QByteArray> Dataset::storedKeyLiterals(int row, const QList<int> &keys) const {
     QVector<QByteArray> literals;
     for (int c : keys) {
-        const Value &v = rows_.at(row).at(c);
+        const Value v = rows_.at(row).at(c);
         literals << (v ? '\'' + connection_->escape(*v) + '\'' : QByteArray());
     }
     return literals;
@@ -324,7 +332,7 @@ void Dataset::rereadRow(int row, const QByteArray &where) {
     sql += " FROM " + ident(table_) + " WHERE " + where;
     const QVector<Row> fresh = fetch(sql, nullptr);
     if (fresh.size() != 1) throw DbError(rowGoneMessage());
-    for (qsizetype i = 0; i < columns.size(); ++i) rows_[row][columns.at(i)] = fresh.first().at(i);
+    for (qsizetype i = 0; i < columns.size(); ++i) rows_[row].set(columns.at(i), fresh.first().at(i));
 }
 
 void Dataset::setNewRowValue(const QString &name, const QVariant &value) {
@@ -337,7 +345,7 @@ void Dataset::setNewRowValue(const QString &name, const QVariant &value) {
 void Dataset::keepPendingInRow() {
     for (auto it = pending_.cbegin(); it != pending_.cend(); ++it) {
         const QVariant &v = it.value();
-        Value &cell = rows_[current_][it.key()];
+        Value cell;
         if (v.isNull() || !v.isValid())
             cell = Value();
         else if (v.typeId() == QMetaType::QByteArray)
@@ -350,6 +358,7 @@ void Dataset::keepPendingInRow() {
             cell = v.toTime().toString(u"hh:mm:ss"_s).toLatin1();
         else  // a display value must not fail a row that is already written
             cell = tis620::encode(v.toString()).value_or(QByteArray());
+        rows_[current_].set(it.key(), cell);
     }
 }
 
@@ -401,7 +410,7 @@ void Dataset::post() {
         keepPendingInRow();
         for (qsizetype i = 0; i < keys.size(); ++i)
             if (!newKey.at(i).isEmpty() && newKey.at(i).at(0) != '\'')
-                rows_[current_][keys.at(i)] = newKey.at(i);
+                rows_[current_].set(keys.at(i), newKey.at(i));
     } else {
         const QVector<QByteArray> oldKey = storedKeyLiterals(int(current_), keys);
         const QByteArray where = whereKey(keys, oldKey);
@@ -574,7 +583,8 @@ QVariant Dataset::fieldValue(int row, int column) const {
         // What does not convert stays as typed, so saving can name the field.
         return t.isNull() || t.typeId() == QMetaType::QString ? v : t;
     }
-    return typed(fields_.at(column), rows_.at(row).at(column));
+    const Row &r = rows_.at(row);
+    return r.isNull(column) ? QVariant() : typedBytes(fields_.at(column), r.bytes(column));
 }
 
 QVariant Dataset::fieldValue(const QString &name) const {

@@ -15,6 +15,63 @@ bool Field::autoIncrement() const {
     return flags & AUTO_INCREMENT_FLAG;
 }
 
+Row::Row(qsizetype columns) {
+    block_.resize((columns + 1) * 4);
+    const quint32 count = quint32(columns), null = kNull;
+    std::memcpy(block_.data(), &count, 4);
+    for (qsizetype i = 1; i <= columns; ++i) std::memcpy(block_.data() + i * 4, &null, 4);
+}
+
+Row::Row(qsizetype columns, const char *const *cells, const unsigned long *lengths) {
+    const qsizetype head = (columns + 1) * 4;
+    qsizetype total = head;
+    for (qsizetype i = 0; i < columns; ++i) total += qsizetype(lengths[i]);
+    block_ = QByteArray(total, Qt::Uninitialized);
+    char *out = block_.data();
+    const quint32 count = quint32(columns);
+    std::memcpy(out, &count, 4);
+    quint32 end = 0;
+    for (qsizetype i = 0; i < columns; ++i) {
+        quint32 w = kNull | end;
+        if (cells[i]) {
+            std::memcpy(out + head + end, cells[i], lengths[i]);
+            end += quint32(lengths[i]);
+            w = end;
+        }
+        std::memcpy(out + (i + 1) * 4, &w, 4);
+    }
+}
+
+QByteArrayView Row::bytes(qsizetype column) const {
+    const qsizetype from = start(column);
+    return QByteArrayView(block_.constData() + dataOffset() + from, (word(column + 1) & ~kNull) - from);
+}
+
+Value Row::at(qsizetype column) const {
+    if (isNull(column)) return std::nullopt;
+    return bytes(column).toByteArray();
+}
+
+void Row::set(qsizetype column, const Value &value) {
+    const qsizetype head = dataOffset(), from = start(column);
+    const qsizetype oldLength = (word(column + 1) & ~kNull) - from;
+    const qsizetype newLength = value ? value->size() : 0;
+    const qsizetype delta = newLength - oldLength;
+    QByteArray block(block_.size() + delta, Qt::Uninitialized);
+    char *out = block.data();
+    std::memcpy(out, block_.constData(), head + from);
+    if (newLength) std::memcpy(out + head + from, value->constData(), newLength);
+    std::memcpy(out + head + from + newLength, block_.constData() + head + from + oldLength,
+                block_.size() - head - from - oldLength);
+    for (qsizetype c = column; c < size(); ++c) {
+        quint32 w = word(c + 1);
+        w = (w & kNull) | quint32((w & ~kNull) + delta);
+        if (c == column) w = value ? (w & ~kNull) : (w | kNull);
+        std::memcpy(out + (c + 1) * 4, &w, 4);
+    }
+    block_ = std::move(block);
+}
+
 Query::Query(Connection &connection, QObject *parent) : QObject(parent), connection_(&connection) {}
 
 void Query::setSql(const QString &sql) {
@@ -122,24 +179,25 @@ QByteArray Query::boundSql() const {
 
 namespace {
 struct FetchTarget {
-    QVector<Field> *fields;
+    bool wantFields;
+    QVector<Field> fields;
     QVector<Row> rows;
-    bool failed = false;
 };
 
-void takeRows(void *context, MYSQL_RES *res, MYSQL *m) {
+// The rows arrive as the server sends them and each is copied once into its own block; an error
+// that ends them early is thrown by Connection::run after this returns.
+void takeRows(void *context, MYSQL_RES *res, MYSQL *) {
     auto *t = static_cast<FetchTarget *>(context);
     if (!res) throw DbError(u"คำสั่งนี้ไม่ได้คืนรายการข้อมูล"_s);
     const unsigned int n = mysql_num_fields(res);
-    if (t->fields) {
-        t->fields->clear();
+    if (t->wantFields) {
         const MYSQL_FIELD *fs = mysql_fetch_fields(res);
         for (unsigned int i = 0; i < n; ++i) {
             Field f;
-            f.name = tis620::decode(QByteArray(fs[i].name, fs[i].name_length));
-            f.orgName = tis620::decode(QByteArray(fs[i].org_name, fs[i].org_name_length));
-            f.table = tis620::decode(QByteArray(fs[i].table, fs[i].table_length));
-            f.orgTable = tis620::decode(QByteArray(fs[i].org_table, fs[i].org_table_length));
+            f.name = tis620::decode(fs[i].name, fs[i].name_length);
+            f.orgName = tis620::decode(fs[i].org_name, fs[i].org_name_length);
+            f.table = tis620::decode(fs[i].table, fs[i].table_length);
+            f.orgTable = tis620::decode(fs[i].org_table, fs[i].org_table_length);
             f.type = fs[i].type;
             f.flags = fs[i].flags;
             f.length = fs[i].length;
@@ -148,25 +206,17 @@ void takeRows(void *context, MYSQL_RES *res, MYSQL *m) {
                        fs[i].type != MYSQL_TYPE_DATETIME && fs[i].type != MYSQL_TYPE_TIME &&
                        fs[i].type != MYSQL_TYPE_TIMESTAMP && fs[i].type != MYSQL_TYPE_NEWDATE;
             f.numeric = IS_NUM(fs[i].type);
-            t->fields->append(f);
+            t->fields.append(f);
         }
     }
-    t->rows.reserve(static_cast<qsizetype>(mysql_num_rows(res)));
-    while (MYSQL_ROW r = mysql_fetch_row(res)) {
-        const unsigned long *lengths = mysql_fetch_lengths(res);
-        Row row(n);
-        for (unsigned int i = 0; i < n; ++i)
-            if (r[i]) row[i] = QByteArray(r[i], static_cast<qsizetype>(lengths[i]));
-        t->rows.append(std::move(row));
-    }
-    t->failed = mysql_errno(m) != 0;
+    while (MYSQL_ROW r = mysql_fetch_row(res)) t->rows.append(Row(n, r, mysql_fetch_lengths(res)));
 }
 }  // namespace
 
 QVector<Row> Query::fetch(const QByteArray &sql, QVector<Field> *fields) {
-    FetchTarget target{fields, {}};
-    connection_->run(sql, true, &takeRows, &target);
-    if (target.failed) connection_->raise();
+    FetchTarget target{fields != nullptr, {}, {}};
+    connection_->run(sql, true, &takeRows, &target, Connection::Rows::Streamed);
+    if (fields) *fields = std::move(target.fields);
     return std::move(target.rows);
 }
 
@@ -207,7 +257,7 @@ int Query::requireField(const QString &name) const {
     return i;
 }
 
-const Value &Query::currentValue(const QString &name) const {
+Value Query::currentValue(const QString &name) const {
     const int column = requireField(name);
     if (eof()) throw DbError(u"ไม่มีรายการข้อมูลปัจจุบัน"_s);
     return rows_.at(current_).at(column);
@@ -215,23 +265,34 @@ const Value &Query::currentValue(const QString &name) const {
 
 QString Query::decodeText(const Field &field, const Value &value) {
     if (!value) return {};
-    return field.binary ? QString::fromLatin1(*value) : tis620::decode(*value);
+    return decodeText(field, QByteArrayView(*value));
+}
+
+// Straight from the row's block into a string of the right size: no copy of the bytes first.
+QString Query::decodeText(const Field &field, QByteArrayView bytes) {
+    return field.binary ? QString::fromLatin1(bytes) : tis620::decode(bytes.data(), bytes.size());
 }
 
 QString Query::text(int row, int column) const {
-    return decodeText(fields_.at(column), value(row, column));
+    const Row &r = rows_.at(row);
+    if (r.isNull(column)) return {};
+    return decodeText(fields_.at(column), r.bytes(column));
 }
 
 bool Query::isNull(const QString &name) const {
-    return !currentValue(name).has_value();
+    const int column = requireField(name);
+    if (eof()) throw DbError(u"ไม่มีรายการข้อมูลปัจจุบัน"_s);
+    return rows_.at(current_).isNull(column);
 }
 
 QString Query::asString(const QString &name) const {
-    return decodeText(fields_.at(requireField(name)), currentValue(name));
+    const int column = requireField(name);
+    if (eof()) throw DbError(u"ไม่มีรายการข้อมูลปัจจุบัน"_s);
+    return text(int(current_), column);
 }
 
 qlonglong Query::asInt(const QString &name) const {
-    const Value &v = currentValue(name);
+    const Value v = currentValue(name);
     if (!v) return 0;
     bool ok = false;
     const qlonglong n = v->trimmed().toLongLong(&ok);
@@ -242,7 +303,7 @@ qlonglong Query::asInt(const QString &name) const {
 }
 
 double Query::asFloat(const QString &name) const {
-    const Value &v = currentValue(name);
+    const Value v = currentValue(name);
     if (!v) return 0;
     bool ok = false;
     const double d = v->trimmed().toDouble(&ok);
@@ -251,13 +312,13 @@ double Query::asFloat(const QString &name) const {
 }
 
 QDate Query::asDate(const QString &name) const {
-    const Value &v = currentValue(name);
+    const Value v = currentValue(name);
     if (!v) return {};
     return QDate::fromString(QString::fromLatin1(v->left(10)), u"yyyy-MM-dd"_s);
 }
 
 QTime Query::asTime(const QString &name) const {
-    const Value &v = currentValue(name);
+    const Value v = currentValue(name);
     if (!v) return {};
     QString s = QString::fromLatin1(*v);
     if (s.size() > 8) s = s.right(8).trimmed();  // a datetime: keep the time
@@ -266,7 +327,7 @@ QTime Query::asTime(const QString &name) const {
 }
 
 QDateTime Query::asDateTime(const QString &name) const {
-    const Value &v = currentValue(name);
+    const Value v = currentValue(name);
     if (!v) return {};
     const QString s = QString::fromLatin1(v->left(19));
     QDateTime dt = QDateTime::fromString(s, u"yyyy-MM-dd hh:mm:ss"_s);
@@ -274,7 +335,7 @@ QDateTime Query::asDateTime(const QString &name) const {
 }
 
 QByteArray Query::asBytes(const QString &name) const {
-    const Value &v = currentValue(name);
+    const Value v = currentValue(name);
     return v ? *v : QByteArray();
 }
 

@@ -7,6 +7,7 @@
 #include <QTime>
 #include <QVariant>
 #include <QVector>
+#include <cstring>
 #include <optional>
 
 #include "platform/db/Connection.h"
@@ -30,7 +31,36 @@ struct Field {
 };
 
 using Value = std::optional<QByteArray>;  // raw bytes as the server sent them; nullopt is NULL
-using Row = QVector<Value>;
+
+// The cells of one row in a single block: their count, the end of each cell's bytes (the top bit
+// marks NULL), then the bytes. One allocation per row rather than one per cell keeps a large list
+// near the size the server sent.
+class Row {
+public:
+    Row() = default;
+    explicit Row(qsizetype columns);  // every cell NULL
+    // A row as the client library hands it over: `cells[i]` nullptr is NULL.
+    Row(qsizetype columns, const char *const *cells, const unsigned long *lengths);
+
+    qsizetype size() const { return block_.isEmpty() ? 0 : word(0); }
+    bool isNull(qsizetype column) const { return word(column + 1) & kNull; }
+    // The cell's bytes inside the block (empty for NULL); valid while the row is not changed.
+    QByteArrayView bytes(qsizetype column) const;
+    Value at(qsizetype column) const;
+    void set(qsizetype column, const Value &value);
+    friend bool operator==(const Row &a, const Row &b) { return a.block_ == b.block_; }
+
+private:
+    static constexpr quint32 kNull = 0x80000000u;
+    quint32 word(qsizetype i) const {
+        quint32 w;
+        std::memcpy(&w, block_.constData() + i * 4, 4);
+        return w;
+    }
+    qsizetype start(qsizetype column) const { return column == 0 ? 0 : word(column) & ~kNull; }
+    qsizetype dataOffset() const { return (size() + 1) * 4; }
+    QByteArray block_;
+};
 
 class Query : public QObject {
     Q_OBJECT
@@ -78,10 +108,12 @@ public:
     QByteArray asBytes(const QString &name) const;
 
     // By row and column, for models and datasets.
-    const Value &value(int row, int column) const { return rows_.at(row).at(column); }
+    Value value(int row, int column) const { return rows_.at(row).at(column); }
+    bool isNull(int row, int column) const { return rows_.at(row).isNull(column); }
     QString text(int row, int column) const;
 
     static QString decodeText(const Field &field, const Value &value);
+    static QString decodeText(const Field &field, QByteArrayView bytes);
 
 signals:
     void opened();
@@ -89,8 +121,9 @@ signals:
 
 protected:
     int requireField(const QString &name) const;
-    const Value &currentValue(const QString &name) const;
-    // Replaces the rows with the result of sql; used by open() and to re-read single rows.
+    Value currentValue(const QString &name) const;
+    // The rows of sql (and its fields, when asked); used by open() and to re-read single rows.
+    // Throws, leaving `fields` as it was, when the statement fails, also part-way through its rows.
     QVector<Row> fetch(const QByteArray &sql, QVector<Field> *fields);
     QByteArray literal(const QVariant &value) const;
 

@@ -1,7 +1,9 @@
 // Editing rows through a dataset: what post writes, what cancel restores, how a detail follows its master.
 #include <QtTest>
+#include <thread>
 
 #include "platform/core/ErrorReport.h"
+#include "platform/core/Tis620.h"
 #include "platform/db/Dataset.h"
 #include "tests/support/TestDb.h"
 
@@ -491,6 +493,142 @@ private slots:
         }
         QCOMPARE(ds.state(), db::Dataset::State::Insert);
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM r"_s), u"1"_s);
+    }
+
+    // A row's cells are kept together: NULL stays apart from empty text, Thai text and binary bytes
+    // come back exactly, and the cells beside them keep their places.
+    void cellsReadBackExactly_data() {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<bool>("null");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("NULL") << u"NULL"_s << true << QByteArray() << QString();
+        QTest::newRow("empty text") << u"''"_s << false << QByteArray("") << QString();
+        QTest::newRow("Thai text") << u"'ภาษาไทย ๑๒๓'"_s << false << *tis620::encode(u"ภาษาไทย ๑๒๓"_s)
+                                   << u"ภาษาไทย ๑๒๓"_s;
+        QTest::newRow("binary bytes") << u"x'00FF0A41'"_s << false << QByteArray("\x00\xff\x0a\x41", 4)
+                                      << QString::fromLatin1(QByteArray("\x00\xff\x0a\x41", 4));
+        QTest::newRow("empty binary") << u"CAST('' AS BINARY)"_s << false << QByteArray("") << QString();
+        QTest::newRow("decimal") << u"CAST(12.5 AS DECIMAL(6,2))"_s << false << QByteArray("12.50")
+                                 << u"12.50"_s;
+    }
+    void cellsReadBackExactly() {
+        QFETCH(QString, expression);
+        QFETCH(bool, null);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        db::Dataset ds(conn);
+        ds.setSql(u"SELECT 'ก่อน' AS b, %1 AS v, 'หลัง' AS z"_s.arg(expression));
+        ds.open();
+        QCOMPARE(ds.isNull(0, 1), null);
+        QCOMPARE(ds.isNull(u"v"_s), null);
+        QCOMPARE(ds.fieldValue(0, 1).isNull(), null);
+        const db::Value v = ds.value(0, 1);
+        QCOMPARE(v.has_value(), !null);
+        if (v) QCOMPARE(*v, bytes);
+        QCOMPARE(ds.text(0, 1), text);
+        QCOMPARE(ds.asString(u"v"_s), text);
+        QCOMPARE(ds.fieldText(0, 0), u"ก่อน"_s);
+        QCOMPARE(ds.fieldText(0, 2), u"หลัง"_s);
+    }
+
+    // Writing one cell rewrites its row: the other cells keep their values whatever the new value's
+    // length, and the row shows what the server holds.
+    void editedCellLeavesTheOthers_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("first, longer") << u"t1"_s << QVariant(u"ข้อความที่ยาวกว่าเดิมมาก"_s);
+        QTest::newRow("middle, emptied") << u"t2"_s << QVariant(u""_s);
+        QTest::newRow("middle, NULL") << u"t2"_s << QVariant();
+        QTest::newRow("bytes, shorter") << u"bin"_s << QVariant(QByteArray("\xff", 1));
+        QTest::newRow("last, NULL to Thai") << u"t3"_s << QVariant(u"ท้าย"_s);
+    }
+    void editedCellLeavesTheOthers() {
+        QFETCH(QString, column);
+        QFETCH(QVariant, value);
+        testdb::run(dbName,
+                    uR"(DROP TABLE IF EXISTS cells;
+            CREATE TABLE cells (id INT PRIMARY KEY, t1 VARCHAR(50), t2 VARCHAR(50), bin VARBINARY(10),
+                                t3 VARCHAR(50)) DEFAULT CHARSET=tis620;
+            INSERT INTO cells VALUES (1, 'หนึ่ง', 'สอง', x'00FF41', NULL), (2, '', NULL, x'', 'สี่');)"_s);
+        const auto cells = [](const db::Query &q) {
+            QStringList all;
+            for (int r = 0; r < q.recordCount(); ++r)
+                for (int c = 0; c < q.fields().size(); ++c)
+                    all << (q.value(r, c) ? u"'"_s + QString::fromLatin1(q.value(r, c)->toHex()) + u"'"_s
+                                          : u"NULL"_s);
+            return all;
+        };
+        db::Dataset ds(conn);
+        ds.setSql(u"select * from cells order by id"_s);
+        ds.setWriteTable(u"cells"_s);
+        ds.open();
+        QStringList expected = cells(ds);
+        const QByteArray written =
+            value.typeId() == QMetaType::QByteArray ? value.toByteArray() : *tis620::encode(value.toString());
+        expected[ds.fieldIndex(column)] =
+            value.isNull() ? u"NULL"_s : u"'"_s + QString::fromLatin1(written.toHex()) + u"'"_s;
+        ds.setField(column, value);
+        ds.post();
+        QCOMPARE(cells(ds), expected);
+        db::Query fresh(conn);
+        fresh.setSql(u"select * from cells order by id"_s);
+        fresh.open();
+        QCOMPARE(cells(fresh), expected);
+    }
+
+    // Rows are read as the server sends them: a statement that ends in an error after part of its
+    // rows leaves the list closed and empty, never half-filled, and the session usable, or opened
+    // again at the next statement when it was lost.
+    void readEndingPartWayLeavesNoRows_data() {
+        QTest::addColumn<bool>("killed");
+        QTest::newRow("statement fails on a later row") << false;
+        QTest::newRow("session killed part-way") << true;
+    }
+    void readEndingPartWayLeavesNoRows() {
+        QFETCH(bool, killed);
+        testdb::run(
+            dbName,
+            u"DROP TABLE IF EXISTS two; CREATE TABLE two (x INT); INSERT INTO two VALUES (1), (2);"_s);
+        db::Connection reader;
+        testdb::connect(reader, dbName);
+        db::Dataset ds(reader);
+        ds.setSql(u"select * from a order by id"_s);
+        ds.open();
+        QCOMPARE(ds.recordCount(), 2);
+        // The last row sleeps until killed, or its subquery finds two rows.
+        ds.setSql(
+            u"WITH RECURSIVE s (n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 1000) "
+            u"SELECT n, REPEAT('ก', 200) AS t, IF(n < 1000, 0, %1) AS e FROM s"_s.arg(
+                killed ? u"SLEEP(60)"_s : u"(SELECT x FROM two WHERE s.n >= 1000)"_s));
+        std::thread killer;
+        if (killed) {
+            const QString id = testdb::scalar(reader, u"SELECT CONNECTION_ID()"_s);
+            killer = std::thread([this, id] {
+                db::Connection admin;
+                testdb::connect(admin, dbName);
+                const QString sleeping =
+                    u"SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1 AND STATE = 'User sleep'"_s
+                        .arg(id);
+                for (int i = 0; i < 3000 && testdb::scalar(admin, sleeping) == u"0"_s; ++i)
+                    QThread::msleep(10);
+                admin.execute(u"KILL "_s + id);
+            });
+        }
+        unsigned int code = 0;
+        try {
+            ds.open();
+        } catch (const db::DbError &e) {
+            code = e.code();
+        }
+        if (killer.joinable()) killer.join();
+        if (!killed) QCOMPARE(code, 1242u);  // subquery returns more than 1 row
+        QVERIFY(code != 0);
+        QVERIFY(!ds.isActive());
+        QCOMPARE(ds.recordCount(), 0);
+        QVERIFY(ds.fields().isEmpty());
+        QCOMPARE(testdb::scalar(reader, u"SELECT 41 + 1"_s), u"42"_s);
+        QCOMPARE(reader.reconnects(), killed ? 1 : 0);
     }
 
     // Typing into an empty list starts a new row; what was typed is what is saved.
