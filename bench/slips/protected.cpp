@@ -139,6 +139,13 @@ QString readBack(bool locked, int n) {
     const int cid = data.fieldIndex(u"cid"_s);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     qsizetype pages = 0;
+    // A locked file that opens without its password, or with another's, is no locked file.
+    if (locked && written.size() > 1 &&
+        (!textOf(written.at(0), QString()).startsWith(u"(pdftotext"_s) ||
+         !textOf(written.at(0), data.text(1, cid).right(6)).startsWith(u"(pdftotext"_s))) {
+        std::printf("output check FAILED: a locked file opens without its own password\n");
+        std::exit(1);
+    }
     for (int i = 0; i < written.size(); ++i) {
         // Part i is row i: one slip per member in these rows.
         const QString text = textOf(written.at(i), locked ? data.text(i, cid).right(6) : QString());
