@@ -313,7 +313,17 @@ private slots:
         QTest::newRow("an empty amount") << u"mn_14"_s << QString() << imported << u"0"_s;
         QTest::newRow("an amount with a fraction") << u"mn_14"_s << u"12.5"_s << badRow << QString();
         QTest::newRow("an amount of other text") << u"mn_14"_s << u"12O"_s << badRow << QString();
+        QTest::newRow("an amount in Thai digits") << u"mn_14"_s << u"๑๒"_s << badRow << QString();
+        QTest::newRow("an amount beyond a whole number")
+            << u"mn_14"_s << u"99999999999999999999"_s << badRow << QString();
+        QTest::newRow("a sign alone") << u"mn_14"_s << u" - "_s << badRow << QString();
         QTest::newRow("a month as a number") << u"pay_month"_s << u"3"_s << imported << u"03"_s;
+        QTest::newRow("a month as a number with spaces")
+            << u"pay_month"_s << u"  3 "_s << imported << u"03"_s;
+        QTest::newRow("a name with quotes and a backslash")
+            << u"fname"_s << u"ก'ข\"ค\\ง"_s << imported << u"ก'ข\"ค\\ง"_s;
+        QTest::newRow("a name with a mark of code page 874")
+            << u"lname"_s << u"ทอง…"_s << imported << u"ทอง…"_s;
         QTest::newRow("a year in Thai digits") << u"pay_year"_s << u"๒๕๖๙"_s << imported << u"๒๕๖๙"_s;
         QTest::newRow("a month in Thai digits") << u"pay_month"_s << u"๐๓"_s << imported << u"๐๓"_s;
         QTest::newRow("a bank code of three") << u"bank_hcode"_s << u"006"_s << tooWide << u"2"_s;
