@@ -1,10 +1,14 @@
-// Prints a requisition list of fixed, generated rows to PDF through the report engine, and the same
-// texts at the same places through a plain QPdfWriter routine, and reports pages per second and peak
-// memory of each. Every measurement runs in a child process of its own so that its peak memory
-// (getrusage ru_maxrss) is its own.
+// Prints a requisition list of 5,000 fixed, generated lines to PDF through the report engine (the
+// program), and the same texts at the same places through a plain QPdfWriter routine (the anchor),
+// alternately for several rounds, and prints the time of each and their ratio beside its goal. Before
+// timing, both PDFs are read back with pdftotext: the same pages and the same text, or the benchmark
+// stops. Every measurement runs in a child process of its own so that its peak memory (getrusage
+// ru_maxrss) is its own; a table of peaks at other sizes follows.
 //
-//   bench_report                      all measurements, a table of figures
-//   bench_report run engine|plain N   one measurement of N rows, one line of figures
+//   bench_report [ROUNDS]                     the whole benchmark (5 rounds)
+//   bench_report run engine|plain|report1 N   one measurement of N lines, one line of figures; with
+//                                             VARNEL_BENCH_REPORT_PDF set, the PDF is kept there
+//   bench_report check N                      the output check alone
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,11 +17,13 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cstdio>
 
 #include "bench/common/BenchSupport.h"
+#include "platform/core/Dates.h"
 #include "platform/report/core/DataSource.h"
 #include "platform/report/core/Layout.h"
 #include "platform/report/core/Report.h"
@@ -122,7 +128,8 @@ Result runReport1(const QVector<QStringList> &rows, const QString &pdf) {
     return {report.pageCount(), timer.nsecsElapsed() / 1e9};
 }
 
-// The same page by hand: same font, same places, same texts.
+// The same page by hand: same font, same places, same texts (years in the deployment's era, as the
+// engine shows them).
 Result runPlain(const QVector<QStringList> &rows, const QString &pdf) {
     QElapsedTimer timer;
     timer.start();
@@ -173,8 +180,9 @@ Result runPlain(const QVector<QStringList> &rows, const QString &pdf) {
         for (int r = p * perPage; r < qMin(int(rows.size()), (p + 1) * perPage); ++r, y += rowH) {
             const QStringList &row = rows[r];
             text(margin, y, 12, Qt::AlignRight, QString::number(r + 1));
+            const QDate date = QDate::fromString(row[0], u"yyyy-MM-dd"_s);
             text(margin + 15, y, 20, Qt::AlignLeft,
-                 QDate::fromString(row[0], u"yyyy-MM-dd"_s).toString(u"dd-MM-yyyy"_s));
+                 date.toString(u"dd-MM-"_s) + QString::number(dates::shownYear(date.year())));
             text(margin + 37, y, 70, Qt::AlignLeft, row[1]);
             text(margin + 110, y, 25, Qt::AlignRight, numbers.toString(row[2].toDouble(), 'f', 2));
             text(margin + 138, y, 15, Qt::AlignLeft, row[3]);
@@ -191,7 +199,9 @@ Result runPlain(const QVector<QStringList> &rows, const QString &pdf) {
 int runOne(const QString &mode, int rows) {
     const QVector<QStringList> data = generateRows(rows);
     QTemporaryDir dir;
-    const QString pdf = dir.filePath(u"bench.pdf"_s);
+    const QString pdf = qEnvironmentVariableIsSet("VARNEL_BENCH_REPORT_PDF")
+                            ? qEnvironmentVariable("VARNEL_BENCH_REPORT_PDF")
+                            : dir.filePath(u"bench.pdf"_s);
     const long before = bench::peakKb();
     const Result r = mode == u"plain"_s     ? runPlain(data, pdf)
                      : mode == u"report1"_s ? runReport1(data, pdf)
@@ -203,6 +213,61 @@ int runOne(const QString &mode, int rows) {
     return 0;
 }
 
+// Fields of a child's line.
+enum Field { Mode, Lines, Pages, Seconds, PagesPerSecond, Before, Peak, PdfKb, FieldCount };
+
+// pdftotext's text of a PDF, each line's runs of white space made one space and empty lines dropped,
+// so that where a routine breaks or spaces its texts does not count, only what it prints.
+QStringList pdfText(const QString &pdf) {
+    QProcess p;
+    p.start(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
+    if (!p.waitForFinished(300000) || p.exitCode() != 0) {
+        std::printf("pdftotext failed on %s (is poppler-utils installed?)\n", qPrintable(pdf));
+        std::exit(1);
+    }
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n')) {
+        const QString s = line.simplified();
+        if (!s.isEmpty()) lines << s;
+    }
+    return lines;
+}
+
+// What a PDF holds, as compared: its pages, its lines of text and a digest of them.
+QString summary(const QString &pages, const QStringList &lines) {
+    bench::Digest digest;
+    for (const QString &line : lines) digest.add(line);
+    return u"%1 pages, %2 lines of text, digest %3"_s.arg(pages).arg(lines.size()).arg(digest.hex());
+}
+
+// Runs both routines on the timed input, keeping their PDFs, and stops (exit 1) unless they hold the
+// same pages and the same text.
+int runCheck(int lines) {
+    QTextStream out(stdout);
+    QTemporaryDir dir;
+    QHash<QString, QStringList> figures, text;
+    for (const QString &mode : {u"plain"_s, u"engine"_s}) {
+        const QString pdf = dir.filePath(mode + u".pdf"_s);
+        qputenv("VARNEL_BENCH_REPORT_PDF", pdf.toLocal8Bit());
+        figures[mode] = bench::runChild(mode, lines, FieldCount, out);
+        out.flush();
+        qunsetenv("VARNEL_BENCH_REPORT_PDF");
+        if (figures[mode].isEmpty()) return 1;
+        text[mode] = pdfText(pdf);
+    }
+    const QStringList &a = text[u"plain"_s], &p = text[u"engine"_s];
+    for (qsizetype i = 0; i < std::max(a.size(), p.size()); ++i) {
+        if (a.value(i) != p.value(i)) {
+            std::printf("first different line of text, %lld:\n  anchor:  %s\n  program: %s\n",
+                        static_cast<long long>(i + 1), qPrintable(a.value(i)), qPrintable(p.value(i)));
+            break;
+        }
+    }
+    bench::checkSameOutput("plain routine and engine: pages and pdftotext text",
+                           summary(figures[u"plain"_s][Pages], a), summary(figures[u"engine"_s][Pages], p));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char *argv[]) {
@@ -210,11 +275,56 @@ int main(int argc, char *argv[]) {
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 4 && args[1] == u"run"_s) return runOne(args[2], args[3].toInt());
+    if (args.size() == 3 && args[1] == u"check"_s) return runCheck(args[2].toInt());
+    const int rounds = args.size() > 1 ? std::max(1, args[1].toInt()) : 5;
+    constexpr int kLines = 5000;
+    // The engine measures every band and cuts the pages, then paints what the plain routine paints
+    // with its places worked out by hand; today both take about the same time (ratio near 1.0). The
+    // engine may cost at most a fifth more, the goal the slips benchmark sets for the same engine.
+    constexpr double kGoal = 1.20;
 
     QTextStream out(stdout);
-    out << "Requisition list to PDF (A4, 6 values a line, page n of m), fixed generated rows.\n"
-        << "Each line is a separate process; peak is getrusage ru_maxrss. \"report1\" prints the same rows\n"
-        << "through Report/Report-1.rtm, the work-group report's own layout.\n\n"
+    out << "Requisition list to PDF (A4, a page header, 6 values a line, page n of m), 5,000 fixed "
+           "generated\n"
+        << "lines. anchor: a plain QPdfWriter routine drawing the same texts at the same places; program: "
+           "the\n"
+        << "report engine. Time from the rows in memory to the PDF written; each run a process of its own,\n"
+        << "peak is getrusage ru_maxrss. \"report1\" prints the same rows through Report/Report-1.rtm, the\n"
+        << "work-group report's own layout.\n\n";
+    out.flush();
+
+    const auto child = [&](const QString &mode, int lines) {
+        const QStringList f = bench::runChild(mode, lines, FieldCount, out);
+        out.flush();
+        if (f.isEmpty()) std::exit(1);
+        return f;
+    };
+
+    // The check runs in a process of its own: the texts it holds would otherwise stay in this
+    // process's memory, which every child started afterwards counts in its peak (Linux keeps the
+    // peak of the image a child was forked from across exec).
+    {
+        QProcess check;
+        check.setProcessChannelMode(QProcess::ForwardedChannels);
+        check.start(QCoreApplication::applicationFilePath(), {u"check"_s, QString::number(kLines)});
+        if (!check.waitForFinished(-1) || check.exitCode() != 0) return 1;
+        std::printf("\n");
+    }
+
+    QHash<QString, std::vector<double>> peaks;
+    const auto timed = [&](const QString &mode) {
+        return [&, mode] {
+            const QStringList f = child(mode, kLines);
+            peaks[mode].push_back(f[Peak].toDouble());
+            return f[Seconds].toDouble() * 1000;
+        };
+    };
+    const bench::Alternation a = bench::alternate(rounds, timed(u"plain"_s), timed(u"engine"_s));
+    const bool met = bench::printComparison("5,000-line requisition list to PDF", "plain QPdfWriter routine",
+                                            "report engine", a, kGoal);
+    out << "median peak KB, 5,000 lines: plain " << bench::spreadOf(peaks[u"plain"_s]).median << ", engine "
+        << bench::spreadOf(peaks[u"engine"_s]).median << "\n\n"
+        << "Other sizes and layouts, one run each:\n"
         << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8\n")
                .arg(u"routine"_s, -8)
                .arg(u"lines"_s, 7)
@@ -224,22 +334,23 @@ int main(int argc, char *argv[]) {
                .arg(u"rss before KB"_s, 14)
                .arg(u"peak KB"_s, 9)
                .arg(u"PDF KB"_s, 8);
-    const std::pair<QString, int> runs[] = {{u"plain"_s, 5000},   {u"engine"_s, 5000}, {u"engine"_s, 1000},
-                                            {u"engine"_s, 20000}, {u"plain"_s, 20000}, {u"report1"_s, 5000},
+    const std::pair<QString, int> runs[] = {{u"engine"_s, 1000},
+                                            {u"engine"_s, 20000},
+                                            {u"plain"_s, 20000},
+                                            {u"report1"_s, 5000},
                                             {u"report1"_s, 20000}};
-    for (const auto &[mode, rows] : runs) {
-        const QStringList f = bench::runChild(mode, rows, 8, out);
-        if (f.isEmpty()) return 1;
+    for (const auto &[mode, lines] : runs) {
+        const QStringList f = child(mode, lines);
         out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8\n")
-                   .arg(f[0], -8)
-                   .arg(f[1], 7)
-                   .arg(f[2], 6)
-                   .arg(f[3], 8)
-                   .arg(f[4], 8)
-                   .arg(f[5], 14)
-                   .arg(f[6], 9)
-                   .arg(f[7], 8);
+                   .arg(f[Mode], -8)
+                   .arg(f[Lines], 7)
+                   .arg(f[Pages], 6)
+                   .arg(f[Seconds], 8)
+                   .arg(f[PagesPerSecond], 8)
+                   .arg(f[Before], 14)
+                   .arg(f[Peak], 9)
+                   .arg(f[PdfKb], 8);
         out.flush();
     }
-    return 0;
+    return met ? 0 : 1;
 }
