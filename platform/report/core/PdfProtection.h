@@ -1,5 +1,5 @@
 #pragma once
-// The one place that knows how a PDF is locked with a password (qpdf); nothing else includes qpdf.
+// Locking a PDF with a password, done by the varnel-pdflock module (qpdf), loaded on first use.
 #include <QByteArray>
 #include <QString>
 
