@@ -13,6 +13,47 @@
 #include "platform/xls/SheetStream.h"
 #include "platform/xls/WorkbookReader.h"
 
+#if defined(__GLIBC__)
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+// FreeXL reads a workbook a sector at a time with fseek and fread, and glibc's fseek asks the system
+// for the file position every time: some 12,000 system calls for a 6 MB workbook. In this program a
+// file opened for reading is read whole and handed over from memory instead. Only this program
+// defines fopen, so only the opens made in it (FreeXL's) are served this way.
+extern "C" FILE *fopen(const char *path, const char *mode) {
+    using Open = FILE *(*)(const char *, const char *);
+    static const Open next = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "fopen"));
+    if (std::strcmp(mode, "r") != 0 && std::strcmp(mode, "rb") != 0) return next(path, mode);
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+        close(fd);
+        return next(path, mode);
+    }
+    // Kept until the program ends: it reads one workbook.
+    char *data = static_cast<char *>(std::malloc(size_t(st.st_size)));
+    size_t have = 0;
+    while (data && have < size_t(st.st_size)) {
+        const ssize_t n = read(fd, data + have, size_t(st.st_size) - have);
+        if (n <= 0) break;
+        have += size_t(n);
+    }
+    close(fd);
+    if (!data || have != size_t(st.st_size)) {
+        std::free(data);
+        return next(path, mode);
+    }
+    return fmemopen(data, have, "rb");
+}
+#endif
+
 int main(int argc, char **argv) {
     xls::limitThisProcess(xls::kReaderMemoryLimit);
     xls::growHeapInLargeSteps();

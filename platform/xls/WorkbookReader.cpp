@@ -39,6 +39,17 @@ QByteArray runReader(const ReaderProgram &program, const QString &path, const QS
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.setStandardInputFile(QProcess::nullDevice());
+#if defined(Q_OS_LINUX)
+    // glibc backs the reader's heap with huge pages where the system allows it: FreeXL allocates a
+    // workbook a cell at a time, and a fault for every 4 KiB page it touches was half its time.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QString tunables = environment.value(u"GLIBC_TUNABLES"_s);
+    if (!tunables.contains(u"glibc.malloc.hugetlb"_s)) {
+        tunables += (tunables.isEmpty() ? u""_s : u":"_s) + u"glibc.malloc.hugetlb=1"_s;
+        environment.insert(u"GLIBC_TUNABLES"_s, tunables);
+        child.setProcessEnvironment(environment);
+    }
+#endif
     child.start(program.path, {path, sheet}, QIODevice::ReadOnly);
     if (!child.waitForStarted())
         throw ReadError(u"ไม่สามารถเปิดโปรแกรมอ่านไฟล์ Excel (%1) ได้ กรุณาติดตั้งโปรแกรมใหม่"_s.arg(program.path));
