@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Usage: bash bench/with-server.sh NAME DEFAULT_PORT
+# Usage: bash bench/with-server.sh NAME DEFAULT_PORT [ARGUMENTS...]
 # Builds bench_NAME (Release, in ${VARNEL_BENCH_BUILD_DIR:-build-bench}), starts a private MariaDB
 # server on port ${VARNEL_BENCH_DB_PORT:-DEFAULT_PORT}, loads a fresh database bench_NAME, runs
-# bench/NAME/bench_NAME against it with the VARNEL_BENCH_* variables and stops the server.
+# bench/NAME/bench_NAME against it (with ARGUMENTS) with the VARNEL_BENCH_* variables and stops the server.
 set -euo pipefail
 NAME=$1
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -30,4 +30,4 @@ PASSWORD=$(head -c 64 /dev/urandom | LC_ALL=C tr -dc 'A-Za-z0-9' | head -c 20)
 bash scripts/db-create.sh "$DIR" "bench_$NAME"
 
 VARNEL_BENCH_PORT=$PORT VARNEL_BENCH_USER=varnel_bench VARNEL_BENCH_PASSWORD=$PASSWORD \
-  VARNEL_BENCH_DB="bench_$NAME" VARNEL_BENCH_CLIENT_CNF="$DIR/client.cnf" "$BUILD/bench/$NAME/bench_$NAME"
+  VARNEL_BENCH_DB="bench_$NAME" VARNEL_BENCH_CLIENT_CNF="$DIR/client.cnf" "$BUILD/bench/$NAME/bench_$NAME" "${@:3}"
