@@ -21,8 +21,20 @@
 
 namespace bench {
 
-// Peak resident memory of this process in kilobytes (Linux's ru_maxrss), -1 where unknown.
+// Peak resident memory of this process in kilobytes, -1 where unknown. On Linux it is the VmHWM of
+// /proc/self/status: ru_maxrss would also count the process this one was forked from (Linux keeps
+// its peak across exec), so a measurement child of a large parent would show the parent's size.
 inline long peakKb() {
+#if defined(Q_OS_LINUX)
+    if (std::FILE *status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        long kb = -1;
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+        std::fclose(status);
+        if (kb >= 0) return kb;
+    }
+#endif
 #if defined(Q_OS_UNIX)
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -113,8 +125,8 @@ inline bool printComparison(const char *what, const char *anchorName, const char
     std::printf("  anchor:  %-35s %10.1f %10.1f %10.1f %s\n", anchorName, x.min, x.median, x.max, unit);
     std::printf("  program: %-35s %10.1f %10.1f %10.1f %s\n", programName, y.min, y.median, y.max, unit);
     const bool met = r.median <= goal;
-    std::printf("  ratio program / anchor %22s %10.2f %10.2f %10.2f   goal <= %.2f: %s\n", "", r.min, r.median,
-                r.max, goal, met ? "met" : "NOT MET");
+    std::printf("  ratio program / anchor %22s %10.2f %10.2f %10.2f   goal <= %.2f: %s\n", "", r.min,
+                r.median, r.max, goal, met ? "met" : "NOT MET");
     std::fflush(stdout);
     return met;
 }

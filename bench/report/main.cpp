@@ -2,8 +2,8 @@
 // program), and the same texts at the same places through a plain QPdfWriter routine (the anchor),
 // alternately for several rounds, and prints the time of each and their ratio beside its goal. Before
 // timing, both PDFs are read back with pdftotext: the same pages and the same text, or the benchmark
-// stops. Every measurement runs in a child process of its own so that its peak memory (getrusage
-// ru_maxrss) is its own; a table of peaks at other sizes follows.
+// stops. Every measurement runs in a child process of its own so that its peak memory (VmHWM) is its
+// own; a table of peaks at other sizes follows.
 //
 //   bench_report [ROUNDS]                     the whole benchmark (5 rounds)
 //   bench_report run engine|plain|report1 N   one measurement of N lines, one line of figures; with
@@ -284,13 +284,11 @@ int main(int argc, char *argv[]) {
     constexpr double kGoal = 1.20;
 
     QTextStream out(stdout);
-    out << "Requisition list to PDF (A4, a page header, 6 values a line, page n of m), 5,000 fixed "
-           "generated\n"
-        << "lines. anchor: a plain QPdfWriter routine drawing the same texts at the same places; program: "
-           "the\n"
-        << "report engine. Time from the rows in memory to the PDF written; each run a process of its own,\n"
-        << "peak is getrusage ru_maxrss. \"report1\" prints the same rows through Report/Report-1.rtm, the\n"
-        << "work-group report's own layout.\n\n";
+    out << "Requisition list to PDF (A4, a page header, 6 values a line, page n of m), 5,000 fixed\n"
+        << "generated lines. anchor: a plain QPdfWriter routine drawing the same texts at the same places;\n"
+        << "program: the report engine. Time from the rows in memory to the PDF written; each run a process\n"
+        << "of its own, peak is the child's VmHWM. \"report1\" prints the same rows through\n"
+        << "Report/Report-1.rtm, the work-group report's own layout.\n\n";
     out.flush();
 
     const auto child = [&](const QString &mode, int lines) {
@@ -300,16 +298,9 @@ int main(int argc, char *argv[]) {
         return f;
     };
 
-    // The check runs in a process of its own: the texts it holds would otherwise stay in this
-    // process's memory, which every child started afterwards counts in its peak (Linux keeps the
-    // peak of the image a child was forked from across exec).
-    {
-        QProcess check;
-        check.setProcessChannelMode(QProcess::ForwardedChannels);
-        check.start(QCoreApplication::applicationFilePath(), {u"check"_s, QString::number(kLines)});
-        if (!check.waitForFinished(-1) || check.exitCode() != 0) return 1;
-        std::printf("\n");
-    }
+    // The same pages and text from both routines, on the input that is timed.
+    if (runCheck(kLines) != 0) return 1;
+    std::printf("\n");
 
     QHash<QString, std::vector<double>> peaks;
     const auto timed = [&](const QString &mode) {
