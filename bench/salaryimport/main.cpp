@@ -27,7 +27,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kRows = 5000;
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
 
 QString env(const char *name) {
     return qEnvironmentVariable(name);
