@@ -133,16 +133,14 @@ Result runFiles(int n, const QString &dir) {
     QElapsedTimer timer;
     timer.start();
     report::Report report(report::Layout::load(kLayoutFile), data);
+    // As a save of one file per slip writes them.
     Result r;
-    for (const auto &part : report.fileParts()) {
-        const QString pdf = dir + u'/' + part.name + u".pdf"_s;
-        report.renderPdf(pdf, part.firstPage, part.lastPage);
-        r.bytes += QFileInfo(pdf).size();
-        r.pdfs << pdf;
-        if (r.files++ == 0) r.images = imageObjects(pdf);
-    }
-    r.pages = report.pageCount();
+    r.pdfs = report.renderPdfFiles(dir);
     r.seconds = timer.nsecsElapsed() / 1e9;
+    r.pages = report.pageCount();
+    r.files = int(r.pdfs.size());
+    for (const QString &pdf : std::as_const(r.pdfs)) r.bytes += QFileInfo(pdf).size();
+    r.images = r.pdfs.isEmpty() ? 0 : imageObjects(r.pdfs.first());
     return r;
 }
 
@@ -241,7 +239,8 @@ int main(int argc, char *argv[]) {
     out << "Salary slips through Report/Report_print_one.rtm (A4, a slip and its legend page per row,\n"
         << "one payer's signature and the emblem on every slip), fixed generated rows, each run a process\n"
         << "of its own. plain: the same elements drawn by hand with QPdfWriter; engine: the report engine\n"
-        << "to one file; files: the engine's slips saved one PDF per slip. Peak is getrusage ru_maxrss.\n\n";
+        << "to one file; files: the engine's slips saved one PDF per slip. Peak is the process's own peak\n"
+        << "resident memory (bench::peakKb).\n\n";
     out.flush();
 
     // One run in a child process: its line of figures (with the text's digest when asked).
