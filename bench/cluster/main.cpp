@@ -1,14 +1,17 @@
-// Requisition saves per second from four workstations at once, each a connection of its own on its
-// own thread, all drawing one unit at a time from the same two lots: on one server, and on a
-// three-node cluster with the workstations spread over the nodes, where two saves from one lot on
-// two nodes conflict at commit and the runner saves the loser again. Fixed inputs; the output is
-// checked (every save stored once, each lot's balance exact) before a figure is printed.
+// Requisition saves from four workstations at once, each a connection of its own on its own thread,
+// all drawing one unit at a time from the same two lots: on one server (the anchor), and on a
+// three-node cluster with the workstations spread over the nodes (the program), where two saves
+// from one lot on two nodes conflict at commit and the runner saves the loser again. Fixed inputs,
+// rounds alternating between the two; each round's output is checked (every save stored once, each
+// lot's balance exact) and must be the same on both sides.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTextStream>
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
+#include "bench/common/BenchSupport.h"
 #include "platform/db/Query.h"
 #include "platform/db/TransactionRunner.h"
 #include "supplies/core/Requisitions.h"
@@ -39,10 +42,15 @@ QString scalar(db::Connection &c, const QString &sql) {
     return q.isEmpty() ? QString() : q.text(0, 0);
 }
 
+constexpr int kRounds = 5;
+// Certification round trips between the nodes and the saves run again cost time; the cluster is
+// there for availability. A round taking more than this many times one server's would be a fault.
+constexpr double kGoal = 4.0;
+
 struct Figures {
-    double savesPerSecond = 0;
-    int busy = 0;  // saves that stayed busy after the runner's attempts and were tried again
-    bool ok = false;
+    double ms = 0;
+    int busy = 0;    // saves that stayed busy after the runner's attempts and were tried again
+    QString output;  // what was stored: saves and each lot's balance
 };
 
 // servers: one entry per workstation.
@@ -92,15 +100,14 @@ Figures run(const QStringList &servers) {
     std::vector<std::thread> threads;
     for (int n = 0; n < kWorkstations; ++n) threads.emplace_back(workstation, n);
     for (auto &t : threads) t.join();
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
 
     Figures f;
     f.busy = busy;
-    const int total = kWorkstations * kSavesEach;
-    f.ok = failed == 0 && scalar(setup, u"SELECT COUNT(*) FROM opitems_order"_s) == QString::number(total);
+    f.ms = double(timer.nsecsElapsed()) / 1e6;
+    f.output = u"%1 saves stored, %2 refused"_s.arg(scalar(setup, u"SELECT COUNT(*) FROM opitems_order"_s))
+                   .arg(failed.load());
     for (qlonglong lot = 1; lot <= kLots; ++lot)
-        f.ok = f.ok && supplies::lotBalance(setup, lot) == kLotQty - total / kLots;
-    f.savesPerSecond = total / seconds;
+        f.output += u", lot %1 holds %2"_s.arg(lot).arg(supplies::lotBalance(setup, lot));
     return f;
 }
 }  // namespace
@@ -122,14 +129,29 @@ int main(int argc, char **argv) {
         for (int k = 0; k < 3; ++k) list << nodes.at((n + k) % 3);
         spread << list.join(u',');
     }
-    const Figures one = run(onOne);
-    const Figures three = run(spread);
-    out << "requisition saves per second, " << kWorkstations << " workstations x " << kSavesEach
-        << " saves from " << kLots << " shared lots\n";
-    out << QString::asprintf("  one server      %8.1f saves/s  (busy after retries: %d)%s\n",
-                             one.savesPerSecond, one.busy, one.ok ? "" : "  OUTPUT WRONG");
-    out << QString::asprintf("  three nodes     %8.1f saves/s  (busy after retries: %d)%s\n",
-                             three.savesPerSecond, three.busy, three.ok ? "" : "  OUTPUT WRONG");
-    out << QString::asprintf("  cluster / one server: %.2f\n", three.savesPerSecond / one.savesPerSecond);
-    return one.ok && three.ok ? 0 : 1;
+    const int total = kWorkstations * kSavesEach;
+    QString expected = u"%1 saves stored, 0 refused"_s.arg(total);
+    for (qlonglong lot = 1; lot <= kLots; ++lot)
+        expected += u", lot %1 holds %2"_s.arg(lot).arg(kLotQty - total / kLots);
+    std::printf(
+        "requisition saves: %d workstations x %d saves from %lld shared lots, on one server "
+        "(anchor) and spread over three nodes (program)\n",
+        kWorkstations, kSavesEach, kLots);
+    int busyOne = 0, busyThree = 0;
+    const auto side = [&](const QStringList &servers, int &busy, const char *what) {
+        const Figures f = run(servers);
+        bench::checkSameOutput(what, expected, f.output);
+        busy += f.busy;
+        return f.ms;
+    };
+    const bench::Alternation a = bench::alternate(
+        kRounds, [&] { return side(onOne, busyOne, "one server's stored rows"); },
+        [&] { return side(spread, busyThree, "the cluster's stored rows"); });
+    const bool met = bench::printComparison("time for all the saves", "one server", "three nodes", a, kGoal);
+    const bench::Spread one = bench::spreadOf(a.anchor), three = bench::spreadOf(a.program);
+    std::printf(
+        "  saves per second (medians): one server %.1f, three nodes %.1f; saves tried again after "
+        "the runner's attempts: %d and %d\n",
+        total / one.median * 1000, total / three.median * 1000, busyOne, busyThree);
+    return met ? 0 : 1;
 }
