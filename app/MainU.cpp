@@ -131,10 +131,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
-            // After this paint has reached the screen, not before it.
-            QTimer::singleShot(0, background_, [b = background_] {
-                if (b) b->showPicture();
-            });
+            // After this paint has reached the screen, not before it; a window closed by then
+            // leaves the picture to whoever closed it (the login's caller shows it at once).
+            QTimer::singleShot(0, background_,
+                               [b = background_, w = QPointer<QWidget>(static_cast<QWidget *>(watched))] {
+                                   if (b && w && w->isVisible()) b->showPicture();
+                               });
         }
         return false;
     }

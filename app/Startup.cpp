@@ -24,20 +24,29 @@ namespace startup {
 
 namespace {
 
-// Closes the login window once it has been shown and has made its automatic connection, and says
-// so on standard output (the start-up benchmark checks that the login, not an error, was shown).
+// Closes the login window once it is on the screen (painted the first time, or after five seconds on
+// a platform that never paints) and has made its automatic connection, and says so on standard output
+// (the start-up benchmark checks that the login, not an error, was shown).
 class QuitAtLogin : public QObject {
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::Show)
-            if (auto *login = qobject_cast<TLoginFrm *>(watched))
-                QTimer::singleShot(0, login, [login] {
-                    std::printf("shown: %s\n", login->windowTitle().toUtf8().constData());
-                    std::fflush(stdout);
-                    login->done(QDialog::Rejected);
-                });
+        auto *login = qobject_cast<TLoginFrm *>(watched);
+        if (login && event->type() == QEvent::Show) QTimer::singleShot(5000, login, [login] { quit(login); });
+        if (login && event->type() == QEvent::Paint && !painted_) {
+            painted_ = true;
+            QTimer::singleShot(0, login, [login] { quit(login); });  // once this paint is done
+        }
         return false;
     }
+
+private:
+    static void quit(TLoginFrm *login) {
+        if (!login->isVisible()) return;
+        std::printf("shown: %s\n", login->windowTitle().toUtf8().constData());
+        std::fflush(stdout);
+        login->done(QDialog::Rejected);
+    }
+    bool painted_ = false;
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The start-up anchor: a plain Qt program that shows a dialog with the same widgets as the login
 // window (Thai title and header bar, the key picture, the two labelled fields, the footer with its
-// four buttons, the same style sheets) and ends as soon as it is shown, the way
-// VARNELAPP_QUIT_AT_LOGIN=1 ends the application once its login window is shown. So it pays what
+// four buttons, the same style sheets) and ends once it has been painted, the way
+// VARNELAPP_QUIT_AT_LOGIN=1 ends the application once its login window is on the screen. So it pays what
 // any Thai window of that kind pays (the font database, Thai shaping and line breaking, style sheet
 // parsing), and the difference to the application is what the application adds.
 //
@@ -101,10 +101,28 @@ int main(int argc, char *argv[]) {
     footerButton(&dialog, row, QStringLiteral("ปิดโปรแกรม"));
     layout->addWidget(footer);
 
-    QTimer::singleShot(0, &dialog, [&dialog] {
-        std::printf("shown: %s\n", dialog.windowTitle().toUtf8().constData());
-        dialog.reject();
-    });
+    // Ends once the dialog is on the screen: painted the first time (or after five seconds on a
+    // platform that never paints), as the application's login window is.
+    struct EndAfterFirstPaint : QObject {
+        QDialog *dialog = nullptr;
+        bool painted = false;
+        bool eventFilter(QObject *, QEvent *event) override {
+            if (event->type() == QEvent::Paint && !painted) {
+                painted = true;
+                QTimer::singleShot(0, dialog, [this] { end(); });
+            }
+            return false;
+        }
+        void end() {
+            if (!dialog->isVisible()) return;
+            std::printf("shown: %s\n", dialog->windowTitle().toUtf8().constData());
+            std::fflush(stdout);
+            dialog->reject();
+        }
+    } ending;
+    ending.dialog = &dialog;
+    dialog.installEventFilter(&ending);
+    QTimer::singleShot(5000, &dialog, [&ending] { ending.end(); });
     if (const QScreen *screen = dialog.screen()) {
         dialog.adjustSize();
         dialog.move(screen->availableGeometry().center() - dialog.rect().center());
