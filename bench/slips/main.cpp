@@ -2,7 +2,7 @@
 // Report/Report_print_one.rtm to one PDF, and the same texts, lines and pictures at the same places
 // through a plain QPdfWriter routine (the anchor); then the engine's slips as one file per slip
 // against one file. Every measurement runs in a child process of its own, so that its peak memory
-// (getrusage ru_maxrss) is its own, the two sides of a comparison alternating for several rounds.
+// is its own, the two sides of a comparison alternating for several rounds.
 // Before timing, each routine's output for a sample of slips is read back (pdftotext): the pages
 // and their text must be the same on both sides.
 //
@@ -23,6 +23,7 @@
 #include <QTextStream>
 
 #include "bench/common/BenchSupport.h"
+#include "bench/slips/SlipData.h"
 #include "platform/report/core/DataSource.h"
 #include "platform/report/core/Format.h"
 #include "platform/report/core/Layout.h"
@@ -36,57 +37,6 @@ namespace {
 const QString kLayoutFile = qEnvironmentVariableIsSet("VARNEL_BENCH_LAYOUT")
                                 ? qEnvironmentVariable("VARNEL_BENCH_LAYOUT")
                                 : QStringLiteral(VARNEL_SOURCE_DIR "/Report/Report_print_one.rtm");
-
-QByteArray signaturePng() {
-    QImage image(400, 125, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(20, 30, 120), 5));
-    for (int i = 0; i < 6; ++i) p.drawArc(30 + i * 55, 20 + (i % 2) * 20, 80, 70, 30 * 16, 200 * 16);
-    p.end();
-    QByteArray png;
-    QBuffer b(&png);
-    b.open(QIODevice::WriteOnly);
-    image.save(&b, "PNG");
-    return png;
-}
-
-// The fields the slip query gives, with the published row's amounts.
-report::MemoryData slips(int n) {
-    QStringList fields{u"id"_s, u"pay_year"_s, u"pay_month"_s, u"cid"_s,    u"b2"_s,        u"b3"_s,
-                       u"b4"_s, u"lb_mn_60"_s, u"lb_mn_62"_s,  u"h_name"_s, u"h_position"_s};
-    const QStringList amounts{u"mn_14"_s, u"mn_15"_s, u"mn_16"_s, u"mn_17"_s, u"mn_24"_s, u"mn_25"_s,
-                              u"mn_26"_s, u"mn_27"_s, u"mn_28"_s, u"mn_29"_s, u"mn_42"_s, u"mn_43"_s,
-                              u"mn_44"_s, u"mn_46"_s, u"mn_48"_s, u"mn_49"_s, u"mn_50"_s, u"mn_54"_s,
-                              u"mn_55"_s, u"mn_57"_s, u"mn_58"_s, u"mn_61"_s, u"mn_63"_s, u"mn_76"_s,
-                              u"mn_77"_s, u"mn_78"_s};
-    fields << amounts << u"h_signature"_s;
-    report::MemoryData data(fields);
-    const QByteArray signature = signaturePng();
-    const QStringList first{u"สมชาย"_s, u"อัญชลี"_s, u"กิตติ"_s, u"มาลี"_s, u"ปกรณ์"_s};
-    const QStringList last{u"ใจดี"_s, u"ทองคำ"_s, u"ศรีสุข"_s, u"มีสุข"_s};
-    for (int i = 0; i < n; ++i) {
-        const QString cid = u"11%1"_s.arg(i + 1, 11, 10, QLatin1Char('0'));
-        QStringList row{QString::number(i + 1),
-                        u"2569"_s,
-                        u"03"_s,
-                        cid,
-                        u"ประจำเดือน มีนาคม ปีพ.ศ. 2569 ของนาย%1 %2"_s.arg(first[i % 5], last[i % 4]),
-                        u"หน่วยงาน กระทรวงมหาดไทย สำนักงานจังหวัด"_s,
-                        u"โอนเงินเข้า ธนาคารกรุงไทย สาขาแพร่ เลขที่บัญชี %1"_s.arg(9000000000LL + i),
-                        i % 3 ? u"ค่าน้ำประปา"_s : u"รายการหักเงิน.."_s,
-                        u"รายการหักเงิน.."_s,
-                        u"นางผู้จ่าย เงินดี"_s,
-                        u"คลังจังหวัด"_s};
-        for (int a = 0; a < amounts.size(); ++a)
-            row << QString::number((a * 1371 + i * 97) % 50000 + (a % 7) / 4.0, 'f', 2);
-        row << QString();
-        data.addRow(row);
-        data.setBytes(i, int(fields.size()) - 1, signature);
-    }
-    return data;
-}
 
 struct Result {
     int pages = 0;
@@ -118,7 +68,7 @@ int imageObjects(const QString &pdf) {
 }
 
 Result runEngine(int n, const QString &dir) {
-    const report::MemoryData data = slips(n);
+    const report::MemoryData data = slipbench::slips(n);
     QElapsedTimer timer;
     timer.start();
     report::Report report(report::Layout::load(kLayoutFile), data);
@@ -129,7 +79,7 @@ Result runEngine(int n, const QString &dir) {
 }
 
 Result runFiles(int n, const QString &dir) {
-    const report::MemoryData data = slips(n);
+    const report::MemoryData data = slipbench::slips(n);
     QElapsedTimer timer;
     timer.start();
     report::Report report(report::Layout::load(kLayoutFile), data);
@@ -147,7 +97,7 @@ Result runFiles(int n, const QString &dir) {
 // The same slips by hand: every element of the layout drawn where it stands, the detail cut once at
 // the foot of the first page, values in their display formats; no measuring, no pagination.
 Result runPlain(int n, const QString &dir) {
-    const report::MemoryData data = slips(n);
+    const report::MemoryData data = slipbench::slips(n);
     QElapsedTimer timer;
     timer.start();
     const auto layout = report::Layout::load(kLayoutFile);

@@ -19,6 +19,7 @@
 #include <ctime>
 
 #include "bench/common/BenchSupport.h"
+#include "bench/slips/SlipData.h"
 #include "platform/core/Settings.h"
 #include "platform/report/core/DataSource.h"
 #include "platform/report/core/Layout.h"
@@ -31,59 +32,6 @@ namespace {
 
 const QString kLayoutFile = QStringLiteral(VARNEL_SOURCE_DIR "/Report/Report_print_one.rtm");
 const QString kPattern = u"{cid:-6}"_s;
-
-QByteArray signaturePng() {
-    QImage image(400, 125, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setPen(QPen(QColor(20, 30, 120), 5));
-    for (int i = 0; i < 6; ++i) p.drawArc(30 + i * 55, 20 + (i % 2) * 20, 80, 70, 30 * 16, 200 * 16);
-    p.end();
-    QByteArray png;
-    QBuffer b(&png);
-    b.open(QIODevice::WriteOnly);
-    image.save(&b, "PNG");
-    return png;
-}
-
-// The fields the slip query gives (the names too, for a refusal), with the published row's amounts.
-report::MemoryData slips(int n) {
-    QStringList fields{u"id"_s,     u"pay_year"_s,   u"pay_month"_s, u"cid"_s,      u"fullname"_s,
-                       u"b2"_s,     u"b3"_s,         u"b4"_s,        u"lb_mn_60"_s, u"lb_mn_62"_s,
-                       u"h_name"_s, u"h_position"_s, u"bank_sn"_s};
-    QStringList amounts;
-    for (int a : {14, 15, 16, 17, 24, 25, 26, 27, 28, 29, 42, 43, 44,
-                  46, 48, 49, 50, 54, 55, 57, 58, 61, 63, 76, 77, 78})
-        amounts << u"mn_%1"_s.arg(a);
-    fields << amounts << u"h_signature"_s;
-    report::MemoryData data(fields);
-    const QByteArray signature = signaturePng();
-    const QStringList first{u"สมชาย"_s, u"อัญชลี"_s, u"กิตติ"_s, u"มาลี"_s, u"ปกรณ์"_s};
-    const QStringList last{u"ใจดี"_s, u"ทองคำ"_s, u"ศรีสุข"_s, u"มีสุข"_s};
-    for (int i = 0; i < n; ++i) {
-        const QString name = u"นาย%1 %2"_s.arg(first[i % 5], last[i % 4]);
-        const QString account = QString::number(9000000000LL + i);
-        QStringList row{QString::number(i + 1),
-                        u"2569"_s,
-                        u"03"_s,
-                        u"11%1"_s.arg(i + 1, 11, 10, QLatin1Char('0')),
-                        name,
-                        u"ประจำเดือน มีนาคม ปีพ.ศ. 2569 ของ%1"_s.arg(name),
-                        u"หน่วยงาน กระทรวงมหาดไทย สำนักงานจังหวัด"_s,
-                        u"โอนเงินเข้า ธนาคารกรุงไทย สาขาแพร่ เลขที่บัญชี %1"_s.arg(account),
-                        i % 3 ? u"ค่าน้ำประปา"_s : u"รายการหักเงิน.."_s,
-                        u"รายการหักเงิน.."_s,
-                        u"นางผู้จ่าย เงินดี"_s,
-                        u"คลังจังหวัด"_s,
-                        account};
-        for (int a = 0; a < amounts.size(); ++a)
-            row << QString::number((a * 1371 + i * 97) % 50000 + (a % 7) / 4.0, 'f', 2);
-        row << QString();
-        data.addRow(row);
-        data.setBytes(i, int(fields.size()) - 1, signature);
-    }
-    return data;
-}
 
 // The deployment's protection as the slip form and varnelctl take it; none for the anchor.
 report::Report::Protection protection(bool locked) {
@@ -108,7 +56,7 @@ QStringList writeFiles(const report::MemoryData &data, bool locked, const QStrin
 }
 
 int runOne(const QString &mode, int n) {
-    const report::MemoryData data = slips(n);
+    const report::MemoryData data = slipbench::slips(n);
     QTemporaryDir dir;
     QElapsedTimer timer;
     timer.start();
@@ -133,7 +81,7 @@ QString textOf(const QString &pdf, const QString &password) {
 
 // Files, pages and a digest of every file's text for a sample of slips written by one side.
 QString readBack(bool locked, int n) {
-    const report::MemoryData data = slips(n);
+    const report::MemoryData data = slipbench::slips(n);
     QTemporaryDir dir;
     const QStringList written = writeFiles(data, locked, dir.path());
     const int cid = data.fieldIndex(u"cid"_s);

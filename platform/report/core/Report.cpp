@@ -818,7 +818,11 @@ void Report::renderPdf(const QString &fileName, int first, int last) {
         throw ReportError(
             u"บันทึกไฟล์ PDF \"%1\" ไม่ได้ (%2)"_s.arg(QDir::toNativeSeparators(fileName), file.errorString()));
     files::makeOwnerOnly(fileName);  // before a byte of it is written
-    QPdfWriter writer(&file);
+    writePdf(&file, fileName, first, last);
+}
+
+void Report::writePdf(QIODevice *device, const QString &fileName, int first, int last) {
+    QPdfWriter writer(device);
     writer.setCreator(u"VarnelAPP"_s);
     writer.setTitle(layout_->documentTitle.isEmpty() ? layout_->name : layout_->documentTitle);
     writer.setResolution(1200);
@@ -835,15 +839,7 @@ QByteArray Report::pdfBytes(const QString &fileName, int first, int last) {
     pdf.reserve(256 * 1024);  // a slip's two pages and their pictures, without growing on the way
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setCreator(u"VarnelAPP"_s);
-    writer.setTitle(layout_->documentTitle.isEmpty() ? layout_->name : layout_->documentTitle);
-    writer.setResolution(1200);
-    try {
-        render(&writer, first, last);
-    } catch (const ReportError &) {
-        throw ReportError(u"บันทึกไฟล์ PDF \"%1\" ไม่ได้"_s.arg(QDir::toNativeSeparators(fileName)));
-    }
+    writePdf(&buffer, fileName, first, last);
     return pdf;
 }
 

@@ -20,6 +20,8 @@
 class QPagedPaintDevice;
 class QPainter;
 
+class QIODevice;
+
 namespace report {
 
 class Report {
@@ -141,6 +143,8 @@ private:
     void paginate();
     // The PDF that renderPdf writes to `fileName` (named in a failure's message), made in memory.
     QByteArray pdfBytes(const QString &fileName, int first, int last);
+    // Pages first..last as a PDF into device; a failure names fileName.
+    void writePdf(QIODevice *device, const QString &fileName, int first, int last);
 
     std::shared_ptr<const Layout> layout_;
     const DataSource *data_;
