@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QHash>
 #include <QLibrary>
 #include <QMutex>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -17,16 +17,16 @@ namespace {
 // Loaded modules stay loaded for the rest of the run: the forms keep objects made by them.
 QLibrary *load(const QString &name, QString *tried) {
     static QMutex mutex;
-    static QHash<QString, QLibrary *> loaded;
+    static std::map<QString, std::unique_ptr<QLibrary>> loaded;
     const QMutexLocker lock(&mutex);
-    if (QLibrary *library = loaded.value(name)) return library;
+    if (const auto found = loaded.find(name); found != loaded.end()) return found->second.get();
     QStringList folders{QCoreApplication::applicationDirPath()};
 #ifdef VARNEL_MODULES_BUILT
     folders << QStringLiteral(VARNEL_MODULES_BUILT);  // tests and benchmarks run from other folders
 #endif
     for (const QString &folder : std::as_const(folders)) {
         auto library = std::make_unique<QLibrary>(QDir(folder).filePath(name));
-        if (library->load()) return loaded[name] = library.release();
+        if (library->load()) return (loaded[name] = std::move(library)).get();
         *tried += u"\n"_s + library->errorString();
     }
     return nullptr;
