@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTextStream>
 #include <QtGlobal>
@@ -62,6 +63,15 @@ inline QStringList runChild(const QString &mode, int count, qsizetype minFields,
     }
     fields.last() = fields.last().trimmed();
     return fields;
+}
+
+// LibreOffice's soffice (VARNEL_BENCH_SOFFICE, else from PATH); empty, after saying how to install
+// it, when there is none.
+inline QString soffice(QTextStream &out) {
+    QString path = qEnvironmentVariable("VARNEL_BENCH_SOFFICE");
+    if (path.isEmpty()) path = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (path.isEmpty()) out << "soffice not found: apt-get install libreoffice-calc-nogui\n";
+    return path;
 }
 
 // Opens connection on the database that bench/with-server.sh loaded (VARNEL_BENCH_* variables).

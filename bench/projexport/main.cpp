@@ -215,12 +215,8 @@ int main(int argc, char **argv) {
         << "program: our workbook writer. Each side a whole process, start to end (wall clock). Peak is\n"
         << "the writer process's VmHWM.\n\n";
     out.flush();
-    QString soffice = qEnvironmentVariable("VARNEL_BENCH_SOFFICE");
-    if (soffice.isEmpty()) soffice = QStandardPaths::findExecutable(u"soffice"_s);
-    if (soffice.isEmpty()) {
-        out << "soffice not found: apt-get install libreoffice-calc-nogui\n";
-        return 1;
-    }
+    const QString soffice = bench::soffice(out);
+    if (soffice.isEmpty()) return 1;
 
     QTemporaryDir dir;
     const Office office(soffice, dir.filePath(u"profile"_s));

@@ -153,12 +153,8 @@ int benchmark(int rounds) {
         << "for them; program: the workbook writer (.xls). Time from the first row to the file closed,\n"
         << "each run a process of its own; peak is its VmHWM.\n\n";
     out.flush();
-    QString soffice = qEnvironmentVariable("VARNEL_BENCH_SOFFICE");
-    if (soffice.isEmpty()) soffice = QStandardPaths::findExecutable(u"soffice"_s);
-    if (soffice.isEmpty()) {
-        out << "soffice not found: apt-get install libreoffice-calc-nogui\n";
-        return 1;
-    }
+    const QString soffice = bench::soffice(out);
+    if (soffice.isEmpty()) return 1;
     const auto child = [&](const QString &mode) {
         const QStringList f = bench::runChild(mode, kRows, FieldCount, out);
         out.flush();
