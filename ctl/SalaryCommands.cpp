@@ -11,23 +11,6 @@
 using namespace Qt::StringLiterals;
 
 namespace ctl {
-namespace {
-
-QString refusalText(const salary::ImportOutcome &o) {
-    const QString where =
-        u"แผ่นงาน \"%1\" แถวที่ %2"_s.arg(salary::slipSheetName()).arg(xls::WorkbookReader::sheetRow(o.badRow));
-    if (o.badColumn.isEmpty()) return where + u" มีข้อมูลไม่ครบ 79 คอลัมน์ ไม่มีการนำเข้าข้อมูล"_s;
-    const QString column = u" คอลัมน์ Column%1"_s.arg(salary::columns().indexOf(o.badColumn) + 1);
-    if (o.result == salary::ImportResult::TooWide)
-        return where + column +
-               u": \"%1\" ยาว %2 ตัวอักษร เกินกว่าที่ข้อมูลออนไลน์เก็บได้ %3 ตัวอักษร ไม่มีการนำเข้าข้อมูล"_s.arg(o.badValue)
-                   .arg(o.badValue.size())
-                   .arg(o.width);
-    return where + column +
-           u": \"%1\" ไม่ใช่จำนวนเต็ม (จำนวนเงินเป็นสตางค์ ไม่มีทศนิยม) ไม่มีการนำเข้าข้อมูล"_s.arg(o.badValue.left(40));
-}
-
-}  // namespace
 
 int importSalary(db::Connection &c, const QString &file, bool again) {
     QList<salary::SlipRow> rows;
@@ -56,7 +39,7 @@ int importSalary(db::Connection &c, const QString &file, bool again) {
             return Failed;
         case salary::ImportResult::BadRow:
         case salary::ImportResult::TooWide:
-            err() << refusalText(o) << "\n";
+            err() << salary::importRefusal(o) << "\n";
             return Failed;
         case salary::ImportResult::Imported:
             break;

@@ -180,19 +180,6 @@ QString TImportExcel2Frm::periodsPresentText(const QList<salary::PeriodCount> &p
            u"\nต้องการนำเข้าซ้ำอีกครั้งหรือไม่ (รายการเดิมยังคงอยู่)"_s;
 }
 
-QString TImportExcel2Frm::refusalText(const salary::ImportOutcome &out) {
-    const QString where = u"แผ่นงาน \"data\" แถวที่ %1"_s.arg(xls::WorkbookReader::sheetRow(out.badRow));
-    if (out.badColumn.isEmpty()) return where + u" มีข้อมูลไม่ครบ 79 คอลัมน์ ไม่มีการนำเข้าข้อมูล"_s;
-    const QString column = u" คอลัมน์ Column%1"_s.arg(salary::columns().indexOf(out.badColumn) + 1);
-    if (out.result == salary::ImportResult::TooWide)
-        return where + column +
-               u": \"%1\" ยาว %2 ตัวอักษร เกินกว่าที่ข้อมูลออนไลน์เก็บได้ %3 ตัวอักษร ไม่มีการนำเข้าข้อมูล"_s.arg(out.badValue)
-                   .arg(out.badValue.size())
-                   .arg(out.width);
-    return where + column +
-           u": \"%1\" ไม่ใช่จำนวนเต็ม (จำนวนเงินเป็นสตางค์ ไม่มีทศนิยม) ไม่มีการนำเข้าข้อมูล"_s.arg(out.badValue.left(40));
-}
-
 void TImportExcel2Frm::cxButton1Click() {
     if (!ADOTable1) return;
     const int rows = cxSpinEdit1->value();
@@ -238,7 +225,7 @@ void TImportExcel2Frm::cxButton1Click() {
     }
     if (out.result == salary::ImportResult::BadRow || out.result == salary::ImportResult::TooWide) {
         restore();
-        ui::errorReport(refusalText(out));
+        ui::errorReport(salary::importRefusal(out));
         return;
     }
     ui::info(u"นำเข้าข้อมูลสำเร็จ"_s);

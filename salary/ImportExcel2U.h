@@ -45,7 +45,6 @@ private:
     void ADOTable1AfterOpen();
     void cxButtonEdit1PropertiesEditValueChanged();
     static QString periodsPresentText(const QList<salary::PeriodCount> &present);
-    static QString refusalText(const salary::ImportOutcome &out);
 
     std::unique_ptr<xls::WorkbookReader> ADOTable1;
     WorkbookModel *model_;

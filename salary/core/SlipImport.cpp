@@ -10,7 +10,9 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/TransactionRunner.h"
+#include "platform/xls/WorkbookReader.h"
 #include "salary/SalarySql.h"
+#include "salary/core/SlipWorkbook.h"
 
 using namespace Qt::StringLiterals;
 
@@ -287,6 +289,20 @@ ImportOutcome importSlips(db::Connection &connection, const QList<SlipRow> &give
 
 quint64 normalisePending(db::Connection &connection) {
     return db::inTransaction(connection, [&] { return connection.execute(normalisationStatement()); });
+}
+
+QString importRefusal(const ImportOutcome &out) {
+    const QString where =
+        u"แผ่นงาน \"%1\" แถวที่ %2"_s.arg(slipSheetName()).arg(xls::WorkbookReader::sheetRow(out.badRow));
+    if (out.badColumn.isEmpty()) return where + u" มีข้อมูลไม่ครบ 79 คอลัมน์ ไม่มีการนำเข้าข้อมูล"_s;
+    const QString column = u" คอลัมน์ Column%1"_s.arg(columns().indexOf(out.badColumn) + 1);
+    if (out.result == ImportResult::TooWide)
+        return where + column +
+               u": \"%1\" ยาว %2 ตัวอักษร เกินกว่าที่ข้อมูลออนไลน์เก็บได้ %3 ตัวอักษร ไม่มีการนำเข้าข้อมูล"_s.arg(out.badValue)
+                   .arg(out.badValue.size())
+                   .arg(out.width);
+    return where + column +
+           u": \"%1\" ไม่ใช่จำนวนเต็ม (จำนวนเงินเป็นสตางค์ ไม่มีทศนิยม) ไม่มีการนำเข้าข้อมูล"_s.arg(out.badValue.left(40));
 }
 
 }  // namespace salary

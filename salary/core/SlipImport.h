@@ -41,6 +41,10 @@ struct ImportOutcome {
     int width = 0;               // TooWide: how many characters the published column holds
 };
 
+// What the operator is told of a BadRow or TooWide outcome, in Thai: the sheet row, the column, the
+// value and why nothing was imported.
+QString importRefusal(const ImportOutcome &out);
+
 // Whether rows of a period that slip_data already holds may be added again.
 enum class Repeat { Refuse, Allow };
 
