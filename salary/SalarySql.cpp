@@ -56,13 +56,21 @@ QString monthNameExpression(const QString &alias, bool lineBreaks) {
     return text;
 }
 
+bool normalisedAmount(const QString &column) {
+    return column.startsWith(u"mn_"_s) && isAmount(column);
+}
+
+QString normalisedAmountExpression(const QString &satang) {
+    // Whole satang, signed: divided rather than cut at the last two characters, which turned -5
+    // into ".-5" and read 5 as nothing. An empty value is zero.
+    return u"ROUND(IF(LENGTH(%1)>0,%1/100,0),2)"_s.arg(satang);
+}
+
 QString normalisationStatement() {
     QStringList sets;
     for (const QString &c : columns()) {
-        if (c.startsWith(u"mn_"_s) && isAmount(c))
-            // Whole satang, signed: divided rather than cut at the last two characters, which
-            // turned -5 into ".-5" and read 5 as nothing. An empty value is zero.
-            sets << u"%1=ROUND(IF(LENGTH(%1)>0,%1/100,0),2)"_s.arg(c);
+        if (normalisedAmount(c))
+            sets << c + u"="_s + normalisedAmountExpression(c);
         else if (c.startsWith(u"mn_"_s))
             sets << u"%1=%1"_s.arg(c);
     }

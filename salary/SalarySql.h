@@ -27,6 +27,10 @@ QString monthNameExpression(const QString &alias, bool lineBreaks);
 // Turns the satang whole numbers (signed) of every row in status "N" into decimal amounts and
 // moves the rows to "Y".
 QString normalisationStatement();
+// Whether the normalisation turns `column` from satang into a decimal amount.
+bool normalisedAmount(const QString &column);
+// The normalised amount of `satang`, the text of a column or a variable holding its satang.
+QString normalisedAmountExpression(const QString &satang);
 
 // The check form's period list: one row per period and status, newest first.
 QString periodListStatement();

@@ -5,8 +5,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "platform/core/Tis620.h"
@@ -207,6 +212,31 @@ void Connection::openEndpoint(const Endpoint &endpoint) {
         mysql_ssl_set(m, key.isEmpty() ? nullptr : key.constData(),
                       cert.isEmpty() ? nullptr : cert.constData(), ca.constData(), nullptr, nullptr);
     }
+    // Local data comes only from loadLocal's memory (see there): the handler never opens a file.
+    const unsigned int localInfile = 1;
+    mysql_options(m, MYSQL_OPT_LOCAL_INFILE, &localInfile);
+    mysql_set_local_infile_handler(
+        m,
+        [](void **info, const char *, void *userdata) -> int {
+            auto *local = static_cast<LocalData *>(userdata);
+            *info = local;
+            if (!local->data) return 1;
+            local->sent = 0;
+            return 0;
+        },
+        [](void *info, char *buf, unsigned int size) -> int {
+            auto *local = static_cast<LocalData *>(info);
+            const qsizetype n = std::min<qsizetype>(size, local->data->size() - local->sent);
+            std::memcpy(buf, local->data->constData() + local->sent, size_t(n));
+            local->sent += n;
+            return int(n);
+        },
+        [](void *) {},
+        [](void *, char *message, unsigned int size) -> int {
+            std::snprintf(message, size, "%s", "local data was not offered for this statement");
+            return CR_UNKNOWN_ERROR;
+        },
+        &local_);
     // Affected rows of an UPDATE count the rows its WHERE matched, so a write by key can check that
     // it found its row even when the values did not change.
     if (!mysql_real_connect(m, host.constData(), user.constData(), pass.constData(), dbName.constData(),
@@ -332,6 +362,39 @@ quint64 Connection::execute(const QByteArray &sql) {
         },
         &affected);
     return affected;
+}
+
+quint64 Connection::loadLocal(const QByteArray &sql, const QByteArray &data) {
+    // The rows of a load that warns are written before the warning can be read: only a transaction
+    // can take them back.
+    if (depth_ == 0) throw DbError(u"การนำเข้าข้อมูลทั้งชุดต้องทำภายในรายการเดียว (transaction) ไม่มีการบันทึกใด ๆ"_s);
+    local_ = {&data, 0};
+    const auto disarm = qScopeGuard([this] { local_ = {}; });
+    const quint64 written = execute(sql);
+    if (mysql_warning_count(mysql_) == 0) return written;
+    struct Warning {
+        unsigned int code = 0;
+        QString text;
+    } first;
+    run(
+        "SHOW WARNINGS LIMIT 1", true,
+        [](void *ctx, MYSQL_RES *res, MYSQL *) {
+            if (MYSQL_ROW row = res ? mysql_fetch_row(res) : nullptr) {
+                auto *w = static_cast<Warning *>(ctx);
+                w->code = row[1] ? unsigned(std::strtoul(row[1], nullptr, 10)) : 0;
+                w->text = tis620::decode(QByteArray(row[2] ? row[2] : ""));
+            }
+        },
+        &first);
+    ServerRefusal refusal;
+    if (readRefusal(first.code, first.text, &refusal))
+        throw DbError(refusalMessage(first.code, refusal, {}), first.code, refusal.column, refusal.value);
+    throw DbError(first.text, first.code);
+}
+
+bool Connection::localDataRefused(const DbError &e) {
+    // 4166 (MariaDB) and 1148 (MySQL, older MariaDB): local_infile is off on the server.
+    return e.code() == 4166 || e.code() == 1148;
 }
 
 quint64 Connection::lastInsertId() const {

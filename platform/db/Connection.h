@@ -79,6 +79,16 @@ public:
     quint64 execute(const QString &sql) { return execute(encode(sql)); }
     quint64 lastInsertId() const;
 
+    // Runs `sql`, a LOAD DATA LOCAL INFILE statement, with `data` as the file it names. The bytes
+    // come from memory: a request for a file at any other time, or for a file the server chose, is
+    // answered with nothing, so no file of this computer is ever sent. A local load turns what an
+    // INSERT would refuse (a value cut short, a missing field, a refused row) into a warning; the
+    // first warning is thrown here as that refusal, so it runs only inside a transaction, which the
+    // caller then rolls back. Returns the rows written. Throws DbError, one
+    // that localDataRefused() recognises when the server does not take local data (local_infile off).
+    quint64 loadLocal(const QByteArray &sql, const QByteArray &data);
+    static bool localDataRefused(const DbError &e);
+
     Transaction transaction();
     // Runs once when the work done so far inside the open transaction (or savepoint) is kept for
     // good (true: the outermost commit) or undone (false: its rollback). Lets what was shown as
@@ -121,6 +131,11 @@ private:
         std::function<void(bool)> run;
     };
     QVector<EndHook> endHooks_;
+    // What loadLocal hands the client library while its statement runs; nothing otherwise.
+    struct LocalData {
+        const QByteArray *data = nullptr;
+        qsizetype sent = 0;
+    } local_;
     st_mysql *mysql_ = nullptr;
     bool lost_ = false;
     int depth_ = 0;

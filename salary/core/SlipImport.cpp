@@ -115,58 +115,111 @@ QList<PeriodCount> periodsPresent(db::Connection &connection, const PreparedRows
     return present;
 }
 
-// Builds the INSERT statements straight into the connection's bytes. Everything it needs from the
-// connection is taken when it is made, so a batch can be built on another thread while the
-// connection runs the one before.
-class InsertBuilder {
+// How the rows go to the server: as a local load that writes them already normalised, or, where
+// the server takes no local data, as INSERT statements followed by the normalisation.
+enum class Batch { Load, Insert };
+
+// Builds batches straight into the connection's bytes: the data of a local load, or an INSERT
+// statement. Everything it needs from the connection is taken when it is made, so a batch can be
+// built on another thread while the connection runs the one before.
+class BatchBuilder {
 public:
-    InsertBuilder(db::Connection &connection, const PreparedRows &rows) : rows_(rows) {
-        db::SqlText head(connection);
-        head.lit(u"INSERT INTO slip_data(");
+    BatchBuilder(db::Connection &connection, const PreparedRows &rows, Batch kind) : rows_(rows) {
         const QStringList &names = columns();
-        for (int i = 0; i < names.size(); ++i) {
-            if (i) head.lit(u",");
-            head.ident(names.at(i));
-            amount_ << isAmount(names.at(i));
+        for (const QString &name : names) amount_ << isAmount(name);
+        if (kind == Batch::Insert) {
+            db::SqlText head(connection);
+            head.lit(u"INSERT INTO slip_data(");
+            for (int i = 0; i < names.size(); ++i) {
+                if (i) head.lit(u",");
+                head.ident(names.at(i));
+            }
+            head.lit(u") VALUES ");
+            head_ = head.text();
+            rowOpen_ = "('";
+            rowSeparator_ = ",";
+            fieldSeparator_ = "','";
+            rowClose_ = "')";
+        } else {
+            fieldSeparator_ = "\t";
+            rowClose_ = "\n";
         }
-        head.lit(u") VALUES ");
-        head_ = head.text();
-        // The session's escaping of each byte (its character set is single-byte TIS-620): a byte
-        // that needs none is copied as it is.
+        // How each byte is written (the session's character set is single-byte TIS-620): a byte
+        // that needs no escaping is copied as it is.
         for (int b = 0; b < 256; ++b) {
             const QByteArray one(1, char(b));
-            const QByteArray escaped = connection.escape(one);
+            const QByteArray escaped = kind == Batch::Insert ? connection.escape(one) : loadEscaped(char(b));
             escaped_[b] = escaped;
             plain_[b] = escaped == one;
         }
     }
 
-    // Rows [from, to) as one INSERT. Throws DbError for a text TIS-620 cannot hold.
+    // The local load of a batch: every amount the normalisation turns into a decimal is read into
+    // a variable and written normalised, so each row is written once.
+    static QByteArray loadStatement() {
+        QStringList targets, sets;
+        const QStringList &names = columns();
+        for (int i = 0; i < names.size(); ++i) {
+            if (!normalisedAmount(names.at(i))) {
+                targets << names.at(i);
+                continue;
+            }
+            const QString variable = u"@a%1"_s.arg(i);
+            targets << variable;
+            sets << names.at(i) + u"="_s + normalisedAmountExpression(variable);
+        }
+        sets << u"chk_score='Y'"_s;
+        return db::Connection::encode(
+            u"LOAD DATA LOCAL INFILE 'slip_data' INTO TABLE slip_data CHARACTER SET tis620 "
+            u"FIELDS TERMINATED BY '\\t' ESCAPED BY '\\\\' LINES TERMINATED BY '\\n' ("_s +
+            targets.join(u","_s) + u") SET "_s + sets.join(u","_s));
+    }
+
+    // Rows [from, to) as one batch. Throws DbError for a text TIS-620 cannot hold.
     QByteArray build(int from, int to) const {
-        QByteArray sql;
-        sql.reserve(head_.size() + (to - from) * rowBytes_.load(std::memory_order_relaxed) + 4096);
-        sql += head_;
+        QByteArray out;
+        out.reserve(head_.size() + (to - from) * rowBytes_.load(std::memory_order_relaxed) + 4096);
+        out += head_;
         const QVector<qlonglong> &satang = rows_.satang;
         qsizetype a = qsizetype(from) * rows_.amountsPerRow;
         for (int r = from; r < to; ++r) {
             const SlipRow &row = rows_.rows->at(r);
-            const qsizetype rowStart = sql.size();
-            sql += r == from ? "('" : ",('";
+            const qsizetype rowStart = out.size();
+            if (r != from) out += rowSeparator_;
+            out += rowOpen_;
             // Amounts as their satang digits and text as it stands: the table keeps both as text.
             for (int i = 0; i < amount_.size(); ++i) {
-                if (i) sql += "','";
+                if (i) out += fieldSeparator_;
                 if (amount_.at(i))
-                    sql += QByteArray::number(satang.at(a++));
+                    out += QByteArray::number(satang.at(a++));
                 else
-                    appendText(sql, i == 1 ? rows_.months.at(r) : row.at(i));
+                    appendText(out, i == 1 ? rows_.months.at(r) : row.at(i));
             }
-            sql += "')";
-            if (r == from) rowBytes_.store(sql.size() - rowStart + 64, std::memory_order_relaxed);
+            out += rowClose_;
+            if (r == from) rowBytes_.store(out.size() - rowStart + 64, std::memory_order_relaxed);
         }
-        return sql;
+        return out;
     }
 
 private:
+    // A load's own escaping: its field and line ends, the escape itself and NUL.
+    static QByteArray loadEscaped(char c) {
+        switch (c) {
+            case '\\':
+                return "\\\\";
+            case '\t':
+                return "\\t";
+            case '\n':
+                return "\\n";
+            case '\r':
+                return "\\r";
+            case '\0':
+                return "\\0";
+            default:
+                return QByteArray(1, c);
+        }
+    }
+
     void appendText(QByteArray &sql, const QString &text) const {
         const qsizetype start = sql.size();
         sql.resize(start + text.size());
@@ -207,11 +260,39 @@ private:
 
     const PreparedRows &rows_;
     QByteArray head_;
+    QByteArray rowOpen_, rowSeparator_, fieldSeparator_, rowClose_;
     QVector<bool> amount_;
     bool plain_[256] = {};
     QByteArray escaped_[256];
     mutable std::atomic<qsizetype> rowBytes_{1024};
 };
+
+// Writes every row in batches of kImportBatchRows, the next batch built while the server runs this
+// one, and tells `progress` after each.
+void writeRows(db::Connection &connection, const PreparedRows &rows, Batch kind,
+               const std::function<void(int inserted)> &progress) {
+    const BatchBuilder builder(connection, rows, kind);
+    const QByteArray load = kind == Batch::Load ? BatchBuilder::loadStatement() : QByteArray();
+    const auto total = int(rows.rows->size());
+    const auto build = [&](int from) {
+        return std::async(std::launch::async, [&builder, from, total] {
+            return builder.build(from, std::min(total, from + kImportBatchRows));
+        });
+    };
+    std::future<QByteArray> next;
+    if (total > 0) next = build(0);
+    for (int from = 0; from < total; from += kImportBatchRows) {
+        const int to = std::min(total, from + kImportBatchRows);
+        const QByteArray batch = next.get();
+        if (to < total) next = build(to);
+        const quint64 written =
+            kind == Batch::Load ? connection.loadLocal(load, batch) : connection.execute(batch);
+        if (written != quint64(to - from))
+            throw db::DbError(
+                u"บันทึกข้อมูลเงินเดือนได้ %1 จาก %2 รายการ ไม่มีการบันทึกใด ๆ"_s.arg(written).arg(to - from));
+        if (progress) progress(to);
+    }
+}
 }  // namespace
 
 QHash<QString, int> publishedWidths(db::Connection &connection) {
@@ -261,28 +342,20 @@ ImportOutcome importSlips(db::Connection &connection, const QList<SlipRow> &give
                 return out;
             }
         }
-        const InsertBuilder builder(connection, rows);
-        const auto total = int(given.size());
-        // The next batch is built while the server runs this one.
-        const auto build = [&](int from) {
-            return std::async(std::launch::async, [&builder, from, total] {
-                return builder.build(from, std::min(total, from + kImportBatchRows));
+        int loaded = 0;
+        try {
+            writeRows(connection, rows, Batch::Load, [&](int inserted) {
+                loaded = inserted;
+                if (progress) progress(inserted);
             });
-        };
-        std::future<QByteArray> next;
-        if (total > 0) next = build(0);
-        for (int from = 0; from < total; from += kImportBatchRows) {
-            const int to = std::min(total, from + kImportBatchRows);
-            const QByteArray sql = next.get();
-            if (to < total) next = build(to);
-            const quint64 written = connection.execute(sql);
-            if (written != quint64(to - from))
-                throw db::DbError(
-                    u"บันทึกข้อมูลเงินเดือนได้ %1 จาก %2 รายการ ไม่มีการบันทึกใด ๆ"_s.arg(written).arg(to - from));
-            if (progress) progress(to);
+        } catch (const db::DbError &e) {
+            // Refused before its first row was written: the same rows go in as INSERTs instead.
+            if (loaded > 0 || !db::Connection::localDataRefused(e)) throw;
+            writeRows(connection, rows, Batch::Insert, progress);
         }
+        // Rows left pending by an earlier import are normalised too, as they always were.
         connection.execute(normalisationStatement());
-        out.rows = quint64(total);
+        out.rows = quint64(given.size());
         return out;
     });
 }

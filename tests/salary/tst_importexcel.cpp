@@ -123,27 +123,36 @@ private slots:
         QTest::addColumn<QString>("trigger");
         QTest::addColumn<bool>("importable");  // the workbook loads and Import can be clicked
         QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("load");  // the server takes a local load (rows written normalised)
         QTest::newRow("fraction in the last row")
-            << u"badlast.xls"_s << QString() << true << u"แผ่นงาน \"data\" แถวที่ 4 คอลัมน์ Column17"_s;
+            << u"badlast.xls"_s << QString() << true << u"แผ่นงาน \"data\" แถวที่ 4 คอลัมน์ Column17"_s << true;
         QTest::newRow("text amount") << u"textamount.xls"_s << QString() << true
-                                     << u"แผ่นงาน \"data\" แถวที่ 3 คอลัมน์ Column17"_s;
-        QTest::newRow("missing column") << u"missing.xls"_s << QString() << false << u"Column79"_s;
+                                     << u"แผ่นงาน \"data\" แถวที่ 3 คอลัมน์ Column17"_s << true;
+        QTest::newRow("missing column") << u"missing.xls"_s << QString() << false << u"Column79"_s << true;
         QTest::newRow("server refuses a row")
             << u"good.xls"_s
             << u"CREATE TRIGGER slip_data_block BEFORE INSERT ON slip_data FOR EACH ROW "
                "IF NEW.cid = '3100100100103' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'row refused'; END IF"_s
-            << true << u"row refused"_s;
+            << true << u"row refused"_s << true;
+        QTest::newRow("server refuses a row of the INSERTs")
+            << u"good.xls"_s
+            << u"CREATE TRIGGER slip_data_block BEFORE INSERT ON slip_data FOR EACH ROW "
+               "IF NEW.cid = '3100100100103' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'row refused'; END IF"_s
+            << true << u"row refused"_s << false;
+        // Where the rows go in as INSERTs, the normalisation that follows them still undoes them all.
         QTest::newRow("normalisation fails after the inserts")
             << u"good.xls"_s
             << u"CREATE TRIGGER slip_data_block BEFORE UPDATE ON slip_data FOR EACH ROW "
                "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'update refused'"_s
-            << true << u"update refused"_s;
+            << true << u"update refused"_s << false;
     }
     void allOrNothing() {
         QFETCH(QString, file);
         QFETCH(QString, trigger);
         QFETCH(bool, importable);
         QFETCH(QString, message);
+        QFETCH(bool, load);
+        const testdb::LocalData server(dm->slip, load);
         if (!trigger.isEmpty()) dm->slip.execute(trigger);
         const QString before = table();
         ui::MessageRecorder rec;

@@ -322,6 +322,10 @@ private slots:
             << u"pay_month"_s << u"  3 "_s << imported << u"03"_s;
         QTest::newRow("a name with quotes and a backslash")
             << u"fname"_s << u"ก'ข\"ค\\ง"_s << imported << u"ก'ข\"ค\\ง"_s;
+        QTest::newRow("a name with a tab, line breaks and a backslash N")
+            << u"fname"_s << u"ก\tข\nค\r\\Nง\\"_s << imported << u"ก\tข\nค\r\\Nง\\"_s;
+        QTest::newRow("a name that reads as NULL in a load")
+            << u"fname"_s << u"\\N"_s << imported << u"\\N"_s;
         QTest::newRow("a name with a mark of code page 874")
             << u"lname"_s << u"ทอง…"_s << imported << u"ทอง…"_s;
         QTest::newRow("a year in Thai digits") << u"pay_year"_s << u"๒๕๖๙"_s << imported << u"๒๕๖๙"_s;
@@ -334,25 +338,38 @@ private slots:
         QTest::newRow("a text money column of 21") << u"mn_60"_s << QString(21, u'ท') << tooWide << u"20"_s;
         QTest::newRow("mn_79 of 9") << u"mn_79"_s << u"R00000001"_s << tooWide << u"8"_s;
     }
+    // Each value is imported twice: by a server that takes a local load (the rows written once,
+    // already normalised) and by one that refuses it (INSERTs, then the normalisation).
     void importValues() {
         QFETCH(QString, column);
         QFETCH(QString, value);
         QFETCH(int, result);
         QFETCH(QString, stored);
-        reset();
-        QList<salary::SlipRow> data{slipRow(u"2569"_s, u"04"_s, 1), slipRow(u"2569"_s, u"04"_s, 2)};
-        data.last()[int(salary::columns().indexOf(column))] = value;
-        const salary::ImportOutcome out = salary::importSlips(slip, data, salary::Repeat::Refuse);
-        QCOMPARE(int(out.result), result);
-        if (out.result == salary::ImportResult::Imported) {
-            QCOMPARE(scalar(u"SELECT %1 FROM slip_data WHERE cid='3100100000002'"_s.arg(column)), stored);
-            return;
+        for (const bool load : {true, false}) {
+            const testdb::LocalData server(slip, load);
+            reset();
+            QList<salary::SlipRow> data{slipRow(u"2569"_s, u"04"_s, 1), slipRow(u"2569"_s, u"04"_s, 2)};
+            data.last()[int(salary::columns().indexOf(column))] = value;
+            const QString inserts =
+                u"SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS WHERE VARIABLE_NAME='COM_INSERT'"_s;
+            const QString insertsBefore = scalar(inserts);
+            const salary::ImportOutcome out = salary::importSlips(slip, data, salary::Repeat::Refuse);
+            QCOMPARE(int(out.result), result);
+            if (out.result == salary::ImportResult::Imported) {
+                QCOMPARE(scalar(u"SELECT %1 FROM slip_data WHERE cid='3100100000002'"_s.arg(column)), stored);
+                QCOMPARE(
+                    scalar(
+                        u"SELECT COUNT(*) FROM slip_data WHERE cid IN ('3100100000001', '3100100000002') AND chk_score='Y'"_s),
+                    u"2"_s);
+                QCOMPARE(scalar(inserts) == insertsBefore, load);
+                continue;
+            }
+            QCOMPARE(out.badRow, 1);
+            QCOMPARE(out.badColumn, column);
+            QCOMPARE(out.badValue, value);
+            QCOMPARE(out.width, stored.isEmpty() ? 0 : stored.toInt());
+            QCOMPARE(scalar(u"SELECT COUNT(*) FROM slip_data"_s), u"8"_s);
         }
-        QCOMPARE(out.badRow, 1);
-        QCOMPARE(out.badColumn, column);
-        QCOMPARE(out.badValue, value);
-        QCOMPARE(out.width, stored.isEmpty() ? 0 : stored.toInt());
-        QCOMPARE(scalar(u"SELECT COUNT(*) FROM slip_data"_s), u"8"_s);
     }
 
     // A period already in slip_data is refused unless the operator asked to import it again.

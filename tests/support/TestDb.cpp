@@ -88,6 +88,20 @@ QString scalar(db::Connection &connection, const QString &sql) {
     return q.isEmpty() ? u"<no row>"_s : q.text(0, 0);
 }
 
+LocalData::LocalData(db::Connection &connection, bool taken)
+    : connection_(connection), before_(scalar(connection, u"SELECT @@GLOBAL.local_infile"_s)) {
+    connection_.execute(taken ? u"SET GLOBAL local_infile=1"_s : u"SET GLOBAL local_infile=0"_s);
+}
+
+LocalData::~LocalData() {
+    try {
+        connection_.execute(before_ == u"0"_s ? u"SET GLOBAL local_infile=0"_s
+                                              : u"SET GLOBAL local_infile=1"_s);
+    } catch (const db::DbError &e) {
+        qWarning("local_infile was not set back: %s", qPrintable(e.message()));
+    }
+}
+
 }  // namespace testdb
 
 namespace testui {

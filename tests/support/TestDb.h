@@ -30,6 +30,20 @@ QString sourcePath(const QString &relative);
 // The first column of the first row of sql, as text ("<no row>" when there is none).
 QString scalar(db::Connection &connection, const QString &sql);
 
+// While it lives, the test server takes LOAD DATA LOCAL or not (local_infile), as a hardened
+// server or MySQL 8 out of the box refuses it; the server's own setting comes back afterwards.
+class LocalData {
+public:
+    LocalData(db::Connection &connection, bool taken);
+    ~LocalData();
+    LocalData(const LocalData &) = delete;
+    LocalData &operator=(const LocalData &) = delete;
+
+private:
+    db::Connection &connection_;
+    QString before_;
+};
+
 }  // namespace testdb
 
 class QAbstractItemView;

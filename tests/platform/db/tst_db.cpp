@@ -182,6 +182,52 @@ private slots:
         }
     }
 
+    // A local load sends the bytes it is given and nothing else: a statement (or a server) asking
+    // for a file of this computer gets none, and a value the load would cut undoes the load.
+    void localLoadSendsOnlyWhatItIsGiven() {
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        file.write("from the disk\n");
+        file.flush();
+        const QString load =
+            u"LOAD DATA LOCAL INFILE '%1' INTO TABLE t CHARACTER SET tis620 (txt)"_s.arg(file.fileName());
+        QVERIFY_THROWS_EXCEPTION(db::DbError, conn.execute(load));
+        QCOMPARE(count(u"t"_s), 0);
+        // Outside a transaction a load that warns could not be taken back.
+        QVERIFY_THROWS_EXCEPTION(db::DbError, conn.loadLocal(db::Connection::encode(load), "x\n"));
+        {
+            auto tx = conn.transaction();
+            QCOMPARE(conn.loadLocal(db::Connection::encode(load), db::Connection::encode(u"ก\nข\\tค\n"_s)),
+                     2u);
+            tx.commit();
+        }
+        QCOMPARE(testdb::scalar(conn, u"SELECT GROUP_CONCAT(txt ORDER BY id SEPARATOR '|') FROM t"_s),
+                 u"ก|ข\tค"_s);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, conn.execute(load));  // the bytes were for that load only
+        {
+            auto tx = conn.transaction();
+            try {
+                conn.loadLocal(db::Connection::encode(load), "short\n" + QByteArray(101, 'x') + "\n");
+                QFAIL("a value cut short was taken");
+            } catch (const db::DbError &e) {
+                QVERIFY2(e.message().contains(u"txt"_s), qPrintable(e.message()));
+                QVERIFY(!db::Connection::localDataRefused(e));
+            }
+        }
+        QCOMPARE(count(u"t"_s), 2);
+        {
+            const testdb::LocalData off(conn, false);
+            auto tx = conn.transaction();
+            try {
+                conn.loadLocal(db::Connection::encode(load), "y\n");
+                QFAIL("the server took local data it refuses");
+            } catch (const db::DbError &e) {
+                QVERIFY2(db::Connection::localDataRefused(e), qPrintable(e.message()));
+            }
+        }
+        QCOMPARE(count(u"t"_s), 2);
+    }
+
     void transactionRollsBackUnlessCommitted() {
         {
             auto tx = conn.transaction();
