@@ -10,9 +10,11 @@
 #include <QRegularExpression>
 #include <QTextLayout>
 #include <QThread>
+#include <QThreadPool>
 #include <algorithm>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <future>
 
 #include "platform/core/FileNames.h"
@@ -790,23 +792,91 @@ void Report::paintPage(QPainter &painter, const Page &page, double dotsPerMm) {
     }
 }
 
+namespace {
+// Paints `count` pages, page i given by pageAt(i), onto the device one at a time. Reads nothing of
+// a report but the pages and the layout's elements, so files may be painted on several threads.
+void paintPages(QPagedPaintDevice *device, const QPageLayout &pageLayout, const QString &name, int count,
+                const std::function<Page(int)> &pageAt) {
+    QPageLayout full = pageLayout;
+    full.setMode(QPageLayout::FullPageMode);
+    device->setPageLayout(full);
+    QPainter painter;
+    if (!painter.begin(device)) throw ReportError(u"เริ่มพิมพ์รายงาน \"%1\" ไม่ได้"_s.arg(name));
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double dotsPerMm = device->logicalDpiX() / 25.4;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) device->newPage();
+        Report::paintPage(painter, pageAt(i), dotsPerMm);  // the page is dropped as soon as it is painted
+    }
+    painter.end();
+}
+
+// What a PDF of a report is made with.
+struct PdfSetup {
+    QString title;
+    QString name;  // the layout's, for messages
+    QPageLayout pageLayout;
+};
+
+PdfSetup pdfSetupOf(const Layout &layout) {
+    return {layout.documentTitle.isEmpty() ? layout.name : layout.documentTitle, layout.name,
+            layout.page.pageLayout()};
+}
+
+// Pages as a PDF into device; a failure names fileName.
+void writePdfPages(QIODevice *device, const QString &fileName, const PdfSetup &setup, int count,
+                   const std::function<Page(int)> &pageAt) {
+    QPdfWriter writer(device);
+    writer.setCreator(u"VarnelAPP"_s);
+    writer.setTitle(setup.title);
+    writer.setResolution(1200);
+    try {
+        paintPages(&writer, setup.pageLayout, setup.name, count, pageAt);
+    } catch (const ReportError &) {
+        throw ReportError(u"บันทึกไฟล์ PDF \"%1\" ไม่ได้"_s.arg(QDir::toNativeSeparators(fileName)));
+    }
+}
+
+// Opens a PDF file to be written, owner-only before a byte of it is written.
+void openPdfFile(QFile &file) {
+    if (!file.open(QIODevice::WriteOnly))
+        throw ReportError(u"บันทึกไฟล์ PDF \"%1\" ไม่ได้ (%2)"_s.arg(QDir::toNativeSeparators(file.fileName()),
+                                                                file.errorString()));
+    files::makeOwnerOnly(file.fileName());
+}
+
+QByteArray pdfInMemory(const QString &fileName, const PdfSetup &setup, int count,
+                       const std::function<Page(int)> &pageAt) {
+    QByteArray pdf;
+    pdf.reserve(256 * 1024);  // a slip's two pages and their pictures, without growing on the way
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    writePdfPages(&buffer, fileName, setup, count, pageAt);
+    return pdf;
+}
+
+// A PDF locked before its file is opened, so that the file is written only whole and locked: a
+// failure on the way leaves no file, never an unlocked or partial one.
+void writeLocked(const QString &fileName, const QByteArray &pdf, const QString &password) {
+    const QByteArray locked = encryptPdf(pdf, password);
+    QFile file(fileName);
+    openPdfFile(file);
+    if (file.write(locked) != locked.size() || !file.flush()) {
+        const QString why = file.errorString();
+        file.close();
+        QFile::remove(fileName);
+        throw ReportError(u"บันทึกไฟล์ PDF \"%1\" ไม่ได้ (%2)"_s.arg(QDir::toNativeSeparators(fileName), why));
+    }
+}
+}  // namespace
+
 void Report::render(QPagedPaintDevice *device, int first, int last) {
     const int pages = pageCount();
     first = qBound(0, first, pages);
     last = last < 0 ? pages - 1 : qMin(last, pages - 1);
     if (pages == 0 || first > last) throw ReportError(u"รายงาน \"%1\" ไม่มีข้อมูลให้พิมพ์"_s.arg(layout_->name));
-    QPageLayout pageLayout = layout_->page.pageLayout();
-    pageLayout.setMode(QPageLayout::FullPageMode);
-    device->setPageLayout(pageLayout);
-    QPainter painter;
-    if (!painter.begin(device)) throw ReportError(u"เริ่มพิมพ์รายงาน \"%1\" ไม่ได้"_s.arg(layout_->name));
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double dotsPerMm = device->logicalDpiX() / 25.4;
-    for (int i = first; i <= last; ++i) {
-        if (i > first) device->newPage();
-        paintPage(painter, page(i), dotsPerMm);  // the page is dropped as soon as it is painted
-    }
-    painter.end();
+    paintPages(device, layout_->page.pageLayout(), layout_->name, last - first + 1,
+               [&](int i) { return page(first + i); });
 }
 
 void Report::renderPdf(const QString &fileName, int first, int last) {
@@ -814,60 +884,27 @@ void Report::renderPdf(const QString &fileName, int first, int last) {
     // Opened here to find out now, in words the user can act on, whether the file can be written at
     // all; the writer then goes on in the same file rather than opening it a second time.
     QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(
-            u"บันทึกไฟล์ PDF \"%1\" ไม่ได้ (%2)"_s.arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    files::makeOwnerOnly(fileName);  // before a byte of it is written
+    openPdfFile(file);
     writePdf(&file, fileName, first, last);
 }
 
 void Report::writePdf(QIODevice *device, const QString &fileName, int first, int last) {
-    QPdfWriter writer(device);
-    writer.setCreator(u"VarnelAPP"_s);
-    writer.setTitle(layout_->documentTitle.isEmpty() ? layout_->name : layout_->documentTitle);
-    writer.setResolution(1200);
-    try {
-        render(&writer, first, last);
-    } catch (const ReportError &) {
-        throw ReportError(u"บันทึกไฟล์ PDF \"%1\" ไม่ได้"_s.arg(QDir::toNativeSeparators(fileName)));
-    }
+    const int pages = pageCount();
+    first = qBound(0, first, pages);
+    last = last < 0 ? pages - 1 : qMin(last, pages - 1);
+    writePdfPages(device, fileName, pdfSetupOf(*layout_), std::max(0, last - first + 1),
+                  [&](int i) { return page(first + i); });
 }
-
-QByteArray Report::pdfBytes(const QString &fileName, int first, int last) {
-    if (pageCount() == 0) throw ReportError(u"รายงาน \"%1\" ไม่มีข้อมูลให้พิมพ์"_s.arg(layout_->name));
-    QByteArray pdf;
-    pdf.reserve(256 * 1024);  // a slip's two pages and their pictures, without growing on the way
-    QBuffer buffer(&pdf);
-    buffer.open(QIODevice::WriteOnly);
-    writePdf(&buffer, fileName, first, last);
-    return pdf;
-}
-
-namespace {
-// A PDF locked before its file is opened, so that the file is written only whole and locked: a
-// failure on the way leaves no file, never an unlocked or partial one. Touches nothing of a report,
-// so it may run on another thread.
-void writeLocked(const QString &fileName, const QByteArray &pdf, const QString &password) {
-    const QByteArray locked = encryptPdf(pdf, password);
-    const QString shown = QDir::toNativeSeparators(fileName);
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(u"บันทึกไฟล์ PDF \"%1\" ไม่ได้ (%2)"_s.arg(shown, file.errorString()));
-    files::makeOwnerOnly(fileName);  // before a byte of it is written
-    if (file.write(locked) != locked.size() || !file.flush()) {
-        const QString why = file.errorString();
-        file.close();
-        QFile::remove(fileName);
-        throw ReportError(u"บันทึกไฟล์ PDF \"%1\" ไม่ได้ (%2)"_s.arg(shown, why));
-    }
-}
-}  // namespace
 
 void Report::renderWholePdf(const QString &fileName) {
-    if (protection_.whole.isEmpty())
+    if (protection_.whole.isEmpty()) {
         renderPdf(fileName);
-    else
-        writeLocked(fileName, pdfBytes(fileName, 0, -1), protection_.whole);
+        return;
+    }
+    if (pageCount() == 0) throw ReportError(u"รายงาน \"%1\" ไม่มีข้อมูลให้พิมพ์"_s.arg(layout_->name));
+    writeLocked(fileName,
+                pdfInMemory(fileName, pdfSetupOf(*layout_), pageCount(), [&](int i) { return page(i); }),
+                protection_.whole);
 }
 
 QString Report::fileTitle() const {
@@ -879,44 +916,59 @@ QStringList Report::renderPdfFiles(const QString &folder, QStringList *refused) 
     const QDir dir(folder);
     QHash<QString, int> used;  // lower case: names that differ only in case are one file on Windows
     QStringList written, refusals;
-    // Locking a file costs about as much as painting it, mostly the key derivation of its
-    // passwords; it runs on other threads while the next part is painted here. A few files wait at
-    // most, so memory holds a few PDFs, never the whole run.
-    std::deque<std::future<void>> locking;
-    const size_t waiting = size_t(std::max(1, QThread::idealThreadCount()));
+    // Most of a small file's cost is the PDF writer's (its fonts are embedded again in every file)
+    // and, when locked, the key derivation of its passwords. Pages are laid out here, where the
+    // report's measurements are kept, and painted, locked and written on other threads. Those
+    // threads live for the whole save, so each loads its fonts once. A few files wait at most, so
+    // memory holds a few parts' pages, never the whole run.
+    QThreadPool painters;
+    painters.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    const size_t waiting = size_t(2 * painters.maxThreadCount());
+    std::deque<std::future<void>> files;
     std::exception_ptr failed;
     const auto settle = [&] {
         try {
-            locking.front().get();
+            files.front().get();
         } catch (...) {
             if (!failed) failed = std::current_exception();
         }
-        locking.pop_front();
+        files.pop_front();
     };
+    const PdfSetup setup = pdfSetupOf(*layout_);
     for (int i = 0; i < parts.size() && !failed; ++i) {
         const FilePart &part = parts.at(i);
         const QString base =
             files::safeName(part.name.isEmpty() ? u"%1_%2"_s.arg(fileTitle()).arg(i + 1) : part.name);
         const int seen = ++used[base.toLower()];
         const QString path = dir.filePath((seen > 1 ? u"%1_%2"_s.arg(base).arg(seen) : base) + u".pdf"_s);
-        if (!protection_.part) {
-            renderPdf(path, part.firstPage, part.lastPage);
-            written << path;
-            continue;
+        QString password;
+        if (protection_.part) {
+            const FileLock lock = protection_.part(*data_, part.row);
+            if (lock.password.isEmpty()) {
+                refusals << lock.refusal;
+                continue;
+            }
+            password = lock.password;
         }
-        const FileLock lock = protection_.part(*data_, part.row);
-        if (lock.password.isEmpty()) {
-            refusals << lock.refusal;
-            continue;
-        }
-        QByteArray pdf = pdfBytes(path, part.firstPage, part.lastPage);
-        if (locking.size() >= waiting) settle();
-        locking.push_back(std::async(
-            std::launch::async,
-            [path, pdf = std::move(pdf), password = lock.password] { writeLocked(path, pdf, password); }));
+        QVector<Page> pages;
+        for (int p = part.firstPage; p <= part.lastPage; ++p) pages << page(p);
+        if (files.size() >= waiting) settle();
+        auto task =
+            std::make_shared<std::packaged_task<void()>>([path, password, setup, pages = std::move(pages)] {
+                const auto pageAt = [&pages](int p) { return pages.at(p); };
+                if (!password.isEmpty()) {
+                    writeLocked(path, pdfInMemory(path, setup, int(pages.size()), pageAt), password);
+                    return;
+                }
+                QFile file(path);
+                openPdfFile(file);
+                writePdfPages(&file, path, setup, int(pages.size()), pageAt);
+            });
+        files.push_back(task->get_future());
+        painters.start([task] { (*task)(); });
         written << path;
     }
-    while (!locking.empty()) settle();
+    while (!files.empty()) settle();
     if (failed) std::rethrow_exception(failed);
     if (refused)
         *refused = refusals;

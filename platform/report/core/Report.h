@@ -141,8 +141,6 @@ private:
 
     PageStart layoutPage(const PageStart &start, int pageNo, Page *out) const;
     void paginate();
-    // The PDF that renderPdf writes to `fileName` (named in a failure's message), made in memory.
-    QByteArray pdfBytes(const QString &fileName, int first, int last);
     // Pages first..last as a PDF into device; a failure names fileName.
     void writePdf(QIODevice *device, const QString &fileName, int first, int last);
 

@@ -70,6 +70,7 @@ private slots:
     void saveStartsWhereUsersLook();
     void savePdfFiles_data();
     void savePdfFiles();
+    void savePdfFilesStopsAtAFileItCannotWrite();
     void printsPageRange();
     void everyControlIsNamed();
 
@@ -296,6 +297,17 @@ void TestReportPreview::savePdfFiles_data() {
     QTest::newRow("two pages") << QStringList{u"007/long"_s, u"008"_s}
                                << QStringList{u"2569-03_007-long.pdf"_s, u"2569-03_008.pdf"_s}
                                << QList<int>{2, 1};
+    // More files than threads that paint them: each still holds its own person's pages alone.
+    QStringList many, manyNames;
+    for (int i = 1; i <= 24; ++i) {
+        many << u"P%1"_s.arg(i, 3, 10, QLatin1Char('0'));
+        manyNames << u"2569-03_%1.pdf"_s.arg(many.last());
+    }
+    many[5] = u"P006/long"_s;
+    manyNames[5] = u"2569-03_P006-long.pdf"_s;
+    QList<int> manyPages(24, 1);
+    manyPages[5] = 2;
+    QTest::newRow("many") << many << manyNames << manyPages;
 }
 
 void TestReportPreview::savePdfFiles() {
@@ -338,8 +350,10 @@ void TestReportPreview::savePdfFiles() {
         QProcess p;
         p.start(u"pdftotext"_s, {pdf, u"-"_s});
         QVERIFY(p.waitForFinished(60000));
-        QVERIFY2(QString::fromUtf8(p.readAllStandardOutput()).contains(people.at(i)),
-                 qPrintable(names.at(i)));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(text.contains(people.at(i)), qPrintable(names.at(i)));
+        for (int j = 0; j < people.size(); ++j)
+            if (people.at(j) != people.at(i)) QVERIFY2(!text.contains(people.at(j)), qPrintable(names.at(i)));
     }
     // Cancelling the folder writes nothing; a report without such a group has no such button.
     for (const QString &f : std::as_const(files)) QVERIFY(QFile::remove(out.filePath(f)));
@@ -351,6 +365,28 @@ void TestReportPreview::savePdfFiles() {
     Report r2(u"Report-1.rtm"_s, plain, {{u"office"_s, u"x"_s}});
     PreviewDialog d2(r2);
     QVERIFY(d2.findChild<QToolButton *>(u"btnSavePdfFiles"_s)->isHidden());
+}
+
+// A file that cannot be written (a folder stands in its place) is named in an error; the files
+// before it are written whole, none of them is left half-written.
+void TestReportPreview::savePdfFilesStopsAtAFileItCannotWrite() {
+    const char layout[] =
+        R"({"page": {"size": "A5"}, "groups": [{"field": "id", "newFile": true, "fileName": "{cid}"}],
+          "bands": {"detail": {"height": 150, "elements": [{"type": "field", "field": "cid", "left": 0, "top": 0}]}}})";
+    MemoryData data({u"id"_s, u"cid"_s});
+    for (int i = 1; i <= 8; ++i) data.addRow({QString::number(i), u"P%1"_s.arg(i)});
+    Report r(report::Layout::fromJson(layout, u"files.rtm"_s), data);
+    QTemporaryDir out;
+    QVERIFY(QDir(out.path()).mkdir(u"P4.pdf"_s));
+    MessageRecorder messages;
+    messages.fileAnswers = {out.path()};
+    PreviewDialog dialog(r);
+    QTest::mouseClick(dialog.findChild<QToolButton *>(u"btnSavePdfFiles"_s), Qt::LeftButton);
+    QCOMPARE(messages.errors().size(), 1);
+    QVERIFY2(messages.errors().first().contains(u"P4.pdf"_s), qPrintable(messages.errors().first()));
+    for (const QString &name : QDir(out.path()).entryList(QDir::Files))
+        QCOMPARE(pdfPageCount(out.filePath(name)), 1);
+    for (int i = 1; i <= 3; ++i) QVERIFY(QFile::exists(out.filePath(u"P%1.pdf"_s.arg(i))));
 }
 
 void TestReportPreview::printsPageRange() {
