@@ -119,29 +119,40 @@ private:
     bool pictureShown_ = false;
 };
 
-// Shows the background picture once the window it watches has been painted the first time.
-class PictureAfterFirstPaint final : public QObject {
+// Paints the main window's contents (ribbon, status bar, background), whose updates were disabled
+// before the window was shown, and then its picture once the login it watches has been painted the
+// first time. Until then the main window is shown but not painted: a full-screen first paint costs
+// as much as the login itself, and the login is what the user waits for. A login closed before
+// that leaves both to its caller (show(), at once).
+class ContentsAfterLoginPaint final : public QObject {
 public:
-    PictureAfterFirstPaint(QWidget *watched, Background *background)
-        : QObject(watched), background_(background) {
-        watched->installEventFilter(this);
+    ContentsAfterLoginPaint(QWidget *login, QWidget *contents, Background *background)
+        : QObject(login), contents_(contents), background_(background) {
+        login->installEventFilter(this);
+    }
+
+    // Paints the contents with the picture; once is enough.
+    static void show(QWidget *contents, Background *background) {
+        if (contents) contents->setUpdatesEnabled(true);
+        if (background) background->showPicture();
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
-            // After this paint has reached the screen, not before it; a window closed by then
-            // leaves the picture to whoever closed it (the login's caller shows it at once).
-            QTimer::singleShot(0, background_,
-                               [b = background_, w = QPointer<QWidget>(static_cast<QWidget *>(watched))] {
-                                   if (b && w && w->isVisible()) b->showPicture();
-                               });
+            // After this paint has reached the screen, not before it.
+            QTimer::singleShot(
+                0, contents_,
+                [c = contents_, b = background_, w = QPointer<QWidget>(static_cast<QWidget *>(watched))] {
+                    if (w && w->isVisible()) show(c, b);
+                });
         }
         return false;
     }
 
 private:
+    QPointer<QWidget> contents_;
     QPointer<Background> background_;
 };
 
@@ -362,11 +373,13 @@ QToolButton *TMainFrm::button(const QString &name) const {
 void TMainFrm::FormCreate() {
     // Also sized to the screen by hand: without a window manager nothing honours "maximized".
     if (const QScreen *s = screen()) setGeometry(s->availableGeometry());
+    centralWidget()->setUpdatesEnabled(false);  // until the login has been painted
     showMaximized();
     TLoginFrm login(this);
-    new PictureAfterFirstPaint(&login, static_cast<Background *>(background_));
+    new ContentsAfterLoginPaint(&login, centralWidget(), static_cast<Background *>(background_));
     login.exec();
-    static_cast<Background *>(background_)->showPicture();  // also when the login was never painted
+    // Also when the login was never painted.
+    ContentsAfterLoginPaint::show(centralWidget(), static_cast<Background *>(background_));
 }
 
 void TMainFrm::openForm(const FormFactory &factory) {

@@ -173,8 +173,9 @@ private slots:
         QVERIFY(main.dxRibbonStatusBar1->panelText(7).contains(QTime::currentTime().toString(u"hh:"_s)));
     }
 
-    // The picture below the ribbon waits until the login window has been painted, so that the login
-    // is not delayed by it; once the login has closed it is there, however the login ended.
+    // The main window's contents and the picture below the ribbon wait until the login window has
+    // been painted, so that the login is not delayed by them; once the login has closed they are
+    // there, however the login ended.
     void backgroundPictureAfterTheLogin() {
         ui::MessageRecorder rec;  // no server here: the automatic connection says so
         TMainFrm main;
@@ -188,14 +189,19 @@ private slots:
             return seen.size();
         };
         int whileLoginShows = -1;
+        bool contentsPaintedBeforeLogin = true;
         QTimer::singleShot(0, this, [&] {
             auto *login = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             QVERIFY(login);
             whileLoginShows = colours();
+            contentsPaintedBeforeLogin = main.centralWidget()->updatesEnabled();
             login->done(QDialog::Rejected);
         });
         main.FormCreate();
         QCOMPARE(whileLoginShows, 1);  // plain until the login has been painted
+        QVERIFY(!contentsPaintedBeforeLogin);
+        QVERIFY(main.centralWidget()->updatesEnabled());
+        QVERIFY(main.dxRibbon1->updatesEnabled());
         QVERIFY2(colours() > 20, "the picture is shown after the login");
     }
 
