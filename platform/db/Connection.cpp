@@ -393,8 +393,8 @@ quint64 Connection::loadLocal(const QByteArray &sql, const QByteArray &data) {
 }
 
 bool Connection::localDataRefused(const DbError &e) {
-    // 4166 (MariaDB) and 1148 (MySQL, older MariaDB): local_infile is off on the server.
-    return e.code() == 4166 || e.code() == 1148;
+    // local_infile is off on the server: 4166 (MariaDB), 3948 (MySQL 8), 1148 (older servers).
+    return e.code() == 4166 || e.code() == 3948 || e.code() == 1148;
 }
 
 quint64 Connection::lastInsertId() const {

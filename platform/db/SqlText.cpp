@@ -23,6 +23,14 @@ SqlText &SqlText::ident(const QString &name) {
     return *this;
 }
 
+SqlText &SqlText::identList(const QStringList &names) {
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (i > 0) text_ += ',';
+        ident(names.at(i));
+    }
+    return *this;
+}
+
 SqlText &SqlText::numList(const QStringList &values) {
     for (qsizetype i = 0; i < values.size(); ++i) {
         if (i > 0) text_ += ',';

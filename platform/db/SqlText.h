@@ -35,6 +35,8 @@ public:
     // A column or table name chosen from the program's own list: letters, digits and _ only,
     // in backquotes. Anything else is refused.
     SqlText &ident(const QString &name);
+    // Names as ident() takes them, separated by commas.
+    SqlText &identList(const QStringList &names);
     // Numbers separated by commas, for IN (...): each checked to be a number.
     SqlText &numList(const QStringList &values);
     // A value with its own quotes: 'value'. The usual way to put a value into a statement.

@@ -31,12 +31,7 @@ bool findTooWide(db::Connection &connection, const db::Query &signature, Publish
     for (const QString &c : columns())
         if (widths.contains(c)) texts << c;
     db::SqlText sql(connection);
-    sql.lit(u"SELECT ");
-    for (int i = 0; i < texts.size(); ++i) {
-        if (i) sql.lit(u",");
-        sql.ident(texts.at(i));
-    }
-    sql.lit(u" FROM slip_data WHERE chk_score='Y' AND (");
+    sql.lit(u"SELECT ").identList(texts).lit(u" FROM slip_data WHERE chk_score='Y' AND (");
     for (int i = 0; i < texts.size(); ++i) {
         sql.lit(i == 0, u"CHAR_LENGTH(", u" OR CHAR_LENGTH(")
             .ident(texts.at(i))

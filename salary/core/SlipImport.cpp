@@ -129,12 +129,7 @@ public:
         for (const QString &name : names) amount_ << isAmount(name);
         if (kind == Batch::Insert) {
             db::SqlText head(connection);
-            head.lit(u"INSERT INTO slip_data(");
-            for (int i = 0; i < names.size(); ++i) {
-                if (i) head.lit(u",");
-                head.ident(names.at(i));
-            }
-            head.lit(u") VALUES ");
+            head.lit(u"INSERT INTO slip_data(").identList(names).lit(u") VALUES ");
             head_ = head.text();
             rowOpen_ = "('";
             rowSeparator_ = ",";
@@ -301,12 +296,7 @@ QHash<QString, int> publishedWidths(db::Connection &connection) {
         if (!isAmount(c)) texts << c;
     texts << u"h_name"_s << u"h_position"_s;
     db::SqlText sql(connection);
-    sql.lit(u"SELECT ");
-    for (int i = 0; i < texts.size(); ++i) {
-        if (i) sql.lit(u",");
-        sql.ident(texts.at(i));
-    }
-    sql.lit(u" FROM apr_horizontal LIMIT 0");
+    sql.lit(u"SELECT ").identList(texts).lit(u" FROM apr_horizontal LIMIT 0");
     db::Query q(connection);
     q.setSql(sql);
     q.open();
