@@ -99,6 +99,13 @@ QString errorText(const std::function<void()> &fn) {
     }
 }
 
+// What a check says: its report, or the error that stopped it; empty when all is well.
+QString checkSays(const std::function<QString()> &check) {
+    QString said;
+    const QString error = errorText([&] { said = check(); });
+    return error.isEmpty() ? said : error;
+}
+
 void openAndCheck(TDataModule1 &dataModule, Opened &out) {
     out.failure = errorText([&] { openConnection(dataModule); });
     if (!out.failure.isEmpty()) return;
@@ -118,14 +125,13 @@ void openAndCheck(TDataModule1 &dataModule, Opened &out) {
     }
     if (out.refuse) return;
     // A password column too narrow for a hash is said now, not when a password change fails.
-    QString narrow;
-    const QString narrowError = errorText([&] { narrow = password::columnTooNarrow(connection); });
-    if (!narrowError.isEmpty() || !narrow.isEmpty())
-        out.errors << (narrowError.isEmpty() ? narrow : narrowError);
+    if (const QString problem = checkSays([&] { return password::columnTooNarrow(connection); });
+        !problem.isEmpty())
+        out.errors << problem;
     // A table that cannot roll back would keep half of an all-or-nothing write.
-    QString plain;
-    const QString plainError = errorText([&] { plain = db::tablesWithoutTransactions(connection); });
-    if (!plainError.isEmpty() || !plain.isEmpty()) out.errors << (plainError.isEmpty() ? plain : plainError);
+    if (const QString problem = checkSays([&] { return db::tablesWithoutTransactions(connection); });
+        !problem.isEmpty())
+        out.errors << problem;
 }
 
 }  // namespace

@@ -11,9 +11,7 @@ BUILD="${VARNEL_BENCH_BUILD_DIR:-$ROOT/build-bench}"
 DIR="$BUILD/benchdb"
 PORT=${VARNEL_BENCH_DB_PORT:-$2}
 
-bash scripts/install-deps.sh
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$BUILD" --target "bench_$NAME"
+bash bench/build.sh "bench_$NAME"
 
 [[ -d "$DIR" ]] && bash scripts/db-server.sh stop "$DIR" && rm -rf "$DIR"
 trap 'bash "$ROOT/scripts/db-server.sh" stop "$DIR" || true' EXIT

@@ -11,9 +11,7 @@ SINGLE="$BUILD/bench-cluster-single"
 # Under /tmp: the state transfer's rsync daemon (user nobody when run as root) must reach it.
 CLUSTER="${TMPDIR:-/tmp}/varnel-bench-cluster"
 
-bash scripts/install-deps.sh
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$BUILD" --target bench_cluster
+bash bench/build.sh bench_cluster
 
 [[ -d "$SINGLE" ]] && bash scripts/db-server.sh stop "$SINGLE" && rm -rf "$SINGLE"
 [[ -d "$CLUSTER" ]] && bash scripts/cluster.sh stop "$CLUSTER" && rm -rf "$CLUSTER"

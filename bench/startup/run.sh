@@ -15,11 +15,7 @@ BUILD="${VARNEL_BENCH_BUILD_DIR:-$ROOT/build-bench}"
 DIR="$BUILD/startupdb"
 PORT=${VARNEL_BENCH_DB_PORT:-3409}
 
-bash scripts/install-deps.sh
-if [[ ! -f "$BUILD/CMakeCache.txt" ]]; then
-  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-fi
-cmake --build "$BUILD" --target varnelapp bench_startup_anchor
+bash bench/build.sh varnelapp bench_startup_anchor
 
 [[ -d "$DIR" ]] && bash scripts/db-server.sh stop "$DIR" && rm -rf "$DIR"
 trap 'bash "$ROOT/scripts/db-server.sh" stop "$DIR" || true' EXIT

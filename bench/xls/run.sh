@@ -12,7 +12,5 @@ if ! command -v soffice >/dev/null; then
   echo "error: soffice not found (apt-get install -y libreoffice-calc-nogui)" >&2
   exit 1
 fi
-bash scripts/install-deps.sh
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$BUILD" --target bench_xls_write
+bash bench/build.sh bench_xls_write
 "$BUILD/bench/xls/bench_xls_write" "$@"

@@ -257,10 +257,14 @@ int Query::requireField(const QString &name) const {
     return i;
 }
 
-Value Query::currentValue(const QString &name) const {
+int Query::currentColumn(const QString &name) const {
     const int column = requireField(name);
     if (eof()) throw DbError(u"ไม่มีรายการข้อมูลปัจจุบัน"_s);
-    return rows_.at(current_).at(column);
+    return column;
+}
+
+Value Query::currentValue(const QString &name) const {
+    return rows_.at(current_).at(currentColumn(name));
 }
 
 QString Query::decodeText(const Field &field, const Value &value) {
@@ -280,15 +284,11 @@ QString Query::text(int row, int column) const {
 }
 
 bool Query::isNull(const QString &name) const {
-    const int column = requireField(name);
-    if (eof()) throw DbError(u"ไม่มีรายการข้อมูลปัจจุบัน"_s);
-    return rows_.at(current_).isNull(column);
+    return rows_.at(current_).isNull(currentColumn(name));
 }
 
 QString Query::asString(const QString &name) const {
-    const int column = requireField(name);
-    if (eof()) throw DbError(u"ไม่มีรายการข้อมูลปัจจุบัน"_s);
-    return text(int(current_), column);
+    return text(int(current_), currentColumn(name));
 }
 
 qlonglong Query::asInt(const QString &name) const {

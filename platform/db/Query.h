@@ -121,6 +121,7 @@ signals:
 
 protected:
     int requireField(const QString &name) const;
+    int currentColumn(const QString &name) const;  // requireField, on a current row
     Value currentValue(const QString &name) const;
     // The rows of sql (and its fields, when asked); used by open() and to re-read single rows.
     // Throws, leaving `fields` as it was, when the statement fails, also part-way through its rows.

@@ -868,6 +868,14 @@ void writeLocked(const QString &fileName, const QByteArray &pdf, const QString &
         throw ReportError(u"บันทึกไฟล์ PDF \"%1\" ไม่ได้ (%2)"_s.arg(QDir::toNativeSeparators(fileName), why));
     }
 }
+// Qt and libthai set up Thai line breaking the first time a text needs it, without a lock: two
+// painting threads starting together would each make it, and one would be lost. Done before them.
+void setUpThaiLineBreaking() {
+    QTextLayout thai(u"ภาษาไทย"_s);
+    thai.beginLayout();
+    thai.createLine();
+    thai.endLayout();
+}
 }  // namespace
 
 void Report::render(QPagedPaintDevice *device, int first, int last) {
@@ -921,12 +929,7 @@ QStringList Report::renderPdfFiles(const QString &folder, QStringList *refused) 
     // report's measurements are kept, and painted, locked and written on other threads. Those
     // threads live for the whole save, so each loads its fonts once. A few files wait at most, so
     // memory holds a few parts' pages, never the whole run.
-    // Qt and libthai set up Thai line breaking the first time a text needs it, without a lock: two
-    // painting threads starting together would each make it, and one would be lost. Done here first.
-    QTextLayout thai(u"ภาษาไทย"_s);
-    thai.beginLayout();
-    thai.createLine();
-    thai.endLayout();
+    setUpThaiLineBreaking();
     QThreadPool painters;
     painters.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
     const size_t waiting = size_t(2 * painters.maxThreadCount());

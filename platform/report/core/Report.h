@@ -17,10 +17,9 @@
 #include "platform/report/core/Layout.h"
 #include "platform/report/core/Page.h"
 
+class QIODevice;
 class QPagedPaintDevice;
 class QPainter;
-
-class QIODevice;
 
 namespace report {
 
