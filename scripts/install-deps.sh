@@ -9,7 +9,7 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-charts-dev qt6-qpa-plugins libgl-dev
   libmariadb-dev mariadb-server mariadb-client galera-4 rsync openssl
-  libcrypt-dev libfreexl-dev libqpdf-dev
+  libcrypt-dev libzip-dev libqpdf-dev
   fonts-thai-tlwg poppler-utils qpdf xvfb xauth
   clang-format
 )

@@ -2,10 +2,6 @@
 
 #include <cstdio>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #if defined(Q_OS_UNIX)
 #include <sys/resource.h>
 #elif defined(Q_OS_WIN)
@@ -48,13 +44,6 @@ bool limitThisProcess(qint64 addressSpaceBytes) {
 #else
     Q_UNUSED(addressSpaceBytes);
     return false;
-#endif
-}
-
-void growHeapInLargeSteps() {
-#if defined(__GLIBC__)
-    // Well inside the address space limitThisProcess allows.
-    mallopt(M_TOP_PAD, 64 << 20);
 #endif
 }
 

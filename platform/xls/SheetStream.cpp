@@ -7,10 +7,18 @@
 namespace xls {
 
 namespace {
-constexpr char kMagic[] = "VXR1";
+constexpr char kMagic[] = "VXR2";
 constexpr qsizetype kMagicSize = 4;
 constexpr qsizetype kFlushAt = 1 << 16;
-enum Tag : char { TagNull = 0, TagNumber = 1, TagText = 2 };
+enum Tag : char { TagNull = 0, TagNumber = 1, TagText = 2, TagBoolean = 3, TagError = 4, TagDateTime = 5 };
+
+struct ErrorName {
+    quint8 code;
+    const char16_t *text;
+};
+constexpr ErrorName kErrors[] = {{0x00, u"#NULL!"}, {0x07, u"#DIV/0!"},      {0x0F, u"#VALUE!"},
+                                 {0x17, u"#REF!"},  {0x1D, u"#NAME?"},       {0x24, u"#NUM!"},
+                                 {0x2A, u"#N/A"},   {0x2B, u"#GETTING_DATA"}};
 
 void putU32(QByteArray &out, quint32 v) {
     char b[4];
@@ -56,7 +64,14 @@ public:
             case TagNull:
                 return true;
             case TagNumber:
+            case TagDateTime:
                 return skip(8);
+            case TagBoolean: {
+                quint8 v = 0;
+                return u8(v) && v <= 1;
+            }
+            case TagError:
+                return skip(1);
             case TagText: {
                 quint32 length = 0;
                 return u32(length) && skip(qsizetype(length));
@@ -70,7 +85,34 @@ private:
     const QByteArray &bytes_;
     qsizetype at_;
 };
+void putF64(QByteArray &out, double value) {
+    quint64 bits = 0;
+    static_assert(sizeof bits == sizeof value);
+    std::memcpy(&bits, &value, sizeof bits);
+    char b[8];
+    qToLittleEndian(bits, b);
+    out.append(b, 8);
+}
+
+double getF64(const char *at) {
+    const quint64 bits = qFromLittleEndian<quint64>(at);
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof bits);
+    return value;
+}
 }  // namespace
+
+QString errorText(quint8 code) {
+    for (const ErrorName &e : kErrors)
+        if (e.code == code) return QString::fromUtf16(e.text);
+    return QStringLiteral("#ERR");
+}
+
+int errorCode(const QString &text) {
+    for (const ErrorName &e : kErrors)
+        if (text == QStringView(e.text)) return e.code;
+    return -1;
+}
 
 SheetEncoder::SheetEncoder(Sink sink) : sink_(std::move(sink)) {
     buffer_.append(kMagic, kMagicSize);
@@ -98,12 +140,25 @@ void SheetEncoder::null() {
 
 void SheetEncoder::number(double value) {
     buffer_.append(char(TagNumber));
-    quint64 bits = 0;
-    static_assert(sizeof bits == sizeof value);
-    std::memcpy(&bits, &value, sizeof bits);
-    char b[8];
-    qToLittleEndian(bits, b);
-    buffer_.append(b, 8);
+    putF64(buffer_, value);
+    flushIfFull();
+}
+
+void SheetEncoder::boolean(bool value) {
+    buffer_.append(char(TagBoolean));
+    buffer_.append(char(value ? 1 : 0));
+    flushIfFull();
+}
+
+void SheetEncoder::error(quint8 code) {
+    buffer_.append(char(TagError));
+    buffer_.append(char(code));
+    flushIfFull();
+}
+
+void SheetEncoder::dateTime(double serial) {
+    buffer_.append(char(TagDateTime));
+    putF64(buffer_, serial);
     flushIfFull();
 }
 
@@ -151,7 +206,9 @@ bool EncodedSheet::parse(QByteArray bytes) {
     if (!in.u32(rows) || !in.u16(columns) || rows > kMaxSheetRows || columns > kMaxSheetColumns) return false;
     // Every cell takes a byte at least: a count the bytes cannot hold is refused before the index grows.
     const qsizetype cells = qsizetype(rows) * columns;
-    if (!in.has(cells) || bytes_.size() > qsizetype(std::numeric_limits<quint32>::max())) return false;
+    if (cells > kMaxSheetCells || !in.has(cells) ||
+        bytes_.size() > qsizetype(std::numeric_limits<quint32>::max()))
+        return false;
     QList<quint32> at;
     at.reserve(cells);
     for (qsizetype i = 0; i < cells; ++i) {
@@ -172,10 +229,12 @@ SheetCell EncodedSheet::cell(int row, int column) const {
     Cursor in(bytes_, cellAt_.at(qsizetype(row) * columns_ + column));
     quint8 tag = 0;
     in.u8(tag);
-    if (tag == TagNumber) {
-        const quint64 bits = qFromLittleEndian<quint64>(in.data());
-        out.kind = SheetCell::Number;
-        std::memcpy(&out.number, &bits, sizeof bits);
+    if (tag == TagNumber || tag == TagDateTime) {
+        out.kind = tag == TagNumber ? SheetCell::Number : SheetCell::DateTime;
+        out.number = getF64(in.data());
+    } else if (tag == TagBoolean || tag == TagError) {
+        out.kind = tag == TagBoolean ? SheetCell::Boolean : SheetCell::Error;
+        out.number = quint8(*in.data());
     } else if (tag == TagText) {
         quint32 length = 0;
         in.u32(length);

@@ -4,10 +4,11 @@
 // message of a refusal. The application checks every byte, so a reader that died half-way or wrote
 // anything else is told apart from a sheet.
 //
-//   "VXR1"                                   magic
+//   "VXR2"                                   magic
 //   'E' u32 length, UTF-8 message            a refusal, or
 //   'S' u32 rows, u16 columns, cells         the sheet, rows * columns cells, the header row first
-//   cell: 0 null | 1 f64 number | 2 u32 length, UTF-8 text
+//   cell: 0 null | 1 f64 number | 2 u32 length, UTF-8 text | 3 u8 boolean (0 or 1)
+//         | 4 u8 error code | 5 f64 date and time (serial day of the 1900 date system)
 //
 // Integers are little-endian; nothing may follow the last cell or the message.
 #include <QByteArray>
@@ -17,15 +18,23 @@
 
 namespace xls {
 
-// BIFF8's limits: a sheet that claims more is damaged.
-constexpr quint32 kMaxSheetRows = 65536;
-constexpr quint32 kMaxSheetColumns = 256;
+// The largest sheet of either format (.xlsx: 1,048,576 rows, 16,384 columns); a sheet that claims
+// more is damaged. What is handed over is also limited to as many cells as a full .xls sheet has.
+constexpr quint32 kMaxSheetRows = 1048576;
+constexpr quint32 kMaxSheetColumns = 16384;
+constexpr qint64 kMaxSheetCells = qint64(65536) * 256;
 
 struct SheetCell {
-    enum Kind { Null, Number, Text } kind = Null;
+    // A Boolean holds 0 or 1 in `number`, an Error its code, a DateTime its serial day.
+    enum Kind { Null, Number, Text, Boolean, Error, DateTime } kind = Null;
     double number = 0;
     QString text;
 };
+
+// What a spreadsheet shows for an error code ("#DIV/0!"); an unknown code shows as "#ERR".
+QString errorText(quint8 code);
+// The code of an error text as a spreadsheet shows it; -1 when it is none.
+int errorCode(const QString &text);
 
 // Writes the stream through `sink` in pieces; the sink returns false when it cannot take more.
 class SheetEncoder {
@@ -38,6 +47,9 @@ public:
     void null();
     void number(double value);
     void text(const QByteArray &utf8);
+    void boolean(bool value);
+    void error(quint8 code);
+    void dateTime(double serial);
     // Hands on what is left; false when the sink failed at any point.
     bool finish();
 

@@ -1,10 +1,12 @@
 #include "platform/xls/WorkbookReader.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTime>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -39,17 +41,6 @@ QByteArray runReader(const ReaderProgram &program, const QString &path, const QS
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.setStandardInputFile(QProcess::nullDevice());
-#if defined(Q_OS_LINUX)
-    // glibc backs the reader's heap with huge pages where the system allows it: FreeXL allocates a
-    // workbook a cell at a time, and a fault for every 4 KiB page it touches was half its time.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    QString tunables = environment.value(u"GLIBC_TUNABLES"_s);
-    if (!tunables.contains(u"glibc.malloc.hugetlb"_s)) {
-        tunables += (tunables.isEmpty() ? u""_s : u":"_s) + u"glibc.malloc.hugetlb=1"_s;
-        environment.insert(u"GLIBC_TUNABLES"_s, tunables);
-        child.setProcessEnvironment(environment);
-    }
-#endif
     child.start(program.path, {path, sheet}, QIODevice::ReadOnly);
     if (!child.waitForStarted())
         throw ReadError(u"ไม่สามารถเปิดโปรแกรมอ่านไฟล์ Excel (%1) ได้ กรุณาติดตั้งโปรแกรมใหม่"_s.arg(program.path));
@@ -79,6 +70,45 @@ QByteArray runReader(const ReaderProgram &program, const QString &path, const QS
 constexpr double kExactLimit = 9007199254740992.0;
 bool whole(double d) {
     return std::isfinite(d) && std::fabs(d) < kExactLimit && d == std::floor(d);
+}
+
+QString numberText(double d) {
+    if (whole(d)) return QString::number(qlonglong(d));
+    return QString::number(d, 'g', 15);
+}
+
+// A serial day of the 1900 date system as an ISO date, time or both, to the millisecond where the
+// value has them. Days 1 to 59 count from 1900-01-01; from 61 on one day fewer, because the system
+// counts a 29 February 1900 that never was.
+QString dateTimeText(double serial) {
+    constexpr qint64 kDayMs = 86400000;
+    if (!std::isfinite(serial) || serial < 0 || serial >= 2958466) return numberText(serial);
+    const qint64 ms = std::llround(serial * double(kDayMs));
+    const qint64 days = ms / kDayMs;
+    const QTime time = QTime::fromMSecsSinceStartOfDay(int(ms % kDayMs));
+    const QString timeText = time.toString(time.msec() ? u"HH:mm:ss.zzz"_s : u"HH:mm:ss"_s);
+    if (days == 0) return timeText;
+    const QDate date = QDate(1899, 12, days >= 61 ? 30 : 31).addDays(days);
+    const QString dateText = date.toString(Qt::ISODate);
+    return ms % kDayMs ? dateText + u' ' + timeText : dateText;
+}
+
+QString shown(const SheetCell &c) {
+    switch (c.kind) {
+        case SheetCell::Null:
+            return {};
+        case SheetCell::Text:
+            return c.text;
+        case SheetCell::Number:
+            return numberText(c.number);
+        case SheetCell::Boolean:
+            return c.number != 0 ? u"TRUE"_s : u"FALSE"_s;
+        case SheetCell::Error:
+            return errorText(quint8(c.number));
+        case SheetCell::DateTime:
+            return dateTimeText(c.number);
+    }
+    return {};
 }
 }  // namespace
 
@@ -140,17 +170,25 @@ bool WorkbookReader::isNull(int row, int column) const {
 
 QString WorkbookReader::text(int row, int column) const {
     if (row < -1 || row >= rows_) return {};
+    return shown(cell(row, column));
+}
+
+QString WorkbookReader::where(int row, int column) const {
+    const QString field =
+        column >= 0 && column < fields_.size() ? fields_.at(column) : u"%1"_s.arg(column + 1);
+    return u"แผ่นงาน \"%1\" แถวที่ %2 คอลัมน์ %3"_s.arg(sheet_).arg(sheetRow(row)).arg(field);
+}
+
+QString WorkbookReader::value(int row, int column) const {
+    if (row < -1 || row >= rows_) return {};
     const SheetCell c = cell(row, column);
-    switch (c.kind) {
-        case SheetCell::Null:
-            return {};
-        case SheetCell::Text:
-            return c.text;
-        case SheetCell::Number:
-            if (whole(c.number)) return QString::number(qlonglong(c.number));
-            return QString::number(c.number, 'g', 15);
-    }
-    return {};
+    if (c.kind == SheetCell::Error) throw ReadError(errorCellMessage(row, column, c));
+    return shown(c);
+}
+
+QString WorkbookReader::errorCellMessage(int row, int column, const SheetCell &c) const {
+    return u"%1: สูตรในเซลล์ให้ผลเป็นค่าผิดพลาด %2 กรุณาแก้ไขในไฟล์ก่อน"_s.arg(where(row, column),
+                                                                     errorText(quint8(c.number)));
 }
 
 qlonglong WorkbookReader::wholeNumber(int row, int column) const {
@@ -159,13 +197,12 @@ qlonglong WorkbookReader::wholeNumber(int row, int column) const {
     if (c.kind == SheetCell::Null) return 0;
     if (c.kind == SheetCell::Number && whole(c.number)) return qlonglong(c.number);
     // Only a cell that is refused pays for its message.
-    const QString field =
-        column >= 0 && column < fields_.size() ? fields_.at(column) : u"%1"_s.arg(column + 1);
-    const QString where = u"แผ่นงาน \"%1\" แถวที่ %2 คอลัมน์ %3"_s.arg(sheet_).arg(sheetRow(row)).arg(field);
-    if (c.kind == SheetCell::Text)
-        throw ReadError(u"%1: \"%2\" ไม่ใช่ตัวเลขจำนวนเต็ม"_s.arg(where, c.text.left(40)));
-    throw ReadError(u"%1: %2 ไม่ใช่จำนวนเต็ม (จำนวนเงินต้องเป็นสตางค์ ไม่มีทศนิยม)"_s.arg(where).arg(
-        QString::number(c.number, 'g', 15)));
+    if (c.kind == SheetCell::Error) throw ReadError(errorCellMessage(row, column, c));
+    if (c.kind == SheetCell::Number)
+        throw ReadError(u"%1: %2 ไม่ใช่จำนวนเต็ม (จำนวนเงินต้องเป็นสตางค์ ไม่มีทศนิยม)"_s.arg(where(row, column))
+                            .arg(numberText(c.number)));
+    // A text, a boolean or a date is not an amount, whatever number it is stored as.
+    throw ReadError(u"%1: \"%2\" ไม่ใช่ตัวเลขจำนวนเต็ม"_s.arg(where(row, column), shown(c).left(40)));
 }
 
 }  // namespace xls

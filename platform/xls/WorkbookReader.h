@@ -1,9 +1,11 @@
 #pragma once
-// Reads an Excel 97-2003 workbook (.xls) and gives one sheet as a table: the first row names the
-// fields, every further row is a record. FreeXL reads the file in a program of its own
-// (varnel-xls-reader, beside this one), limited in time and memory: FreeXL can crash on a damaged
-// file, and then only that program ends. It hands the sheet back in the form of SheetStream.h, kept
-// encoded and decoded a cell at a time, so a sheet shown in a grid is held in memory once.
+// Reads an Excel workbook (.xls, BIFF8 or BIFF5; or .xlsx) and gives one sheet as a table: the first
+// row names the fields, every further row is a record; each cell has its type and whole value, a
+// formula cell its last computed value. The file is read in a program of its own
+// (varnel-xls-reader, beside this one), limited in time and memory, so that a workbook from outside
+// can cost at most a refusal, never the application. It hands the sheet back in the form of
+// SheetStream.h, kept encoded and decoded a cell at a time, so a sheet shown in a grid is held in
+// memory once.
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
@@ -54,22 +56,29 @@ public:
 
     // Records count from 0. A cell outside the sheet, an empty cell and an empty text are null.
     bool isNull(int row, int column) const;
-    // Text as it shows: a whole number without a decimal point, a fraction with its digits.
+    // Text as it shows: a whole number without a decimal point, a fraction with its digits, a
+    // date and time in ISO form ("2026-12-13", "08:30:00", "2026-12-13 08:30:00"), TRUE or FALSE,
+    // an error value as "#DIV/0!".
     QString text(int row, int column) const;
-    // A whole number; a null cell reads 0. A fraction or a text is a ReadError naming the sheet's
-    // row and the field.
+    // The same, for a value to be stored: an error value is a ReadError naming the cell.
+    QString value(int row, int column) const;
+    // A whole number; a null cell reads 0. A fraction, a text, a boolean, a date or an error value
+    // is a ReadError naming the sheet's row and the field.
     qlonglong wholeNumber(int row, int column) const;
+    // The cell with its type and whole value; row -1 is the header row.
+    SheetCell cell(int row, int column) const;
     // The row number the spreadsheet program shows for record `row`.
     static int sheetRow(int row) { return row + 2; }
 
     // "The file cannot be read", naming the file.
     static QString unreadableMessage(const QString &fileName) {
-        return QStringLiteral("ไม่สามารถอ่านไฟล์ %1 ได้ ไฟล์ต้องเป็น Excel 97-2003 (.xls) ที่ไม่เสียหาย").arg(fileName);
+        return QStringLiteral("ไม่สามารถอ่านไฟล์ %1 ได้ ไฟล์ต้องเป็น Excel (.xls หรือ .xlsx) ที่ไม่เสียหาย")
+            .arg(fileName);
     }
 
 private:
-    SheetCell cell(int row, int column) const;
-
+    QString where(int row, int column) const;
+    QString errorCellMessage(int row, int column, const SheetCell &c) const;
     EncodedSheet cells_;
     QString sheet_;
     QStringList fields_;

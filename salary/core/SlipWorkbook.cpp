@@ -32,7 +32,7 @@ QList<SlipRow> slipRows(const xls::WorkbookReader &book, int rows) {
     for (int r = 0; r < rows; ++r) {
         SlipRow row;
         row.reserve(source.size());
-        for (int column : source) row << book.text(r, column);
+        for (int column : source) row << book.value(r, column);
         data << row;
     }
     return data;

@@ -21,7 +21,8 @@ QStringList slipWorkbookFields();
 int slipRowCount(const xls::WorkbookReader &book);
 
 // The first `rows` rows, every cell as its text (a number cell and a text cell holding a whole
-// number alike), ready for importSlips. Throws xls::ReadError when a field is missing.
+// number alike; a formula cell's last computed value), ready for importSlips. Throws xls::ReadError
+// when a field is missing or a cell holds an error value (a formula that could not be computed).
 QList<SlipRow> slipRows(const xls::WorkbookReader &book, int rows);
 
 }  // namespace salary

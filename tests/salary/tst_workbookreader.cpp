@@ -1,6 +1,6 @@
 // The workbook reader on workbooks that LibreOffice wrote (fixtures/): the sheet as a table, cells as
-// text or whole numbers, and a clear Thai message for every file (damaged ones too, even those that
-// crash FreeXL), sheet, header or cell it cannot use.
+// text or whole numbers, and a clear Thai message for every file (damaged ones too), sheet, header or
+// cell it cannot use.
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -119,12 +119,12 @@ private slots:
                                    << u"ไม่สามารถอ่านไฟล์ scrambled.xls ได้"_s;
         QTest::newRow("no sheet data")
             << fixture(u"othersheet.xls"_s) << u"ไม่พบแผ่นงาน (Sheet) ชื่อ \"data\" ในไฟล์ othersheet.xls"_s;
-        // Workbooks the fuzz run found: FreeXL 1.0.6 reads out of bounds inside freexl_open, the first
-        // into unmapped memory (a crash with or without a sanitizer), the second on the stack.
-        QTest::newRow("crashes FreeXL")
+        // Workbooks a fuzz run found that made FreeXL 1.0.6, the reader before ours, read out of
+        // bounds (the first crashed it): a clear refusal now.
+        QTest::newRow("crashed FreeXL")
             << testdb::sourcePath(u"tests/platform/xls/fixtures/freexl-open-segfault.xls"_s)
             << u"ไม่สามารถอ่านไฟล์ freexl-open-segfault.xls ได้"_s;
-        QTest::newRow("FreeXL reads past a stack buffer")
+        QTest::newRow("made FreeXL read past a stack buffer")
             << testdb::sourcePath(u"fuzz/freexl-iconv-stack-underflow.xls"_s)
             << u"ไม่สามารถอ่านไฟล์ freexl-iconv-stack-underflow.xls ได้"_s;
     }

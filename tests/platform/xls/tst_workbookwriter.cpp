@@ -1,12 +1,12 @@
-// The workbook writer, checked by reading what it writes back through FreeXL.
-#include <freexl.h>
-
+// The workbook writer, checked by reading what it writes back through the workbook reader.
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
 
+#include "platform/xls/SheetStream.h"
 #include "platform/xls/WorkbookWriter.h"
+#include "platform/xls/reader/WorkbookFile.h"
 
 using namespace Qt::StringLiterals;
 using xls::WorkbookWriter;
@@ -19,54 +19,37 @@ struct Sheet {
     unsigned int rows = 0;
     unsigned short cols = 0;
     QList<QVariantList> cells;  // text as QString, numbers as double, empty as null
-    QList<unsigned char> types;
-    unsigned int strings = 0;
+    QList<int> kinds;           // xls::SheetCell::Kind, row by row
 };
 
-Sheet readBack(const QString &path) {
+// The reading code of the reader program, run here in the test's own process.
+Sheet readBack(const QString &path, const QString &sheet = u"Sheet1"_s) {
+    QByteArray answer;
+    xls::SheetEncoder out([&answer](const char *data, qsizetype size) {
+        answer.append(data, size);
+        return true;
+    });
+    xls::encodeSheetFile(path, sheet, out);
+    out.finish();
+    xls::EncodedSheet encoded;
+    if (!encoded.parse(answer) || encoded.refused()) throw std::runtime_error("not read back");
     Sheet s;
-    const void *h = nullptr;
-    const int rc = freexl_open(QFile::encodeName(path).constData(), &h);
-    if (rc != FREEXL_OK) {
-        freexl_close(h);
-        throw std::runtime_error("freexl_open failed: " + std::to_string(rc));
-    }
-    freexl_get_info(h, FREEXL_BIFF_STRING_COUNT, &s.strings);
-    if (freexl_select_active_worksheet(h, 0) != FREEXL_OK ||
-        freexl_worksheet_dimensions(h, &s.rows, &s.cols) != FREEXL_OK) {
-        freexl_close(h);
-        throw std::runtime_error("no worksheet");
-    }
-    for (unsigned int r = 0; r < s.rows; ++r) {
+    s.rows = unsigned(encoded.rows());
+    s.cols = (unsigned short)encoded.columns();
+    for (int r = 0; r < encoded.rows(); ++r) {
         QVariantList row;
-        for (unsigned short c = 0; c < s.cols; ++c) {
-            FreeXL_CellValue v;
-            if (freexl_get_cell_value(h, r, c, &v) != FREEXL_OK) {
-                freexl_close(h);
-                throw std::runtime_error("cell unreadable");
-            }
-            s.types.append(v.type);
-            switch (v.type) {
-                case FREEXL_CELL_INT:
-                    row.append(double(v.value.int_value));
-                    break;
-                case FREEXL_CELL_DOUBLE:
-                    row.append(v.value.double_value);
-                    break;
-                case FREEXL_CELL_TEXT:
-                case FREEXL_CELL_SST_TEXT:
-                    row.append(QString::fromUtf8(v.value.text_value));
-                    break;
-                case FREEXL_CELL_NULL:
-                    row.append(QVariant());
-                    break;
-                default:
-                    row.append(u"<type %1>"_s.arg(v.type));
-            }
+        for (int c = 0; c < encoded.columns(); ++c) {
+            const xls::SheetCell cell = encoded.cell(r, c);
+            s.kinds.append(cell.kind);
+            if (cell.kind == xls::SheetCell::Text)
+                row.append(cell.text);
+            else if (cell.kind == xls::SheetCell::Null)
+                row.append(QVariant());
+            else
+                row.append(cell.number);
         }
         s.cells.append(row);
     }
-    freexl_close(h);
     return s;
 }
 
@@ -179,33 +162,36 @@ void TestWorkbookWriter::cell_data() {
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<int>("format");
     QTest::addColumn<QVariant>("expected");
-    QTest::addColumn<int>("freexlType");
+    QTest::addColumn<int>("kind");
 
     const int currency = int(Fmt::Currency);
-    QTest::newRow("null") << QVariant() << int(Fmt::General) << QVariant() << FREEXL_CELL_NULL;
-    QTest::newRow("empty text") << QVariant(QString()) << int(Fmt::General) << QVariant() << FREEXL_CELL_NULL;
+    QTest::newRow("null") << QVariant() << int(Fmt::General) << QVariant() << int(xls::SheetCell::Null);
+    QTest::newRow("empty text") << QVariant(QString()) << int(Fmt::General) << QVariant()
+                                << int(xls::SheetCell::Null);
     QTest::newRow("thai") << QVariant(u"โครงการก่อสร้างถนน ค.ส.ล. หมู่ที่ 5 'บ้านนา'"_s) << int(Fmt::General)
-                          << QVariant(u"โครงการก่อสร้างถนน ค.ส.ล. หมู่ที่ 5 'บ้านนา'"_s) << FREEXL_CELL_SST_TEXT;
-    // Longer than a record: the string's characters continue in a CONTINUE record. (FreeXL 1.0.6
-    // misreads a string spread over three or more records, so the reader cannot check those.)
-    QTest::newRow("long thai") << QVariant(thaiText(6000)) << int(Fmt::General) << QVariant(thaiText(6000))
-                               << FREEXL_CELL_SST_TEXT;
+                          << QVariant(u"โครงการก่อสร้างถนน ค.ส.ล. หมู่ที่ 5 'บ้านนา'"_s)
+                          << int(xls::SheetCell::Text);
+    // Longer than a record: the string's characters continue in CONTINUE records, up to the
+    // longest text a cell holds.
+    for (const int length : {255, 6000, 8214, 20000, 32767})
+        QTest::addRow("thai of %d", length) << QVariant(thaiText(length)) << int(Fmt::General)
+                                            << QVariant(thaiText(length)) << int(xls::SheetCell::Text);
     QTest::newRow("outside the BMP") << QVariant(u"ก😀ข"_s) << int(Fmt::General) << QVariant(u"ก😀ข"_s)
-                                     << FREEXL_CELL_SST_TEXT;
+                                     << int(xls::SheetCell::Text);
     QTest::newRow("negative amount") << QVariant(-1234.5) << currency << QVariant(-1234.5)
-                                     << FREEXL_CELL_DOUBLE;
+                                     << int(xls::SheetCell::Number);
     QTest::newRow("large amount") << QVariant(987654321012.25) << currency << QVariant(987654321012.25)
-                                  << FREEXL_CELL_DOUBLE;
+                                  << int(xls::SheetCell::Number);
     QTest::newRow("whole number") << QVariant(qlonglong(2566)) << int(Fmt::Integer) << QVariant(2566.0)
-                                  << FREEXL_CELL_DOUBLE;
-    QTest::newRow("zero") << QVariant(0) << currency << QVariant(0.0) << FREEXL_CELL_DOUBLE;
+                                  << int(xls::SheetCell::Number);
+    QTest::newRow("zero") << QVariant(0) << currency << QVariant(0.0) << int(xls::SheetCell::Number);
 }
 
 void TestWorkbookWriter::cell() {
     QFETCH(QVariant, value);
     QFETCH(int, format);
     QFETCH(QVariant, expected);
-    QFETCH(int, freexlType);
+    QFETCH(int, kind);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"cell.xls"_s);
     WorkbookWriter w(path, {{u"ชื่อ"_s, Fmt::General}, {u"ค่า"_s, Fmt(format)}}, 1);
@@ -217,7 +203,7 @@ void TestWorkbookWriter::cell() {
     QCOMPARE(s.cols, 2);
     QCOMPARE(s.cells[0], (QVariantList{u"ชื่อ"_s, u"ค่า"_s}));
     QCOMPARE(s.cells[1][0], QVariant(u"แถวแรก"_s));
-    QCOMPARE(int(s.types[3]), freexlType);
+    QCOMPARE(s.kinds[3], kind);
     QCOMPARE(s.cells[1][1], expected);
 }
 
@@ -241,7 +227,7 @@ void TestWorkbookWriter::manyStrings() {
     const Sheet s = readBack(path);
     QCOMPARE(s.rows, unsigned(n + 1));
     QCOMPARE(s.cols, 4);
-    QCOMPARE(s.strings, unsigned(4 + n + 3));  // headers, names, districts once each
+    QCOMPARE(readTable(path).strings.size(), 4 + n + 3);  // headers, names, districts once each
     QCOMPARE(s.cells[0], (QVariantList{u"ลำดับ"_s, u"ชื่อโครงการ"_s, u"อำเภอ"_s, u"งบประมาณ"_s}));
     for (int i = 0; i < n; ++i) {
         const QVariantList want{double(i + 1), name(i), districts[i % 3], i * 1000.5 - 7};
@@ -291,7 +277,7 @@ void TestWorkbookWriter::fullStringCache() {
     }
     const Sheet s = readBack(path);
     QCOMPARE(s.rows, unsigned(n + 1));
-    QCOMPARE(s.strings, unsigned(expectedStrings));
+    QCOMPARE(readTable(path).strings.size(), expectedStrings);
     QCOMPARE(s.cells[0], (QVariantList{u"ชื่อโครงการ"_s, u"อำเภอ"_s, u"งบประมาณ"_s}));
     for (int i = 0; i < n; ++i) {
         const QVariantList want{name(i), districts[i % 3], i * 10.25};

@@ -127,7 +127,7 @@ private slots:
         QByteArray longText = good;
         longText[15] = char(0x7f);  // the first text's length, beyond the answer
         QTest::newRow("empty") << QByteArray();
-        QTest::newRow("other magic") << QByteArray("VXR2").append(good.mid(4));
+        QTest::newRow("the old form") << QByteArray("VXR1").append(good.mid(4));
         QTest::newRow("unknown kind") << QByteArray("VXR1X");
         QTest::newRow("a cell short") << good.left(good.size() - 1);
         QTest::newRow("bytes after the last cell") << QByteArray(good).append(char(0));
@@ -202,15 +202,6 @@ private slots:
         qunsetenv("VARNEL_XLS_READER");
         QCOMPARE(book.rowCount(), 1);
         QVERIFY(xls::ReaderProgram::standard().path != self.path);
-    }
-
-    void crashingWorkbookEndsOnlyTheReader() {
-        const QString path = testdb::sourcePath(u"tests/platform/xls/fixtures/freexl-open-segfault.xls"_s);
-        const QString message = readError(path, u"data"_s, xls::ReaderProgram::standard());
-        QVERIFY2(message.startsWith(unreadable(u"freexl-open-segfault.xls"_s)), qPrintable(message));
-        QVERIFY2(message.contains(u"โปรแกรมอ่านไฟล์หยุดทำงานกลางคัน"_s), qPrintable(message));
-        xls::WorkbookReader next(good, u"data"_s);
-        QCOMPARE(next.rowCount(), 3);
     }
 };
 
