@@ -1,28 +1,21 @@
-// libFuzzer target for the workbook reader program's reading code: any bytes as an .xls file, its
-// sheet "data" (as the salary import asks) and "Sheet1" encoded as the program encodes them, the
-// answer read back as the application reads it, and every cell decoded. The same bytes are also
+// libFuzzer target for the workbook reader program's reading code: any bytes as a workbook (the
+// reader tells .xls and .xlsx apart by their first bytes, so the seeds of both formats steer it),
+// its sheets "data" (as the salary import asks) and "Sheet1" encoded as the program encodes them,
+// the answer read back as the application reads it, and every cell decoded. The same bytes are also
 // read back as if a reader had answered with them, since the application takes whatever comes. A
 // file the reader refuses must end in ReadError and an answer of another form in a failed parse;
-// anything else (a crash, a sanitizer report, another exception) is a finding.
-#include <unistd.h>
-
+// anything else (a crash, a sanitizer report, a leak, another exception) is a finding.
 #include <QByteArray>
-#include <QFile>
 #include <QString>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/xls/FreexlSheet.h"
 #include "platform/xls/SheetStream.h"
 #include "platform/xls/WorkbookReader.h"
+#include "platform/xls/reader/WorkbookFile.h"
 
 namespace {
-QString scratchPath() {
-    // FreeXL reads from a path: one scratch file per fuzzing process.
-    static const QString path = QStringLiteral("/tmp/fuzz_workbookreader.%1.xls").arg(getpid());
-    return path;
-}
-
 void readAll(const QByteArray &answer) {
     xls::EncodedSheet sheet;
     if (!sheet.parse(answer) || sheet.refused()) return;
@@ -35,13 +28,8 @@ void readAll(const QByteArray &answer) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     readAll(bytes);
-    {
-        QFile file(scratchPath());
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
-        file.write(bytes);
-    }
     for (const char *sheet : {"data", "Sheet1"}) {
         QByteArray answer;
         xls::SheetEncoder out([&answer](const char *d, qsizetype n) {
@@ -49,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             return true;
         });
         try {
-            xls::encodeSheet(scratchPath(), QString::fromLatin1(sheet), out);
+            xls::encodeSheet(bytes, QStringLiteral("fuzz.xls"), QString::fromLatin1(sheet), out);
         } catch (const xls::ReadError &e) {
             // refused with a message: the expected outcome for damaged input
             out.refusal(e.message());

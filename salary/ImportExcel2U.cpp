@@ -64,14 +64,15 @@ TImportExcel2Frm::TImportExcel2Frm(QWidget *owner) : QDialog(owner) {
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new ui::HeaderBar(u" Update List"_s, this));
 
-    auto *fileBox = new QGroupBox(u"ข้อมูลที่ต้องนำเข้า (เฉพาะไฟล์ excel  *.xls เท่านั้น ,Sheet name=data)"_s, this);
+    auto *fileBox =
+        new QGroupBox(u"ข้อมูลที่ต้องนำเข้า (เฉพาะไฟล์ excel  *.xls หรือ *.xlsx เท่านั้น ,Sheet name=data)"_s, this);
     fileBox->setObjectName(u"cxGroupBox1"_s);
     auto *fileLayout = new QVBoxLayout(fileBox);
     auto *fileRow = new QHBoxLayout;
     fileRow->addWidget(new QLabel(u"อัพโหลดไฟล์"_s, fileBox));
     cxButtonEdit1 = new QLineEdit(fileBox);
     cxButtonEdit1->setObjectName(u"cxButtonEdit1"_s);
-    cxButtonEdit1->setPlaceholderText(u"ระบุไฟล์ .xls"_s);
+    cxButtonEdit1->setPlaceholderText(u"ระบุไฟล์ .xls หรือ .xlsx"_s);
     cxButtonEdit1->setReadOnly(true);
     auto *ellipsis =
         cxButtonEdit1->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
@@ -137,7 +138,7 @@ bool TImportExcel2Frm::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void TImportExcel2Frm::cxButtonEdit1Click() {
-    const QString path = ui::openFileName(u"File Excel"_s, {}, u"Excel File .xls (*.xls)"_s);
+    const QString path = ui::openFileName(u"File Excel"_s, {}, u"Excel File .xls .xlsx (*.xls *.xlsx)"_s);
     if (path.isEmpty()) return;
     openWorkbook(path);
     cxButtonEdit1->setText(path);

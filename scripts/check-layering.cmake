@@ -29,6 +29,14 @@ function(check_dir dir forbidden_regex why)
   set(violations "${violations}" PARENT_SCOPE)
 endfunction()
 
+# A workbook from outside is read only in the reader program, under its limits: nothing that the
+# application or varnelctl links reads one in their own process.
+foreach(dir IN LISTS subsystems ITEMS app ctl platform/db platform/core platform/ui platform/report)
+  check_dir(${dir} "platform/xls/reader" "workbooks are read in the reader program only")
+endforeach()
+file(GLOB xls_files "${ROOT}/platform/xls/*.cpp" "${ROOT}/platform/xls/*.h")
+check_files("${xls_files}" "platform/xls/reader" "workbooks are read in the reader program only")
+
 list(JOIN subsystems "|" any_subsystem)
 check_dir(platform "app|${any_subsystem}" "platform never depends on a form")
 foreach(dir IN LISTS core_dirs)

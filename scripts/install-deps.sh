@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Usage: bash scripts/install-deps.sh
+# Usage: bash scripts/install-deps.sh [PACKAGE...]
 #
-# Installs the Debian 12 packages needed to build, test and run VarnelAPP,
-# but only those that are missing. Uses sudo when not run as root.
+# Installs the Debian 12 packages needed to build, test and run VarnelAPP, and the packages named
+# (what one script alone needs), but only those that are missing. Uses sudo when not run as root.
 set -euo pipefail
 
 PACKAGES=(
@@ -12,6 +12,7 @@ PACKAGES=(
   libcrypt-dev libzip-dev libqpdf-dev
   fonts-thai-tlwg poppler-utils qpdf xvfb xauth
   clang-format
+  "$@"
 )
 
 missing=()
