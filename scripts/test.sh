@@ -20,7 +20,7 @@ TEST_DB_DIR="$BUILD_DIR/testdb"
 CLIENT_CNF="$TEST_DB_DIR/client.cnf"
 TEST_USER=varnel_test
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --tests
 
 config=(-S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DVARNEL_WERROR=ON)
 if [[ "${VARNEL_SANITIZE:-}" == 1 ]]; then

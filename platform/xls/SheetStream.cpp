@@ -85,15 +85,6 @@ private:
     const QByteArray &bytes_;
     qsizetype at_;
 };
-void putF64(QByteArray &out, double value) {
-    quint64 bits = 0;
-    static_assert(sizeof bits == sizeof value);
-    std::memcpy(&bits, &value, sizeof bits);
-    char b[8];
-    qToLittleEndian(bits, b);
-    out.append(b, 8);
-}
-
 double getF64(const char *at) {
     const quint64 bits = qFromLittleEndian<quint64>(at);
     double value = 0;
@@ -115,7 +106,16 @@ int errorCode(const QString &text) {
 }
 
 SheetEncoder::SheetEncoder(Sink sink) : sink_(std::move(sink)) {
+    buffer_.reserve(kFlushAt + 64);
     buffer_.append(kMagic, kMagicSize);
+}
+
+// A cell's bytes go straight into the buffer, whose room was reserved once: a sheet has hundreds
+// of thousands of cells.
+char *SheetEncoder::grow(qsizetype n) {
+    const qsizetype at = buffer_.size();
+    buffer_.resize(at + n);
+    return buffer_.data() + at;
 }
 
 void SheetEncoder::refusal(const QString &message) {
@@ -134,50 +134,59 @@ void SheetEncoder::begin(quint32 rows, quint16 columns) {
 }
 
 void SheetEncoder::null() {
-    buffer_.append(char(TagNull));
+    *grow(1) = char(TagNull);
+    flushIfFull();
+}
+
+void SheetEncoder::tagged(char tag, double value) {
+    char *at = grow(9);
+    at[0] = tag;
+    quint64 bits = 0;
+    static_assert(sizeof bits == sizeof value);
+    std::memcpy(&bits, &value, sizeof bits);
+    qToLittleEndian(bits, at + 1);
     flushIfFull();
 }
 
 void SheetEncoder::number(double value) {
-    buffer_.append(char(TagNumber));
-    putF64(buffer_, value);
-    flushIfFull();
+    tagged(TagNumber, value);
 }
 
 void SheetEncoder::boolean(bool value) {
-    buffer_.append(char(TagBoolean));
-    buffer_.append(char(value ? 1 : 0));
+    char *at = grow(2);
+    at[0] = TagBoolean;
+    at[1] = char(value ? 1 : 0);
     flushIfFull();
 }
 
 void SheetEncoder::error(quint8 code) {
-    buffer_.append(char(TagError));
-    buffer_.append(char(code));
+    char *at = grow(2);
+    at[0] = TagError;
+    at[1] = char(code);
     flushIfFull();
 }
 
 void SheetEncoder::dateTime(double serial) {
-    buffer_.append(char(TagDateTime));
-    putF64(buffer_, serial);
-    flushIfFull();
+    tagged(TagDateTime, serial);
 }
 
-void SheetEncoder::text(const QByteArray &utf8) {
-    buffer_.append(char(TagText));
-    putU32(buffer_, quint32(utf8.size()));
-    buffer_.append(utf8);
+void SheetEncoder::text(QByteArrayView utf8) {
+    char *at = grow(5 + utf8.size());
+    at[0] = TagText;
+    qToLittleEndian(quint32(utf8.size()), at + 1);
+    if (!utf8.isEmpty()) std::memcpy(at + 5, utf8.data(), size_t(utf8.size()));
     flushIfFull();
 }
 
 void SheetEncoder::flushIfFull() {
     if (buffer_.size() < kFlushAt) return;
     ok_ = ok_ && sink_(buffer_.constData(), buffer_.size());
-    buffer_.clear();
+    buffer_.truncate(0);  // keeps its room
 }
 
 bool SheetEncoder::finish() {
     if (!buffer_.isEmpty()) ok_ = ok_ && sink_(buffer_.constData(), buffer_.size());
-    buffer_.clear();
+    buffer_.truncate(0);
     return ok_;
 }
 

@@ -12,6 +12,7 @@
 //
 // Integers are little-endian; nothing may follow the last cell or the message.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -46,7 +47,7 @@ public:
     void begin(quint32 rows, quint16 columns);
     void null();
     void number(double value);
-    void text(const QByteArray &utf8);
+    void text(QByteArrayView utf8);
     void boolean(bool value);
     void error(quint8 code);
     void dateTime(double serial);
@@ -54,6 +55,8 @@ public:
     bool finish();
 
 private:
+    char *grow(qsizetype n);
+    void tagged(char tag, double value);
     void flushIfFull();
     Sink sink_;
     QByteArray buffer_;

@@ -2,6 +2,8 @@
 // text or whole numbers, and a clear Thai message for every file (damaged ones too), sheet, header or
 // cell it cannot use.
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -14,6 +16,24 @@ using namespace Qt::StringLiterals;
 namespace {
 QString fixture(const QString &name) {
     return testdb::sourcePath(u"tests/salary/fixtures/"_s + name);
+}
+// `source` converted by LibreOffice to `format` in `outDir`, with a profile of its own in `profile` so
+// that suites running at once do not share one; empty when it failed, with `log` saying why.
+QString convert(const QString &source, const QString &format, const QString &outDir, const QString &profile,
+                QString *log) {
+    const QString soffice = QStandardPaths::findExecutable(u"soffice"_s);
+    if (soffice.isEmpty()) {
+        *log = u"soffice not found (apt-get install libreoffice-calc-nogui)"_s;
+        return {};
+    }
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(soffice, {u"-env:UserInstallation="_s + QUrl::fromLocalFile(profile).toString(), u"--headless"_s,
+                      u"--norestore"_s, u"--convert-to"_s, format, u"--outdir"_s, outDir, source});
+    p.waitForFinished(300000);
+    *log = QString::fromUtf8(p.readAll());
+    const QString made = QDir(outDir).filePath(QFileInfo(source).completeBaseName() + u"."_s + format);
+    return QFileInfo::exists(made) ? made : QString();
 }
 QStringList expectedHeader() {
     QStringList h;
@@ -50,6 +70,82 @@ private slots:
         QCOMPARE(rows.first().mid(0, 2), (QStringList{u"2569"_s, u"01"_s}));
         QCOMPARE(rows.first().at(13), u"2534100"_s);
         QCOMPARE(rows.last().at(2), lastCid);
+    }
+    // The demo workbook again, every Column14 amount a formula whose result is the amount and every
+    // Column1 a formula whose result is the year's text (so it also decides where the rows end), as
+    // LibreOffice writes it in either format: the rows are those of the demo workbook. Its cells are
+    // taken as the reader gives them (tst_workbookconformance holds them against xlrd's).
+    void formulaAmounts_data() {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("xls") << u"xls"_s;
+        QTest::newRow("xlsx") << u"xlsx"_s;
+    }
+    void formulaAmounts() {
+        QFETCH(QString, format);
+        const xls::WorkbookReader plain(testdb::sourcePath(u"db/demo/salary-2569-12.xls"_s),
+                                        salary::slipSheetName());
+        const int count = salary::slipRowCount(plain);
+        QVERIFY(count > 0);
+        const int amount = plain.fieldIndex(u"Column14"_s);
+        const int first = plain.fieldIndex(u"Column1"_s);
+        QString rows;
+        int formulas = 0;
+        for (int r = -1; r < plain.rowCount(); ++r) {
+            rows += u"<table:table-row>"_s;
+            for (int c = 0; c < plain.columnCount(); ++c) {
+                const xls::SheetCell cell = plain.cell(r, c);
+                const QString value = QString::number(cell.number, 'g', 17);
+                if (cell.kind == xls::SheetCell::Null) {
+                    rows += u"<table:table-cell/>"_s;
+                } else if (cell.kind == xls::SheetCell::Text && r >= 0 && c == first) {
+                    rows += u"<table:table-cell table:formula=\"%1\"/>"_s.arg(
+                        (u"of:=\""_s + cell.text + u"\""_s).toHtmlEscaped());
+                    ++formulas;
+                } else if (cell.kind == xls::SheetCell::Text) {
+                    rows +=
+                        u"<table:table-cell office:value-type=\"string\"><text:p>%1</text:p></table:table-cell>"_s
+                            .arg(cell.text.toHtmlEscaped());
+                } else if (cell.kind == xls::SheetCell::Number && r >= 0 && c == amount) {
+                    rows += u"<table:table-cell table:formula=\"of:=%1+0\"/>"_s.arg(value);
+                    ++formulas;
+                } else {
+                    QCOMPARE(cell.kind, xls::SheetCell::Number);
+                    rows +=
+                        u"<table:table-cell office:value-type=\"float\" office:value=\"%1\"/>"_s.arg(value);
+                }
+            }
+            rows += u"</table:table-row>\n"_s;
+        }
+        QCOMPARE(formulas, 2 * plain.rowCount());
+        const QByteArray fods =
+            uR"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:body><office:spreadsheet><table:table table:name="data">
+%1</table:table></office:spreadsheet></office:body></office:document>
+)"_s.arg(rows)
+                .toUtf8();
+        const QString name = u"amounts-"_s + format;
+        QFile source(dir.filePath(name + u".fods"_s));
+        QVERIFY(source.open(QIODevice::WriteOnly) && source.write(fods) == fods.size());
+        source.close();
+        QString log;
+        const QString profile = dir.filePath(u"lo"_s);
+        const QString made = convert(source.fileName(), format, dir.filePath(u"made"_s), profile, &log);
+        QVERIFY2(!made.isEmpty(), qPrintable(log));
+        // The amounts are still formulas there: LibreOffice reads them back as formulas.
+        const QString back = convert(made, u"fods"_s, dir.filePath(u"back"_s), profile, &log);
+        QVERIFY2(!back.isEmpty(), qPrintable(log));
+        QFile backFile(back);
+        QVERIFY(backFile.open(QIODevice::ReadOnly));
+        QCOMPARE(backFile.readAll().count("table:formula=\"of:="), formulas);
+
+        const xls::WorkbookReader withFormulas(made, salary::slipSheetName());
+        QCOMPARE(salary::slipRowCount(withFormulas), count);
+        QCOMPARE(salary::slipRows(withFormulas, count), salary::slipRows(plain, count));
     }
     void slipRowsNeedEveryColumn() {
         const xls::WorkbookReader book(fixture(u"missing.xls"_s), salary::slipSheetName());

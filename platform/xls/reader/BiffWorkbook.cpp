@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QList>
+#include <QSysInfo>
+#include <QVarLengthArray>
 #include <QtEndian>
 #include <cstring>
 
@@ -159,21 +161,37 @@ QList<quint32> CompoundFile::tableFrom(const QByteArray &bytes) const {
 }
 
 QByteArray CompoundFile::chain(quint32 start, qint64 limit, const QList<quint32> &table, bool mini) const {
-    QByteArray out;
+    const qint64 unit = mini ? kMiniSectorSize : sectorSize_;
     const quint32 count = mini ? quint32(ministream_.size() / kMiniSectorSize) : sectors_;
     QBitArray seen(int(qMin<qsizetype>(table.size(), count)));
-    quint32 sector = start;
-    while (sector != kEndOfChain && out.size() < limit) {
+    QList<quint32> sectors;
+    for (quint32 sector = start; sector != kEndOfChain && qint64(sectors.size()) * unit < limit;
+         sector = table.at(sector)) {
         if (sector >= quint32(seen.size()) || seen.testBit(int(sector)))
             damaged("compound file sector chain");
         seen.setBit(int(sector));
+        sectors << sector;
+    }
+    const qint64 size = qMin(limit, qint64(sectors.size()) * unit);
+    // Writers lay a stream out in consecutive sectors: then it is read where it lies in the file,
+    // which stays in memory as long as the reading.
+    bool consecutive = !mini && !sectors.isEmpty();
+    for (qsizetype i = 1; consecutive && i < sectors.size(); ++i)
+        consecutive = sectors.at(i) == sectors.at(i - 1) + 1;
+    if (consecutive) {
+        const qint64 at = (qint64(sectors.first()) + 1) * sectorSize_;
+        if (at + size <= file_.size())
+            return QByteArray::fromRawData(file_.constData() + at, qsizetype(size));
+    }
+    QByteArray out;
+    out.reserve(qsizetype(sectors.size() * unit));
+    for (const quint32 sector : sectors) {
         if (mini)
             out.append(ministream_.constData() + qsizetype(sector) * kMiniSectorSize, kMiniSectorSize);
         else
             appendSector(out, sector);
-        sector = table.at(sector);
     }
-    if (out.size() > limit) out.truncate(qsizetype(limit));
+    out.truncate(qsizetype(size));
     return out;
 }
 
@@ -225,9 +243,11 @@ enum RecordType : quint16 {
     Bof = 0x0809,
 };
 
+using Pieces = QVarLengthArray<QByteArrayView, 2>;  // most records have one: no allocation
+
 struct Record {
     quint16 type = 0;
-    QList<QByteArrayView> pieces;  // the record's data, then each CONTINUE's
+    Pieces pieces;  // the record's data, then each CONTINUE's
     QByteArrayView data() const { return pieces.first(); }
 };
 
@@ -239,10 +259,10 @@ public:
         Record r;
         QByteArrayView data;
         r.type = header(data);
-        r.pieces << data;
+        r.pieces.append(data);
         while (bytes_.size() - at_ >= 4 && u16At(bytes_.constData() + at_) == Continue) {
             header(data);
-            r.pieces << data;
+            r.pieces.append(data);
         }
         return r;
     }
@@ -326,9 +346,14 @@ public:
             const qsizetype fit = qMin<qsizetype>(count - text.size(), (p.size() - at_) / width);
             if (fit == 0) damaged("string character split");
             if (wide) {
-                for (qsizetype i = 0; i < fit; ++i) text += QChar(u16At(p.data() + at_ + 2 * i));
+                const qsizetype had = text.size();
+                text.resize(had + fit);
+                std::memcpy(text.data() + had, p.data() + at_, size_t(fit) * 2);  // UTF-16LE, as we are
+                if constexpr (QSysInfo::ByteOrder == QSysInfo::BigEndian)
+                    for (qsizetype i = had; i < text.size(); ++i)
+                        text[i] = QChar(qFromLittleEndian(text[i].unicode()));
             } else {
-                for (qsizetype i = 0; i < fit; ++i) text += QChar(char16_t(quint8(p.at(at_ + i))));
+                text += QLatin1String(p.data() + at_, fit);
             }
             at_ += fit * width;
         }
@@ -343,7 +368,7 @@ private:
             at_ = 0;
         }
     }
-    const QList<QByteArrayView> &pieces_;
+    const Pieces &pieces_;
     qsizetype piece_ = 0;
     qsizetype at_ = 0;
 };
@@ -381,7 +406,7 @@ private:
     bool biff8_ = true;
     quint16 codePage_ = 1252;
     bool date1904_ = false;
-    QStringList sst_;
+    QList<QByteArray> sst_;  // as UTF-8, converted once however many cells share a string
     qsizetype sstBytes_ = 0;
     QHash<quint16, QString> formats_;
     QList<bool> xfIsDate_;
@@ -453,8 +478,8 @@ void Workbook::readSharedStrings(const Record &r) {
     if (qint64(count) * 3 > total) damaged("SST count larger than its records");
     sst_.reserve(count);
     for (quint32 i = 0; i < count; ++i) {
-        sst_ << in.unicode(false);
-        sstBytes_ += sst_.last().size() * 2;
+        sst_ << in.unicode(false).toUtf8();
+        sstBytes_ += sst_.last().size();
         if (sstBytes_ > kMaxTextBytes) defect(WorkbookDefect::TooLarge, "shared strings too large");
     }
 }
@@ -533,7 +558,7 @@ void Workbook::readSheet(const QString &name, CellTable &cells) const {
                 if (d.size() < 10) damaged("LABELSST record");
                 const quint32 index = u32At(d.data() + 6);
                 if (index >= quint32(sst_.size())) damaged("LABELSST index beyond the shared strings");
-                cells.text(row, column, sst_.at(index));
+                cells.textUtf8(row, column, sst_.at(index));
                 break;
             }
             case BoolErr:

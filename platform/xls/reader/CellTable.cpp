@@ -13,6 +13,10 @@ enum Kind : quint8 { KNumber, KText, KBoolean, KError, KDateTime };
 CellTable::Cell &CellTable::add(quint32 row, quint32 column, quint8 kind) {
     if (row >= kMaxSheetRows || column >= kMaxSheetColumns) damaged("cell outside the largest sheet");
     if (cells_.size() >= kMaxValueCells) defect(WorkbookDefect::TooLarge, "too many cells");
+    if (!cells_.isEmpty()) {
+        const Cell &last = cells_.last();
+        inOrder_ = inOrder_ && (row > last.row || (row == last.row && column > last.column));
+    }
     cells_.append(Cell{row, column, quint32(cells_.size()), kind, 0});
     return cells_.last();
 }
@@ -22,7 +26,10 @@ void CellTable::number(quint32 row, quint32 column, double value) {
 }
 
 void CellTable::text(quint32 row, quint32 column, const QString &value) {
-    const QByteArray utf8 = value.toUtf8();
+    textUtf8(row, column, value.toUtf8());
+}
+
+void CellTable::textUtf8(quint32 row, quint32 column, QByteArrayView utf8) {
     if (texts_.size() + utf8.size() > kMaxTextBytes) defect(WorkbookDefect::TooLarge, "too much text");
     Cell &c = add(row, column, KText);
     c.textAt = quint32(texts_.size());
@@ -44,11 +51,12 @@ void CellTable::dateTime(quint32 row, quint32 column, double serial) {
 
 void CellTable::encode(SheetEncoder &out) {
     // Row by row, and for one cell the last value that arrived.
-    std::stable_sort(cells_.begin(), cells_.end(), [](const Cell &a, const Cell &b) {
-        return a.row != b.row         ? a.row < b.row
-               : a.column != b.column ? a.column < b.column
-                                      : a.order < b.order;
-    });
+    if (!inOrder_)
+        std::stable_sort(cells_.begin(), cells_.end(), [](const Cell &a, const Cell &b) {
+            return a.row != b.row         ? a.row < b.row
+                   : a.column != b.column ? a.column < b.column
+                                          : a.order < b.order;
+        });
     quint32 rows = 0;
     quint32 columns = 0;
     for (const Cell &c : cells_) {

@@ -5,6 +5,7 @@
 // limit below is checked as cells arrive, so a file that claims more ends in a refusal, not in an
 // exhausted memory.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -34,6 +35,7 @@ public:
     // Rows and columns count from 0. A later value for the same cell replaces the earlier one.
     void number(quint32 row, quint32 column, double value);
     void text(quint32 row, quint32 column, const QString &value);
+    void textUtf8(quint32 row, quint32 column, QByteArrayView utf8);
     void boolean(quint32 row, quint32 column, bool value);
     // `code` as BIFF stores it (0x07 #DIV/0!, 0x2A #N/A, ...; see errorText in SheetStream.h).
     void error(quint32 row, quint32 column, quint8 code);
@@ -60,6 +62,7 @@ private:
 
     QList<Cell> cells_;
     QByteArray texts_;
+    bool inOrder_ = true;  // each cell after the one before, row by row, as writers write them
 };
 
 }  // namespace xls
