@@ -2,13 +2,12 @@
 // text or whole numbers, and a clear Thai message for every file (damaged ones too), sheet, header or
 // cell it cannot use.
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "platform/xls/WorkbookReader.h"
 #include "salary/core/SlipWorkbook.h"
+#include "tests/support/LibreOffice.h"
 #include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;
@@ -16,24 +15,6 @@ using namespace Qt::StringLiterals;
 namespace {
 QString fixture(const QString &name) {
     return testdb::sourcePath(u"tests/salary/fixtures/"_s + name);
-}
-// `source` converted by LibreOffice to `format` in `outDir`, with a profile of its own in `profile` so
-// that suites running at once do not share one; empty when it failed, with `log` saying why.
-QString convert(const QString &source, const QString &format, const QString &outDir, const QString &profile,
-                QString *log) {
-    const QString soffice = QStandardPaths::findExecutable(u"soffice"_s);
-    if (soffice.isEmpty()) {
-        *log = u"soffice not found (apt-get install libreoffice-calc-nogui)"_s;
-        return {};
-    }
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(soffice, {u"-env:UserInstallation="_s + QUrl::fromLocalFile(profile).toString(), u"--headless"_s,
-                      u"--norestore"_s, u"--convert-to"_s, format, u"--outdir"_s, outDir, source});
-    p.waitForFinished(300000);
-    *log = QString::fromUtf8(p.readAll());
-    const QString made = QDir(outDir).filePath(QFileInfo(source).completeBaseName() + u"."_s + format);
-    return QFileInfo::exists(made) ? made : QString();
 }
 QStringList expectedHeader() {
     QStringList h;
@@ -134,10 +115,12 @@ private slots:
         source.close();
         QString log;
         const QString profile = dir.filePath(u"lo"_s);
-        const QString made = convert(source.fileName(), format, dir.filePath(u"made"_s), profile, &log);
+        const QString made =
+            testdb::convertWithLibreOffice(source.fileName(), format, dir.filePath(u"made"_s), profile, &log);
         QVERIFY2(!made.isEmpty(), qPrintable(log));
         // The amounts are still formulas there: LibreOffice reads them back as formulas.
-        const QString back = convert(made, u"fods"_s, dir.filePath(u"back"_s), profile, &log);
+        const QString back =
+            testdb::convertWithLibreOffice(made, u"fods"_s, dir.filePath(u"back"_s), profile, &log);
         QVERIFY2(!back.isEmpty(), qPrintable(log));
         QFile backFile(back);
         QVERIFY(backFile.open(QIODevice::ReadOnly));

@@ -10,6 +10,7 @@
 #include "platform/xls/SheetStream.h"
 #include "platform/xls/WorkbookReader.h"
 #include "platform/xls/reader/WorkbookFile.h"
+#include "tests/platform/xls/Encoded.h"
 
 using namespace Qt::StringLiterals;
 
@@ -133,20 +134,14 @@ struct Answer {
     QString refusal;
 };
 Answer read(const QByteArray &file, const QString &sheetName = u"data"_s) {
-    QByteArray bytes;
-    xls::SheetEncoder out([&bytes](const char *d, qsizetype n) {
-        bytes.append(d, n);
-        return true;
-    });
     Answer a;
     try {
-        xls::encodeSheet(file, u"t.xls"_s, sheetName, out);
+        const QByteArray bytes = xls::test::encoded(
+            [&](xls::SheetEncoder &out) { xls::encodeSheet(file, u"t.xls"_s, sheetName, out); });
+        if (!a.sheet.parse(bytes)) a.refusal = u"<answer not parsed>"_s;
     } catch (const xls::ReadError &e) {
         a.refusal = e.message();
-        return a;
     }
-    out.finish();
-    if (!a.sheet.parse(bytes)) a.refusal = u"<answer not parsed>"_s;
     return a;
 }
 

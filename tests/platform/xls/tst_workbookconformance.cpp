@@ -17,6 +17,7 @@
 #include <cstdio>
 
 #include "platform/xls/WorkbookReader.h"
+#include "tests/support/LibreOffice.h"
 #include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;
@@ -342,27 +343,10 @@ class TestWorkbookConformance : public QObject {
         return doc.object().value(u"workbooks"_s).toObject();
     }
 
-    // `source` converted by LibreOffice to `format` in a folder of its own; empty when it failed,
-    // with `log` saying why.
+    // `source` converted by LibreOffice to `format` in a folder of its own.
     QString convert(const QString &source, const QString &format, const QString &inFilter, QString *log) {
-        const QString soffice = QStandardPaths::findExecutable(u"soffice"_s);
-        if (soffice.isEmpty()) {
-            *log = u"soffice not found (apt-get install libreoffice-calc-nogui)"_s;
-            return {};
-        }
         const QString out = dir.filePath(QFileInfo(source).completeBaseName() + u"-"_s + format);
-        // A profile of this suite's own, so that suites running at once do not share one.
-        QStringList args{u"-env:UserInstallation="_s + QUrl::fromLocalFile(dir.filePath(u"lo"_s)).toString(),
-                         u"--headless"_s, u"--norestore"_s};
-        if (!inFilter.isEmpty()) args << u"--infilter="_s + inFilter;
-        args << u"--convert-to"_s << format << u"--outdir"_s << out << source;
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(soffice, args);
-        p.waitForFinished(300000);
-        *log = QString::fromUtf8(p.readAll());
-        const QString made = QDir(out).filePath(QFileInfo(source).completeBaseName() + u"."_s + format);
-        return QFileInfo::exists(made) ? made : QString();
+        return testdb::convertWithLibreOffice(source, format, out, dir.filePath(u"lo"_s), log, inFilter);
     }
 
     QString write(const QString &name, const QByteArray &bytes) {

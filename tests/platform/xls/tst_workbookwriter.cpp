@@ -7,6 +7,7 @@
 #include "platform/xls/SheetStream.h"
 #include "platform/xls/WorkbookWriter.h"
 #include "platform/xls/reader/WorkbookFile.h"
+#include "tests/platform/xls/Encoded.h"
 
 using namespace Qt::StringLiterals;
 using xls::WorkbookWriter;
@@ -24,13 +25,8 @@ struct Sheet {
 
 // The reading code of the reader program, run here in the test's own process.
 Sheet readBack(const QString &path, const QString &sheet = u"Sheet1"_s) {
-    QByteArray answer;
-    xls::SheetEncoder out([&answer](const char *data, qsizetype size) {
-        answer.append(data, size);
-        return true;
-    });
-    xls::encodeSheetFile(path, sheet, out);
-    out.finish();
+    const QByteArray answer =
+        xls::test::encoded([&](xls::SheetEncoder &out) { xls::encodeSheetFile(path, sheet, out); });
     xls::EncodedSheet encoded;
     if (!encoded.parse(answer) || encoded.refused()) throw std::runtime_error("not read back");
     Sheet s;

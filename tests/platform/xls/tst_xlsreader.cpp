@@ -13,21 +13,13 @@
 #include "platform/xls/ReaderProcess.h"
 #include "platform/xls/SheetStream.h"
 #include "platform/xls/WorkbookReader.h"
+#include "tests/platform/xls/Encoded.h"
 #include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-QByteArray encoded(const std::function<void(xls::SheetEncoder &)> &write) {
-    QByteArray out;
-    xls::SheetEncoder encoder([&out](const char *data, qsizetype size) {
-        out.append(data, size);
-        return true;
-    });
-    write(encoder);
-    encoder.finish();
-    return out;
-}
+using xls::test::encoded;
 
 // A sheet of two rows and two columns: a header and one record.
 QByteArray smallSheet() {

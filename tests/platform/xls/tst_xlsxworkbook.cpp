@@ -12,6 +12,7 @@
 #include "platform/xls/SheetStream.h"
 #include "platform/xls/reader/CellTable.h"
 #include "platform/xls/reader/XlsxWorkbook.h"
+#include "tests/platform/xls/Encoded.h"
 
 using namespace Qt::StringLiterals;
 using xls::WorkbookDefect;
@@ -215,13 +216,7 @@ QString drawn(const xls::SheetCell &c) {
 QString drawn(const QByteArray &file, const QString &sheet = u"Sheet1"_s) {
     xls::CellTable cells;
     xls::readXlsxSheet(file, sheet, cells);
-    QByteArray stream;
-    xls::SheetEncoder out([&stream](const char *data, qsizetype size) {
-        stream.append(data, size);
-        return true;
-    });
-    cells.encode(out);
-    out.finish();
+    const QByteArray stream = xls::test::encoded([&](xls::SheetEncoder &out) { cells.encode(out); });
     xls::EncodedSheet answer;
     if (!answer.parse(stream)) return u"(not a sheet)"_s;
     QStringList rows;
