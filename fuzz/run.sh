@@ -16,8 +16,13 @@ CXX=${CXX_FUZZ:-clang++}
 bash scripts/install-deps.sh clang libclang-rt-14-dev
 rm -rf "$OUT/findings"
 mkdir -p "$OUT/corpus" "$OUT/findings"
-# Seeds: every workbook the tests and the demo keep (copied, so the fuzzer never writes beside them).
-find tests db/demo fuzz -name '*.xls' -o -name '*.xlsx' | while read -r f; do cp "$f" "$OUT/corpus/"; done
+# Seeds: every workbook the tests, the demo and fuzz/seeds keep, and those of r-cran-readxl where it is
+# installed (copied, so the fuzzer never writes beside them).
+for dir in tests db/demo fuzz /usr/lib/R/site-library/readxl/extdata; do
+  if [[ -d "$dir" ]]; then
+    find "$dir" \( -name '*.xls' -o -name '*.xlsx' \) -exec cp {} "$OUT/corpus/" \;
+  fi
+done
 
 # shellcheck disable=SC2046 # word splitting of the flags is wanted
 "$CXX" -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
