@@ -165,13 +165,13 @@ QString takeFront(std::deque<QString> &answers) {
 }
 }  // namespace
 
-QString MessageRecorder::openFileName(const QString &caption, const QString &dir, const QString &) {
-    shown.push_back({Kind::OpenFile, caption, dir});
+QString MessageRecorder::openFileName(const QString &caption, const QString &dir, const QString &filter) {
+    shown.push_back({Kind::OpenFile, caption, dir, filter});
     return takeFront(fileAnswers);
 }
 
-QString MessageRecorder::saveFileName(const QString &caption, const QString &path, const QString &) {
-    shown.push_back({Kind::SaveFile, caption, path});
+QString MessageRecorder::saveFileName(const QString &caption, const QString &path, const QString &filter) {
+    shown.push_back({Kind::SaveFile, caption, path, filter});
     return takeFront(fileAnswers);
 }
 

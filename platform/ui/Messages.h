@@ -51,7 +51,8 @@ public:
     struct Shown {
         Kind kind;
         QString text;
-        QString path = {};  // the folder or file a file dialog was opened at
+        QString path = {};    // the folder or file a file dialog was opened at
+        QString filter = {};  // the file types a file dialog offered
     };
 
     MessageRecorder();   // installs itself

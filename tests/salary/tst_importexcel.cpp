@@ -15,6 +15,7 @@
 #include "platform/xls/WorkbookWriter.h"
 #include "salary/ImportExcel2U.h"
 #include "salary/SalarySql.h"
+#include "tests/support/LibreOffice.h"
 #include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;
@@ -207,6 +208,32 @@ private slots:
         QCOMPARE(salary::publish(dm->slip), quint64(18));
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM apr_horizontal WHERE pay_month_name='ธันวาคม'"_s), u"18"_s);
         dm->slip.execute(u"DELETE FROM apr_horizontal"_s);
+    }
+
+    // The demo month saved again as .xlsx by a current spreadsheet program imports the same rows as
+    // the .xls; the file dialog offers both kinds.
+    void xlsxWorkbook() {
+        QString log;
+        const QString xlsx =
+            testdb::convertWithLibreOffice(testdb::sourcePath(u"db/demo/salary-2569-12.xls"_s), u"xlsx"_s,
+                                           dir.filePath(u"xlsx"_s), dir.filePath(u"lo"_s), &log);
+        QVERIFY2(!xlsx.isEmpty(), qPrintable(log));
+        QString imported[2];
+        for (const QString &path : {testdb::sourcePath(u"db/demo/salary-2569-12.xls"_s), xlsx}) {
+            init();
+            ui::MessageRecorder rec;
+            TImportExcel2Frm form;
+            choose(form, rec, path);
+            QCOMPARE(rec.shown.front().filter, u"Excel File .xls .xlsx (*.xls *.xlsx)"_s);
+            QCOMPARE(form.cxSpinEdit1->value(), 18);
+            QTest::mouseClick(form.cxButton1, Qt::LeftButton);
+            QCOMPARE(rec.infos(), (QStringList{kReady, kDone}));
+            imported[path == xlsx] = scalar(
+                u"SELECT GROUP_CONCAT(CONCAT_WS('/', "_s + salary::columns().join(u", "_s) +
+                u") ORDER BY cid SEPARATOR '\n') FROM slip_data WHERE pay_year='2569' AND chk_score='Y'"_s);
+        }
+        QVERIFY(imported[0].count(u'\n') == 17);
+        QCOMPARE(imported[1], imported[0]);
     }
 
     // More rows than one INSERT carries: every batch boundary keeps each row once, in order.
