@@ -32,8 +32,28 @@ QByteArray smallSheet() {
     });
 }
 
+// A header and one record of every kind a cell can be, one column each.
+const QStringList kKindColumns{u"number"_s, u"fraction"_s, u"text"_s, u"true"_s, u"false"_s,
+                               u"error"_s,  u"date"_s,     u"time"_s, u"both"_s, u"old"_s};
+QByteArray kindsSheet() {
+    return encoded([](xls::SheetEncoder &e) {
+        e.begin(2, quint16(kKindColumns.size()));
+        for (const QString &name : kKindColumns) e.text(name.toUtf8());
+        e.number(549280);
+        e.number(12.5);
+        e.text("12O");
+        e.boolean(true);
+        e.boolean(false);
+        e.error(0x07);
+        e.dateTime(46369);                           // 13 December 2026
+        e.dateTime(0.5 + 1.0 / 86400 / 1000 * 250);  // 12:00:00.250
+        e.dateTime(46369.75);
+        e.dateTime(59);  // 28 February 1900, before the day that never was
+    });
+}
+
 int fakeReader(const char *how) {
-    const QByteArray answer = smallSheet();
+    const QByteArray answer = std::strcmp(how, "kinds") == 0 ? kindsSheet() : smallSheet();
     const auto put = [](const QByteArray &bytes) {
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
         std::fflush(stdout);
@@ -163,6 +183,51 @@ private slots:
         QCOMPARE(book.rowCount(), 1);
         QCOMPARE(book.wholeNumber(0, 0), 2569LL);
         QVERIFY(book.isNull(0, 1));
+    }
+
+    // Each kind of cell as the import reads it: its text as a spreadsheet shows it, as a value to
+    // store (an error value refused, naming the cell) and as an amount (only a whole number is one).
+    void cellKinds_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("refusal");  // of value(); empty when it reads
+        QTest::addColumn<bool>("amount");
+        const QString notWhole = u"ไม่ใช่ตัวเลขจำนวนเต็ม"_s;
+        QTest::newRow("number") << u"number"_s << u"549280"_s << QString() << true;
+        QTest::newRow("fraction") << u"fraction"_s << u"12.5"_s << QString() << false;
+        QTest::newRow("text") << u"text"_s << u"12O"_s << QString() << false;
+        QTest::newRow("true") << u"true"_s << u"TRUE"_s << QString() << false;
+        QTest::newRow("false") << u"false"_s << u"FALSE"_s << QString() << false;
+        QTest::newRow("error")
+            << u"error"_s << u"#DIV/0!"_s
+            << u"แผ่นงาน \"fake:kinds\" แถวที่ 2 คอลัมน์ error: สูตรในเซลล์ให้ผลเป็นค่าผิดพลาด #DIV/0!"_s << false;
+        QTest::newRow("date") << u"date"_s << u"2026-12-13"_s << QString() << false;
+        QTest::newRow("time") << u"time"_s << u"12:00:00.250"_s << QString() << false;
+        QTest::newRow("date and time") << u"both"_s << u"2026-12-13 18:00:00"_s << QString() << false;
+        QTest::newRow("before 1 March 1900") << u"old"_s << u"1900-02-28"_s << QString() << false;
+    }
+    void cellKinds() {
+        QFETCH(QString, column);
+        QFETCH(QString, text);
+        QFETCH(QString, refusal);
+        QFETCH(bool, amount);
+        const xls::WorkbookReader book(good, u"fake:kinds"_s, self);
+        QCOMPARE(book.fieldNames(), kKindColumns);
+        const int c = book.fieldIndex(column);
+        QCOMPARE(book.text(0, c), text);
+        try {
+            QCOMPARE(book.value(0, c), text);
+            QVERIFY2(refusal.isEmpty(), "an error value read as a value");
+        } catch (const xls::ReadError &e) {
+            QVERIFY2(!refusal.isEmpty() && e.message().startsWith(refusal), qPrintable(e.message()));
+        }
+        try {
+            QCOMPARE(book.wholeNumber(0, c), 549280LL);
+            QVERIFY2(amount, "read as an amount");
+        } catch (const xls::ReadError &e) {
+            QVERIFY2(!amount && e.message().startsWith(u"แผ่นงาน \"fake:kinds\" แถวที่ 2 คอลัมน์ "_s + column),
+                     qPrintable(e.message()));
+        }
     }
 
     void hangingReaderIsStopped() {
