@@ -10,7 +10,15 @@ namespace {
 constexpr char kMagic[] = "VXR2";
 constexpr qsizetype kMagicSize = 4;
 constexpr qsizetype kFlushAt = 1 << 16;
-enum Tag : char { TagNull = 0, TagNumber = 1, TagText = 2, TagBoolean = 3, TagError = 4, TagDateTime = 5 };
+enum Tag : char {
+    TagNull = 0,
+    TagNumber = 1,
+    TagText = 2,
+    TagBoolean = 3,
+    TagError = 4,
+    TagDateTime = 5,
+    TagNulls = 6
+};
 
 struct ErrorName {
     quint8 code;
@@ -138,6 +146,15 @@ void SheetEncoder::null() {
     flushIfFull();
 }
 
+void SheetEncoder::nulls(quint32 count) {
+    if (count == 1) return null();
+    if (count == 0) return;
+    char *at = grow(5);
+    at[0] = TagNulls;
+    qToLittleEndian(count, at + 1);
+    flushIfFull();
+}
+
 void SheetEncoder::tagged(char tag, double value) {
     char *at = grow(9);
     at[0] = tag;
@@ -213,15 +230,21 @@ bool EncodedSheet::parse(QByteArray bytes) {
     quint32 rows = 0;
     quint16 columns = 0;
     if (!in.u32(rows) || !in.u16(columns) || rows > kMaxSheetRows || columns > kMaxSheetColumns) return false;
-    // Every cell takes a byte at least: a count the bytes cannot hold is refused before the index grows.
     const qsizetype cells = qsizetype(rows) * columns;
-    if (cells > kMaxSheetCells || !in.has(cells) ||
-        bytes_.size() > qsizetype(std::numeric_limits<quint32>::max()))
+    if (cells > kMaxSheetCells || bytes_.size() > qsizetype(std::numeric_limits<quint32>::max()))
         return false;
     QList<quint32> at;
-    at.reserve(cells);
-    for (qsizetype i = 0; i < cells; ++i) {
-        at << quint32(in.at());
+    at.reserve(qMin(cells, bytes_.size() - in.at()));
+    while (at.size() < cells) {
+        const quint32 offset = quint32(in.at());
+        if (in.has(1) && quint8(*in.data()) == TagNulls) {
+            // A run of empty cells: each of them begins where the run does.
+            quint32 count = 0;
+            if (!in.skip(1) || !in.u32(count) || count < 2 || count > cells - at.size()) return false;
+            at.insert(at.size(), qsizetype(count), offset);
+            continue;
+        }
+        at << offset;
         if (!in.skipCell()) return false;
     }
     if (!in.atEnd()) return false;

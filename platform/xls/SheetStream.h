@@ -9,6 +9,7 @@
 //   'S' u32 rows, u16 columns, cells         the sheet, rows * columns cells, the header row first
 //   cell: 0 null | 1 f64 number | 2 u32 length, UTF-8 text | 3 u8 boolean (0 or 1)
 //         | 4 u8 error code | 5 f64 date and time (serial day of the 1900 date system)
+//         | 6 u32 count: that many null cells (2 or more), running on across rows
 //
 // Integers are little-endian; nothing may follow the last cell or the message.
 #include <QByteArray>
@@ -46,6 +47,7 @@ public:
     void refusal(const QString &message);
     void begin(quint32 rows, quint16 columns);
     void null();
+    void nulls(quint32 count);
     void number(double value);
     void text(QByteArrayView utf8);
     void boolean(bool value);

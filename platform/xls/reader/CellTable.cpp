@@ -66,39 +66,35 @@ void CellTable::encode(SheetEncoder &out) {
     }
     if (qint64(rows) * columns > kMaxSheetCells) defect(WorkbookDefect::TooLarge, "sheet too large");
     out.begin(rows, quint16(columns));
-    qsizetype next = 0;
-    for (quint32 r = 0; r < rows; ++r)
-        for (quint32 col = 0; col < columns; ++col) {
-            // Past the cells before this one (empty texts beyond the last column among them), then
-            // past every earlier value of this cell: the last one stands.
-            const auto before = [&](const Cell &c) { return c.row < r || (c.row == r && c.column < col); };
-            while (next < cells_.size() && before(cells_.at(next))) ++next;
-            while (next + 1 < cells_.size() && cells_.at(next + 1).row == r &&
-                   cells_.at(next + 1).column == col)
-                ++next;
-            if (next >= cells_.size() || cells_.at(next).row != r || cells_.at(next).column != col) {
-                out.null();
-                continue;
-            }
-            const Cell &c = cells_.at(next++);
-            switch (c.kind) {
-                case KNumber:
-                    out.number(c.number);
-                    break;
-                case KText:
-                    out.text(QByteArray::fromRawData(texts_.constData() + c.textAt, c.textSize));
-                    break;
-                case KBoolean:
-                    out.boolean(c.number != 0);
-                    break;
-                case KError:
-                    out.error(quint8(c.number));
-                    break;
-                default:
-                    out.dateTime(c.number);
-                    break;
-            }
+    // The empty cells between two values go as one run, so a sparse sheet costs what its values do.
+    quint32 written = 0;
+    for (qsizetype i = 0; i < cells_.size(); ++i) {
+        const Cell &c = cells_.at(i);
+        if (c.row >= rows || c.column >= columns) continue;  // an empty text beyond the last value
+        if (i + 1 < cells_.size() && cells_.at(i + 1).row == c.row && cells_.at(i + 1).column == c.column)
+            continue;  // a later value for the same cell stands
+        const quint32 at = c.row * columns + c.column;
+        out.nulls(at - written);
+        written = at + 1;
+        switch (c.kind) {
+            case KNumber:
+                out.number(c.number);
+                break;
+            case KText:
+                out.text(QByteArrayView(texts_.constData() + c.textAt, c.textSize));
+                break;
+            case KBoolean:
+                out.boolean(c.number != 0);
+                break;
+            case KError:
+                out.error(quint8(c.number));
+                break;
+            default:
+                out.dateTime(c.number);
+                break;
         }
+    }
+    out.nulls(rows * columns - written);
 }
 
 }  // namespace xls

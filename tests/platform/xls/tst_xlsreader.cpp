@@ -113,6 +113,26 @@ class TestXlsReader : public QObject {
     }
 
 private slots:
+    // A sparse sheet goes as runs of empty cells, across rows: every cell where it was.
+    void emptyCellRuns() {
+        xls::EncodedSheet sheet;
+        QVERIFY(sheet.parse(encoded([](xls::SheetEncoder &e) {
+            e.begin(3, 4);
+            e.nulls(2);
+            e.number(1);  // row 0, column 2
+            e.nulls(5);
+            e.text("x");  // row 2, column 0
+            e.null();
+            e.boolean(true);
+            e.nulls(1);
+        })));
+        QCOMPARE(sheet.cell(0, 2).number, 1.0);
+        QCOMPARE(sheet.cell(2, 0).text, u"x"_s);
+        QCOMPARE(sheet.cell(2, 2).kind, xls::SheetCell::Boolean);
+        for (const auto &[r, c] : {std::pair{0, 0}, {0, 1}, {0, 3}, {1, 0}, {1, 3}, {2, 1}, {2, 3}})
+            QCOMPARE(sheet.cell(r, c).kind, xls::SheetCell::Null);
+    }
+
     void answerRoundTrip() {
         xls::EncodedSheet sheet;
         QVERIFY(sheet.parse(smallSheet()));
@@ -149,6 +169,23 @@ private slots:
             << encoded([](xls::SheetEncoder &e) { e.begin(xls::kMaxSheetRows + 1, 0); });
         QTest::newRow("more columns than a sheet holds")
             << encoded([](xls::SheetEncoder &e) { e.begin(0, quint16(xls::kMaxSheetColumns + 1)); });
+        QTest::newRow("more cells than a sheet is given")
+            << encoded([](xls::SheetEncoder &e) { e.begin(xls::kMaxSheetRows, 17); });
+        QTest::newRow("empty cells beyond the sheet") << encoded([](xls::SheetEncoder &e) {
+            e.begin(2, 2);
+            e.number(1);
+            e.nulls(4);
+        });
+        QByteArray runOfOne = encoded([](xls::SheetEncoder &e) {
+            e.begin(1, 3);
+            e.nulls(3);
+        });
+        runOfOne[runOfOne.size() - 4] = 1;  // a run's count, made 1 (a single empty cell has a tag)
+        QTest::newRow("run of one empty cell") << runOfOne.append(2, '\0');
+        QTest::newRow("run cut short") << encoded([](xls::SheetEncoder &e) {
+                                              e.begin(1, 3);
+                                              e.nulls(3);
+                                          }).chopped(1);
         QTest::newRow("refusal without a message") << encoded([](xls::SheetEncoder &e) { e.refusal({}); });
         QTest::newRow("refusal cut short")
             << encoded([](xls::SheetEncoder &e) { e.refusal(u"ไม่พบไฟล์"_s); }).chopped(1);
