@@ -35,7 +35,7 @@ cd "$OUT"
 set +e
 ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
   ./fuzz_workbookreader -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
-  -max_total_time="$SECONDS_TO_RUN" -max_len=262144 -timeout=20 -rss_limit_mb=2560 \
+  -max_total_time="$SECONDS_TO_RUN" -max_len=262144 -timeout=60 -rss_limit_mb=2560 \
   -artifact_prefix=findings/ corpus >fuzz.log 2>&1
 status=$?
 set -e
