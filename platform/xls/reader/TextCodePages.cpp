@@ -56,6 +56,8 @@ QString decodeCodePage(const QByteArray &bytes, quint16 codePage) {
         case 1252:
         case 32769:  // what Excel 97 writes for 1252
         case 367:    // US-ASCII, a subset
+        case 1200:   // UTF-16 cannot be an 8-bit text; Gnumeric's BIFF7 says 1200 and writes Latin-1
+        case 1201:
             for (const char c : bytes) {
                 const quint8 b = quint8(c);
                 out += QChar(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b));

@@ -7,8 +7,8 @@
 namespace xls {
 
 // Decodes `bytes` in Windows code page `codePage` (874 Thai and 1252 Western by our own tables,
-// others through Qt where it knows them, Latin-1 otherwise). A byte the code page leaves unassigned
-// becomes U+FFFD.
+// others through Qt where it knows them, Latin-1 otherwise; the UTF-16 code pages, which no 8-bit
+// text can be in, as 1252). A byte the code page leaves unassigned becomes U+FFFD.
 QString decodeCodePage(const QByteArray &bytes, quint16 codePage);
 
 }  // namespace xls

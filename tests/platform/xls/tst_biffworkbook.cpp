@@ -286,6 +286,18 @@ private slots:
         QCOMPARE(a.sheet.cell(0, 1).number, 2.5);
     }
 
+    // Gnumeric's BIFF7 names code page 1200 (UTF-16), which an 8-bit text cannot be in, and writes
+    // its names and texts as Latin-1 bytes, as LibreOffice and Gnumeric read them back.
+    void biff5SayingUtf16() {
+        Book book;
+        book.biff8 = false;
+        book.globals = record(0x0042, u16(1200));
+        book.sheet = record(0x0204, cellHead(0, 0) + u16(5) + "caf\xe9!");
+        const Answer a = read(compound(book.stream(), u"Book"_s));
+        QVERIFY2(a.refusal.isEmpty(), qPrintable(a.refusal));
+        QCOMPARE(a.sheet.cell(0, 0).text, u"café!"_s);
+    }
+
     void sheetNamesAndLaterValues() {
         Book book;
         book.sheetName = u"Data"_s;
