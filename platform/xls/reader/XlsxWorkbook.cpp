@@ -9,6 +9,7 @@
 #include <QList>
 #include <QStringList>
 #include <QXmlStreamReader>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -334,10 +335,21 @@ bool parseReference(QStringView reference, quint32 &row, quint32 &column) {
     return true;
 }
 
+// A number as the format writes one ("-12.5", "1E-3"; some writers pad it with spaces), in the C
+// locale whatever the desktop's. Read with from_chars: a sheet has hundreds of thousands of them, and
+// QString::toDouble was a fifth of the reading.
 bool parseNumber(const QString &text, double &out) {
-    bool ok = false;
-    out = text.toDouble(&ok);
-    return ok && std::isfinite(out);
+    const QStringView trimmed = QStringView(text).trimmed();
+    char ascii[64];
+    if (trimmed.isEmpty() || trimmed.size() >= qsizetype(sizeof ascii)) return false;
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        const char16_t c = trimmed.at(i).unicode();
+        if (c > 0x7F) return false;
+        ascii[i] = char(c);
+    }
+    const char *end = ascii + trimmed.size();
+    const auto [stop, error] = std::from_chars(ascii, end, out);
+    return error == std::errc() && stop == end && std::isfinite(out);
 }
 
 // A date and time as written in a cell of type "d" ("2024-01-31", "2024-01-31T08:30:00.5", a time

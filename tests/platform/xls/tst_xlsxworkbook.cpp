@@ -336,8 +336,9 @@ private slots:
             << QByteArray(
                    "<row r=\"1\"><c r=\"A1\"><v>1.5E+3</v></c><c r=\"B1\" t=\"n\"><v>-0.25</v></c>"
                    "<c r=\"C1\" s=\"0\"><v>12345678901234</v></c><c r=\"D1\"><v/></c><c r=\"E1\" s=\"0\"/>"
-                   "</row>")
-            << QByteArray() << QByteArray() << false << false << u"n:1500,n:-0.25,n:12345678901234"_s;
+                   "<c r=\"F1\"><v> 41</v></c></row>")  // padded, as r-cran-readxl's datasets.xlsx has them
+            << QByteArray() << QByteArray() << false << false
+            << u"n:1500,n:-0.25,n:12345678901234,-,-,n:41"_s;
         const QByteArray dated =
             "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>45322</v></c><c r=\"B1\" s=\"2\"><v>45322.5</v></c>"
             "<c r=\"C1\" s=\"3\"><v>45322</v></c><c r=\"D1\" s=\"4\"><v>1.5</v></c>"
