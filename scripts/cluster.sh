@@ -362,7 +362,9 @@ launch_node() {
     "--wsrep-node-name=node$N" "--wsrep-node-address=$HOST:$GALERA_PORT"
     "--wsrep-node-incoming-address=$HOST:$SQL_PORT"
     "--wsrep-provider-options=gmcast.listen_addr=tcp://$HOST:$GALERA_PORT;ist.recv_addr=$HOST:$IST_PORT;gcache.size=64M"
-    --wsrep-sst-method=rsync "--wsrep-sst-receive-address=$HOST:$SST_PORT")
+    --wsrep-sst-method=rsync "--wsrep-sst-receive-address=$HOST:$SST_PORT"
+    # People's own accounts authenticate with ed25519, on whichever node they reach.
+    --plugin-load-add=auth_ed25519)
   if ((bootstrap)); then
     args+=(--wsrep-new-cluster)
   fi

@@ -244,7 +244,9 @@ do_start() {
     --skip-name-resolve
     "--sql-mode=STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION"
     --character-set-server=tis620 --collation-server=tis620_thai_ci
-    --skip-log-bin --innodb-buffer-pool-size=64M)
+    --skip-log-bin --innodb-buffer-pool-size=64M
+    # People's own accounts authenticate with ed25519: its server plugin is loaded at every start.
+    --plugin-load-add=auth_ed25519)
   if [[ "$(id -u)" -eq 0 ]]; then
     args+=(--user=root)
   fi

@@ -110,6 +110,24 @@ private slots:
             u"0"_s);
     }
 
+    // An account made on node 1 (ed25519, as people's own accounts are) logs in on node 3: account
+    // statements replicate, and every node has the authentication plugin loaded.
+    void accountMadeOnOneNodeLogsInOnAnother() {
+        db::Connection admin;
+        connectTo(admin, dbName, 1);
+        admin.execute(
+            u"CREATE USER 'cluster_person'@'127.0.0.1' IDENTIFIED VIA ed25519 USING PASSWORD('Pq7-x2#k')"_s);
+        const auto drop = qScopeGuard([&] { admin.execute(u"DROP USER 'cluster_person'@'127.0.0.1'"_s); });
+        admin.execute(u"GRANT SELECT ON %1.* TO 'cluster_person'@'127.0.0.1'"_s.arg(dbName));
+        db::Connection person;
+        person.setServer(u"127.0.0.1:"_s + nodePorts().at(2));
+        person.setUser(u"cluster_person"_s);
+        person.setPassword(u"Pq7-x2#k"_s);
+        person.setDatabase(dbName);
+        person.open();
+        QCOMPARE(testdb::scalar(person, u"SELECT CURRENT_USER()"_s), u"cluster_person@127.0.0.1"_s);
+    }
+
     // Two workstations on two nodes take one unit at a time from one lot, in step, until it is empty:
     // the lot's row is written by each, so the cluster sees the conflict and the loser runs again.
     void requisitionsOnTwoNodesNeverOverdraw() {

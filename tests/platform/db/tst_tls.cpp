@@ -137,6 +137,36 @@ private slots:
         QVERIFY(plain.cipher().isEmpty());
     }
 
+    // An account of a person's own authenticates with ed25519 (Connector/C's client plugin), over
+    // the required TLS: the server checks the password, a wrong one is refused.
+    void ed25519Account() {
+        const QString user = u"person_ed25519"_s;
+        const QString password = u"Kx9-d8#pass"_s;
+        db::Connection admin;
+        testdb::connect(admin, dbName);
+        admin.execute(u"CREATE USER '%1'@'127.0.0.1' IDENTIFIED VIA ed25519 USING PASSWORD('%2')"_s.arg(
+            user, password));
+        const auto drop = qScopeGuard([&] { admin.execute(u"DROP USER '%1'@'127.0.0.1'"_s.arg(user)); });
+        admin.execute(u"GRANT SELECT ON %1.* TO '%2'@'127.0.0.1'"_s.arg(dbName, user));
+        QCOMPARE(testdb::scalar(admin, u"SELECT plugin FROM mysql.user WHERE user='%1'"_s.arg(user)),
+                 u"ed25519"_s);
+
+        db::Connection person;
+        point(person, u"127.0.0.1"_s, {true, ca, {}, {}});
+        person.setUser(user);
+        person.setPassword(password);
+        person.open();
+        QVERIFY(!person.cipher().isEmpty());
+        QCOMPARE(testdb::scalar(person, u"SELECT CURRENT_USER()"_s), user + u"@127.0.0.1"_s);
+
+        db::Connection wrong;
+        point(wrong, u"127.0.0.1"_s, {true, ca, {}, {}});
+        wrong.setUser(user);
+        wrong.setPassword(password + u"x"_s);
+        const QString message = failure(wrong);
+        QVERIFY2(message.contains(u"Access denied"_s), qPrintable(message));
+    }
+
     // The deployment file's [tls] section reaches the program's connection, its paths read from
     // the file's own folder.
     void deploymentSettingsReachTheConnection() {
