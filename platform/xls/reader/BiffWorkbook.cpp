@@ -299,23 +299,19 @@ public:
         const quint32 lo = u16();
         return lo | (quint32(u16()) << 16);
     }
-    void bytes(qint64 n) {
+    // Past `n` bytes, kept in `out` when given.
+    void bytes(qint64 n, QByteArray *out = nullptr) {
         while (n > 0) {
             ensure();
             const qint64 step = qMin<qint64>(n, pieces_.at(piece_).size() - at_);
+            if (out) out->append(pieces_.at(piece_).data() + at_, qsizetype(step));
             at_ += step;
             n -= step;
         }
     }
     QByteArray raw(qint64 n) {
         QByteArray out;
-        while (n > 0) {
-            ensure();
-            const qint64 step = qMin<qint64>(n, pieces_.at(piece_).size() - at_);
-            out.append(pieces_.at(piece_).data() + at_, qsizetype(step));
-            at_ += step;
-            n -= step;
-        }
+        bytes(n, &out);
         return out;
     }
     // A BIFF8 string: its length (one or two bytes), flags, rich-text runs and extended data.

@@ -43,7 +43,6 @@ public:
     // 1462 to a 1904 workbook's numbers): the instant a spreadsheet shows.
     void dateTime(quint32 row, quint32 column, double serial);
 
-    qsizetype size() const { return cells_.size(); }
     // Writes the sheet: as many rows and columns as reach the last cell with a value; the empty
     // cells between are null.
     void encode(SheetEncoder &out);
