@@ -13,6 +13,7 @@
 #include "platform/ui/Bars.h"
 #include "platform/ui/Handler.h"
 #include "platform/ui/Messages.h"
+#include "registry/core/Rights.h"
 
 using namespace Qt::StringLiterals;
 
@@ -20,8 +21,8 @@ namespace {
 const QString kSection = u"setting2"_s;
 }
 
-TConnect2Frm::TConnect2Frm(QWidget *owner)
-    : QDialog(owner), path_ini(settings::connectIniPath()), ControlStore1(path_ini) {
+TConnect2Frm::TConnect2Frm(QWidget *owner, const Credentials &credentials)
+    : QDialog(owner), path_ini(settings::connectIniPath()), ControlStore1(path_ini), credentials_(credentials) {
     setObjectName(u"Connect2Frm"_s);
     setWindowTitle(u"ตั้งค่าการเชื่อมต่อฐานข้อมูล"_s);
 
@@ -43,15 +44,10 @@ TConnect2Frm::TConnect2Frm(QWidget *owner)
         return e;
     };
     host1 = edit(u"host1"_s);
-    user1 = edit(u"user1"_s);
-    pass1 = edit(u"pass1"_s);
-    pass1->setEchoMode(QLineEdit::Password);
     db1 = edit(u"db1"_s);
     port1 = edit(u"port1"_s);
     form->addRow(u"Security"_s, txtHIS);
     form->addRow(u"Server :"_s, host1);
-    form->addRow(u"user :"_s, user1);
-    form->addRow(u"pass :"_s, pass1);
     form->addRow(u"DB :"_s, db1);
     form->addRow(u"port :"_s, port1);
     layout->addLayout(form);
@@ -70,8 +66,6 @@ TConnect2Frm::TConnect2Frm(QWidget *owner)
 void TConnect2Frm::FormCreate() {
     const settings::ConnectSettings s = settings::connectSettings(ControlStore1);
     host1->setText(s.server);
-    user1->setText(s.user);
-    pass1->setText(s.password);
     db1->setText(s.database);
     port1->setText(s.port);
     txtHIS->setCurrentText(s.his);
@@ -80,18 +74,16 @@ void TConnect2Frm::FormCreate() {
 void TConnect2Frm::cxButton1Click() {
     settings::ConnectSettings values;
     values.server = host1->text();
-    values.user = user1->text();
-    values.password = pass1->text();
     values.database = db1->text();
     values.port = port1->text();
     values.his = txtHIS->currentText();
-    const ConnectOutcome out = connectAction(values, ControlStore1);
+    const ConnectOutcome out = connectAction(values, credentials_, ControlStore1);
     emit connectCaption(out.caption);
-    if (out.connected) accept();
+    if (out.result != Result::Unreachable) accept();
 }
 
 TConnect2Frm::ConnectOutcome TConnect2Frm::connectAction(const settings::ConnectSettings &values,
-                                                         IniFile &store) {
+                                                         const Credentials &credentials, IniFile &store) {
     // The port is checked before any setting changes, so a typing slip leaves an open
     // connection alone.
     bool isNumber = false;
@@ -102,24 +94,44 @@ TConnect2Frm::ConnectOutcome TConnect2Frm::connectAction(const settings::Connect
     db::Connection &connection = slip();
     connection.setServer(values.server);
     connection.setDatabase(values.database);
-    connection.setUser(values.user);
-    connection.setPassword(values.password);
+    connection.setUser(credentials.user);
+    connection.setPassword(credentials.password);
     connection.setPort(port);
+    connection.setSessionRoles(registry::menuRoles());
+    Result result = Result::Connected;
+    QString error;
     try {
         connection.open();
     } catch (const db::DbError &e) {
-        qWarning("connect failed: %s", qPrintable(e.message()));
+        // Only the kind of failure is kept: the server's text may name the account.
+        switch (e.code()) {
+            case db::kAccessDenied:
+            case db::kAccountLocked:
+                result = Result::Refused;
+                break;
+            case db::kPasswordExpired:
+                result = Result::PasswordExpired;
+                break;
+            case db::kNoSessionRole:
+                result = Result::NoRole;
+                error = e.message();
+                break;
+            default:
+                result = Result::Unreachable;
+                qWarning("connect failed: error %u", e.code());
+        }
     }
-    if (!connection.isOpen()) {
+    if (result == Result::Unreachable) {
         ui::info(u"Connect False"_s);
-        return {false, u"Not connect!!"_s};
+        return {result, u"Not connect!!"_s, {}};
     }
     store.writeString(kSection, u"Server"_s, values.server);
-    store.writeString(kSection, u"Username"_s, values.user);
-    store.writeString(kSection, u"Password"_s, values.password);
     store.writeString(kSection, u"Database"_s, values.database);
     store.writeString(kSection, u"Port"_s, values.port);
     store.writeString(kSection, u"HIS"_s, values.his);
+    // What earlier versions kept here: a desk holds no database password.
+    store.remove(kSection, u"Username"_s);
+    store.remove(kSection, u"Password"_s);
     store.save();
-    return {true, values.his + u".connect"_s};
+    return {result, values.his + u".connect"_s, error};
 }

@@ -13,6 +13,7 @@
 
 #include "app/Connect2U.h"
 #include "app/MainU.h"
+#include "app/Startup.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Settings.h"
 #include "platform/db/MyMDU.h"
@@ -23,7 +24,8 @@
 #include "platform/ui/Ribbon.h"
 #include "platform/ui/Widgets.h"
 #include "registry/core/Login.h"
-#include "registry/core/MenuSet.h"
+#include "registry/core/Accounts.h"
+#include "registry/core/Rights.h"
 
 using namespace Qt::StringLiterals;
 
@@ -120,7 +122,7 @@ void TLoginFrm::showEvent(QShowEvent *event) {
 }
 
 void TLoginFrm::FormShow() {
-    cxButton4Click();
+    // Nothing connects before the person has typed who they are: a desk holds no account of its own.
     if (main_) {
         main_->dxRibbon1->setTabVisible(u"product_menu"_s, false);
         main_->dxRibbon1->setTabVisible(u"salary_menu"_s, false);
@@ -149,20 +151,35 @@ void TLoginFrm::setConnectCaption(const QString &caption) {
     cxButton1->setText(caption);
 }
 
-void TLoginFrm::cxButton4Click() {
-    // The settings window's connect action on the settings file's values, without building the
-    // window: it would only flash on the screen, and building it delayed the login window.
+TConnect2Frm::Credentials TLoginFrm::typed() const {
+    return {txtUsername->text(), txtPassword->text()};
+}
+
+// The settings window's connect action on the settings file's values, as the typed person, without
+// building the window: it would only flash on the screen.
+TConnect2Frm::ConnectOutcome TLoginFrm::connectAs(const QString &password) {
     IniFile store(settings::connectIniPath());
-    setConnectCaption(TConnect2Frm::connectAction(settings::connectSettings(store), store).caption);
+    const TConnect2Frm::ConnectOutcome out =
+        TConnect2Frm::connectAction(settings::connectSettings(store), {txtUsername->text(), password}, store);
+    setConnectCaption(out.caption);
+    return out;
+}
+
+void TLoginFrm::cxButton4Click() {
+    connectAs(txtPassword->text());
 }
 
 void TLoginFrm::cxButton1Click() {
-    TConnect2Frm settings(this);
+    TConnect2Frm settings(this, typed());
     connect(&settings, &TConnect2Frm::connectCaption, this, &TLoginFrm::setConnectCaption);
     settings.exec();
 }
 
 void TLoginFrm::cxButton2Click() {
+    endProgram();
+}
+
+void TLoginFrm::endProgram() {
     ending_ = true;
     TMainFrm::terminateProgram();
     QDialog::reject();
@@ -174,36 +191,74 @@ void TLoginFrm::reject() {
     if (ending_) QDialog::reject();
 }
 
-void TLoginFrm::cxButton3Click() {
-    cxButton4Click();
-    db::Connection &connection = slip();
-    if (!connection.isOpen()) {
-        cxButton1Click();
-        return;
+// The account's password was made for one use: the person sets their own (typed twice) before
+// anything else, and the login goes on with it. False when they cancel.
+bool TLoginFrm::replaceExpiredPassword() {
+    const QString name = txtUsername->text();
+    QString said = u"รหัสผ่านของ %1 เป็นรหัสผ่านสำหรับเข้าใช้งานครั้งแรก กรุณาตั้งรหัสผ่านใหม่ของท่านเอง"_s.arg(name);
+    for (;;) {
+        const QString fresh = ui::newPassword(said);
+        if (fresh.isEmpty()) return false;
+        said = registry::passwordProblem(name, fresh);
+        if (said.isEmpty() && fresh == txtPassword->text())
+            said = u"รหัสผ่านใหม่ต้องไม่ซ้ำกับรหัสผ่านสำหรับเข้าใช้งานครั้งแรก"_s;
+        if (!said.isEmpty()) continue;
+        slip().renewExpiredPassword(fresh);
+        txtPassword->setText(fresh);
+        return true;
     }
+}
 
-    const registry::LoginOutcome out =
-        registry::checkLogin(connection, txtUsername->text(), txtPassword->text());
-    if (out.result == registry::LoginResult::PasswordChanged) {
-        ui::errorReport(u"รหัสผ่านของผู้ใช้นี้เพิ่งถูกเปลี่ยน กรุณาเข้าใช้งานอีกครั้ง"_s);
+void TLoginFrm::cxButton3Click() {
+    TConnect2Frm::ConnectOutcome out = connectAs(txtPassword->text());
+    if (out.result == TConnect2Frm::Result::PasswordExpired) {
+        if (!replaceExpiredPassword()) return;
+        out = connectAs(txtPassword->text());
+    }
+    switch (out.result) {
+        case TConnect2Frm::Result::Unreachable:
+            cxButton1Click();
+            return;
+        case TConnect2Frm::Result::NoRole:
+            ui::errorReport(out.error);
+            return;
+        case TConnect2Frm::Result::Refused:
+        case TConnect2Frm::Result::PasswordExpired:
+            ui::info(kFailure);
+            return;
+        case TConnect2Frm::Result::Connected:
+            break;
+    }
+    db::Connection &connection = slip();
+    // The start-up checks, as the person: a database newer than this program is not touched.
+    const startup::DatabaseChecks checks = startup::checkDatabase(connection);
+    for (const QString &error : checks.errors) ui::errorReport(error);
+    if (checks.refuse) {
+        connection.close();
+        endProgram();
         return;
     }
-    if (out.result != registry::LoginResult::Accepted) {
+    if (!checks.versionInfo.isEmpty()) ui::info(checks.versionInfo);
+
+    const registry::LoginOutcome login = registry::checkLogin(connection);
+    if (login.result != registry::LoginResult::Accepted) {
+        // An account whose row is not allowed to log in, or has no role value.
+        connection.close();
         ui::info(kFailure);
         return;
     }
-    ui::CurrentUser::set(out.user.cid, out.user.fullName, out.user.role, out.user.orgSubId, out.user.mmId);
+    ui::CurrentUser::set(login.user.cid, login.user.fullName, login.user.role, login.user.orgSubId,
+                         login.user.mmId);
     accept();
-    applyMenuSet(main_, out.rows);
+    applyMenuSet(main_, login.tabs, login.menuRole);
 }
 
-void TLoginFrm::applyMenuSet(TMainFrm *main, int rows) {
+void TLoginFrm::applyMenuSet(TMainFrm *main, const QStringList &tabs, const QString &menuRole) {
     if (!main) return;
     ui::Ribbon *ribbon = main->dxRibbon1;
     QToolButton *dispensing = main->button(u"dxBarLargeButton11"_s);
-    // The tabs of the login's menu set show, the rest hide; the first of them is current.
-    const QStringList visible = registry::menuTabs(rows);
-    for (const QString &name : ribbon->tabNames()) ribbon->setTabVisible(name, visible.contains(name));
-    dispensing->setEnabled(rows != 3);
-    ribbon->setCurrentTab(visible.first());
+    // The tabs that the session's role opens show, the rest hide; the first of them is current.
+    for (const QString &name : ribbon->tabNames()) ribbon->setTabVisible(name, tabs.contains(name));
+    dispensing->setEnabled(menuRole != registry::menuSetFor(3).role);
+    if (!tabs.isEmpty()) ribbon->setCurrentTab(tabs.first());
 }

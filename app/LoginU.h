@@ -1,7 +1,10 @@
 #pragma once
-// The login window: reconnects from the settings file before every attempt, looks the user up,
-// fills CurrentUser and chooses the menu set.
+// The login window: each attempt connects to the server as the person typed (the server checks
+// their password and enables their menu role), runs the start-up checks as that person, reads
+// their row into CurrentUser and shows the tabs their role opens.
 #include <QDialog>
+
+#include "app/Connect2U.h"
 
 class QLabel;
 class QLineEdit;
@@ -26,8 +29,9 @@ public:
     void cxButton3Click();
     void cxButton2Click();
 
-    // The visible tabs, the dispensing button and the selected tab for a login of `rows` rows.
-    static void applyMenuSet(TMainFrm *main, int rows);
+    // The visible tabs, the dispensing button and the selected tab for a session whose menu role
+    // opens `tabs`.
+    static void applyMenuSet(TMainFrm *main, const QStringList &tabs, const QString &menuRole);
 
     // Closes the window only for "ปิดโปรแกรม": Escape and the close box leave it open.
     void reject() override;
@@ -38,6 +42,10 @@ protected:
 
 private:
     void setConnectCaption(const QString &caption);
+    TConnect2Frm::ConnectOutcome connectAs(const QString &password);
+    bool replaceExpiredPassword();
+    void endProgram();
+    TConnect2Frm::Credentials typed() const;
     TMainFrm *main_;
     bool shown_ = false;
     bool ending_ = false;  // "ปิดโปรแกรม" was pressed

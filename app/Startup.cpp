@@ -6,14 +6,11 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
-#include <thread>
 
 #include "app/LoginU.h"
 #include "app/MainU.h"
-#include "platform/core/IniFile.h"
 #include "platform/core/Settings.h"
 #include "platform/db/MyMDU.h"
-#include "platform/db/PasswordStore.h"
 #include "platform/db/SchemaCheck.h"
 #include "platform/db/SchemaVersion.h"
 #include "platform/ui/Handler.h"
@@ -57,36 +54,7 @@ Options fromEnvironment() {
     return o;
 }
 
-void openConnection(TDataModule1 &dataModule) {
-    db::Connection &connection = dataModule.slip;
-    const settings::ConnectSettings s = settings::connectSettings(IniFile(settings::connectIniPath()));
-    bool isNumber = false;
-    const int port = s.port.toInt(&isNumber);
-    if (isNumber) {
-        connection.setServer(s.server);
-        connection.setDatabase(s.database);
-        connection.setUser(s.user);
-        connection.setPassword(s.password);
-        connection.setPort(port);
-        try {
-            connection.open();
-            return;
-        } catch (const db::DbError &) {
-            // The login reports this profile's failure itself ("Connect False").
-        }
-    }
-    dataModule.openBuiltinProfile();
-}
-
 namespace {
-
-// What opening the connection and the start-up checks found, said on the window thread afterwards.
-struct Opened {
-    QString failure;      // no profile reaches a server
-    QStringList errors;   // each check's error report, in order
-    QString versionInfo;  // an older database
-    bool refuse = false;  // a newer database
-};
 
 QString errorText(const std::function<void()> &fn) {
     try {
@@ -106,10 +74,10 @@ QString checkSays(const std::function<QString()> &check) {
     return error.isEmpty() ? said : error;
 }
 
-void openAndCheck(TDataModule1 &dataModule, Opened &out) {
-    out.failure = errorText([&] { openConnection(dataModule); });
-    if (!out.failure.isEmpty()) return;
-    db::Connection &connection = dataModule.slip;
+}  // namespace
+
+DatabaseChecks checkDatabase(db::Connection &connection) {
+    DatabaseChecks out;
     // A database newer than this program knows is not touched; an older one works, and the
     // administrator is told to carry it forward.
     QString said;
@@ -123,18 +91,13 @@ void openAndCheck(TDataModule1 &dataModule, Opened &out) {
     } else {
         out.versionInfo = said;
     }
-    if (out.refuse) return;
-    // A password column too narrow for a hash is said now, not when a password change fails.
-    if (const QString problem = checkSays([&] { return password::columnTooNarrow(connection); });
-        !problem.isEmpty())
-        out.errors << problem;
+    if (out.refuse) return out;
     // A table that cannot roll back would keep half of an all-or-nothing write.
     if (const QString problem = checkSays([&] { return db::tablesWithoutTransactions(connection); });
         !problem.isEmpty())
         out.errors << problem;
+    return out;
 }
-
-}  // namespace
 
 int run(const Options &options) {
     // A password rule for slip files that would protect no one stops the program before it connects.
@@ -142,27 +105,12 @@ int run(const Options &options) {
         ui::errorReport(problem);
         return 1;
     }
-    TDataModule1 dataModule(false);
-    // The connection opens, and the start-up checks run, while the main window is built: with a
-    // distant server the two waits overlap. Nothing is shown before the outcome is known, and the
-    // window thread touches neither the connection nor the data module until then.
-    Opened opened;
-    std::thread connecting([&] { openAndCheck(dataModule, opened); });
+    TDataModule1 dataModule;
     std::optional<TMainFrm> mainFrm;
-    const QString built = errorText([&] { mainFrm.emplace(); });
-    connecting.join();
-    if (!opened.failure.isEmpty()) {
-        // No profile reaches a server: nothing in the program could work, so it ends before any window.
-        ui::errorReport(opened.failure);
-        return 1;
-    }
-    if (!built.isEmpty()) {
+    if (const QString built = errorText([&] { mainFrm.emplace(); }); !built.isEmpty()) {
         ui::errorReport(built);
         return 1;
     }
-    for (const QString &error : std::as_const(opened.errors)) ui::errorReport(error);
-    if (opened.refuse) return 1;
-    if (!opened.versionInfo.isEmpty()) ui::info(opened.versionInfo);
 
     QuitAtLogin quitAtLogin;
     if (options.quitAtLogin) qApp->installEventFilter(&quitAtLogin);

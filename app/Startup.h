@@ -1,8 +1,12 @@
 #pragma once
-// The program's start: the one connection, then the main window, which runs the login over itself.
+// The program's start: the data module, then the main window, which runs the login over itself.
+// The connection opens at the login, as the person; the start-up checks run right after it.
 #include <QString>
+#include <QStringList>
 
-class TDataModule1;
+namespace db {
+class Connection;
+}
 
 namespace startup {
 
@@ -13,13 +17,16 @@ struct Options {
 // VARNELAPP_QUIT_AT_LOGIN=1 sets quitAtLogin.
 Options fromEnvironment();
 
-// Opens the data module's `slip` with the settings file's profile, the one the login is about to
-// use, so that the login finds it open and opens no second connection. When that profile cannot
-// connect, the built-in profile is tried; when neither can, throws DbError: the program cannot work.
-void openConnection(TDataModule1 &dataModule);
+// What the start-up checks found on the database the person logged in to.
+struct DatabaseChecks {
+    QStringList errors;   // each check's error report, in order
+    QString versionInfo;  // an older database: the administrator is to carry it forward
+    bool refuse = false;  // a newer database than this program knows: it must not be touched
+};
+DatabaseChecks checkDatabase(db::Connection &connection);
 
-// Creates the data module, opens the connection, then the main window and the login; runs the
-// event loop. Returns the program's exit code.
+// Creates the data module, then the main window and the login; runs the event loop. Returns the
+// program's exit code.
 int run(const Options &options);
 
 }  // namespace startup

@@ -12,6 +12,7 @@
 #include "platform/core/IniFile.h"
 #include "platform/core/Settings.h"
 #include "registry/core/Login.h"
+#include "registry/core/Rights.h"
 
 using namespace Qt::StringLiterals;
 
@@ -55,39 +56,58 @@ db::ServerAccount account(const QCommandLineParser &p) {
     a.host = p.isSet(u"server"_s) ? p.value(u"server"_s) : s.server;
     a.port = (p.isSet(u"port"_s) ? p.value(u"port"_s) : s.port).toInt();
     a.database = p.isSet(u"database"_s) ? p.value(u"database"_s) : s.database;
-    a.user = p.isSet(u"db-user"_s) ? p.value(u"db-user"_s) : s.user;
-    a.password =
-        p.isSet(u"db-user"_s) ? secret("VARNELCTL_DB_PASSWORD", u"รหัสผ่านบัญชีฐานข้อมูล: "_s) : s.password;
+    if (p.isSet(u"db-user"_s)) {
+        a.user = p.value(u"db-user"_s);
+        a.password = secret("VARNELCTL_DB_PASSWORD", u"รหัสผ่านบัญชีฐานข้อมูล: "_s);
+    } else if (p.isSet(u"login"_s)) {
+        a.user = p.value(u"login"_s);
+        a.password = secret("VARNELCTL_PASSWORD", u"รหัสผ่านของ %1: "_s.arg(a.user));
+    }
     a.tls = {d.tlsRequired, d.tlsCa, d.tlsCert, d.tlsKey};
     if (a.port <= 0) a.port = 3306;
     return a;
 }
 
-void open(db::Connection &c, const db::ServerAccount &a) {
+void open(db::Connection &c, const db::ServerAccount &a, bool person) {
     c.setServer(a.host);
     c.setPort(a.port);
     c.setDatabase(a.database);
     c.setUser(a.user);
     c.setPassword(a.password);
     c.setTls(a.tls);
+    if (person) c.setSessionRoles(registry::menuRoles());
     c.open();
 }
 
-std::optional<registry::LoginOutcome> loggedIn(db::Connection &c, const QCommandLineParser &p,
-                                               const Allowed &allowed) {
-    const QString name = p.value(u"login"_s);
-    if (name.isEmpty()) {
-        err() << u"ต้องระบุผู้ใช้ของโปรแกรมด้วย --login"_s << "\n";
-        return std::nullopt;
+std::optional<registry::LoginOutcome> loggedIn(db::Connection &c, const db::ServerAccount &a,
+                                               const QString &tab) {
+    try {
+        open(c, a, true);
+    } catch (const db::DbError &e) {
+        switch (e.code()) {
+            case db::kAccessDenied:
+            case db::kAccountLocked:
+                err() << u"ชื่อผู้ใช้หรือรหัสผ่านไม่ถูกต้อง"_s << "\n";
+                return std::nullopt;
+            case db::kPasswordExpired:
+                err() << u"รหัสผ่านของ %1 เป็นรหัสผ่านสำหรับเข้าใช้งานครั้งแรก กรุณาเข้าโปรแกรม VarnelAPP "
+                         u"เพื่อตั้งรหัสผ่านของท่านเองก่อน"_s.arg(a.user)
+                      << "\n";
+                return std::nullopt;
+            case db::kNoSessionRole:
+                err() << e.message() << "\n";
+                return std::nullopt;
+            default:
+                throw;
+        }
     }
-    const registry::LoginOutcome outcome =
-        registry::checkLogin(c, name, secret("VARNELCTL_PASSWORD", u"รหัสผ่านของ %1: "_s.arg(name)));
+    const registry::LoginOutcome outcome = registry::checkLogin(c);
     if (outcome.result != registry::LoginResult::Accepted) {
         err() << u"ชื่อผู้ใช้หรือรหัสผ่านไม่ถูกต้อง"_s << "\n";
         return std::nullopt;
     }
-    if (!allowed(outcome)) {
-        err() << u"ผู้ใช้ %1 ไม่มีสิทธิ์ใช้คำสั่งนี้"_s.arg(name) << "\n";
+    if (!outcome.tabs.contains(tab)) {
+        err() << u"ผู้ใช้ %1 ไม่มีสิทธิ์ใช้คำสั่งนี้"_s.arg(a.user) << "\n";
         return std::nullopt;
     }
     return outcome;

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
-#include <functional>
 #include <optional>
 
 #include "platform/db/Backup.h"
@@ -23,15 +22,17 @@ QTextStream &out();
 // A password from the environment variable, else typed at the terminal without echo.
 QString secret(const char *variable, const QString &prompt);
 
-// The database account of the program's own settings file, each part overridable by an option.
+// The server, port and database of the program's own settings file, each overridable by an option,
+// and the account: a person's own (--login NAME, password from VARNELCTL_PASSWORD or typed without
+// echo), or the database's maintenance account (--db-user NAME, VARNELCTL_DB_PASSWORD).
 db::ServerAccount account(const QCommandLineParser &p);
 
-void open(db::Connection &c, const db::ServerAccount &a);
+// Opens the connection; a person's session enables their menu role, as the program's does.
+void open(db::Connection &c, const db::ServerAccount &a, bool person);
 
-// The user named by --login logs in as in the program's login window and must be `allowed` (by
-// role or by the menu set the login opens). Says why on standard error when not.
-using Allowed = std::function<bool(const registry::LoginOutcome &)>;
-std::optional<registry::LoginOutcome> loggedIn(db::Connection &c, const QCommandLineParser &p,
-                                               const Allowed &allowed);
+// The person named by --login logs in as in the program's login window (their own account, then
+// their row) and the tabs their role opens must include `tab`. Says why on standard error when not.
+std::optional<registry::LoginOutcome> loggedIn(db::Connection &c, const db::ServerAccount &a,
+                                               const QString &tab);
 
 }  // namespace ctl

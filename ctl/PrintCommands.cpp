@@ -12,6 +12,7 @@
 #include "salary/MemberSql.h"
 #include "salary/PrintSql.h"
 #include "salary/SalarySql.h"
+#include "salary/core/OfficeSecrets.h"
 #include "salary/core/SlipProtection.h"
 
 using namespace Qt::StringLiterals;
@@ -73,14 +74,15 @@ int printSlips(db::Connection &c, const QString &year, const QString &month, con
     err() << u"กำลังพิมพ์สลิปเงินเดือน %1 ฉบับ ..."_s.arg(slips.recordCount()) << "\n" << Qt::flush;
     const report::QueryData data(slips);
     report::Report r(layout, data);
-    r.setProtection(salary::slipProtection(settings::deployment()));
+    const settings::Deployment deployment = settings::deployment();
+    r.setProtection(salary::slipProtection(deployment, salary::officePasswordFor(c, deployment)));
     return write(r, folder);
 }
 
 int printAccounts(db::Connection &c, const QString &folder) {
     salary::DefaultPassword dp;
     try {
-        dp = salary::defaultPassword();
+        dp = salary::defaultPassword(c);
     } catch (const std::runtime_error &e) {
         err() << QString::fromStdString(e.what()) << "\n";
         return Failed;

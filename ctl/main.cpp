@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QHash>
 
+#include "ctl/AccountCommands.h"
 #include "ctl/Cli.h"
 #include "ctl/OfficeCommands.h"
 #include "ctl/PrintCommands.h"
@@ -21,7 +22,6 @@
 #include "platform/report/core/ReportError.h"
 #include "platform/xls/WorkbookReader.h"
 #include "platform/xls/WorkbookWriter.h"
-#include "registry/core/MenuSet.h"
 #include "salary/core/SlipProtection.h"
 
 using namespace Qt::StringLiterals;
@@ -53,32 +53,30 @@ int upgrade(db::Connection &c, const QCommandLineParser &p) {
     return Done;
 }
 
-// How many arguments each command takes after its name.
-const QHash<QString, int> &commandArguments() {
-    static const QHash<QString, int> args{
-        {u"version"_s, 0},         {u"upgrade"_s, 0},        {u"backup"_s, 1},
-        {u"restore"_s, 1},         {u"publish"_s, 0},        {u"import-salary"_s, 1},
-        {u"print-slips"_s, 3},     {u"print-accounts"_s, 1}, {u"export-five-year"_s, 1},
-        {u"export-projects"_s, 2}, {u"print-disposal"_s, 2}, {u"agenda"_s, 2}};
-    return args;
-}
-
-// Who may run a command: the upkeep and the salary system are the administrator's; the rest follow
-// the tab of the form that does the same work in the program's menu set.
-Allowed allowedFor(const QString &command) {
-    if (command.startsWith(u"export-"_s))
-        return [](const registry::LoginOutcome &o) {
-            return registry::menuTabs(o.rows).contains(u"dxRibbon1Tab1"_s);
-        };
-    if (command == u"print-disposal"_s)
-        return [](const registry::LoginOutcome &o) {
-            return registry::menuTabs(o.rows).contains(u"document_menu"_s);
-        };
-    if (command == u"agenda"_s)
-        return [](const registry::LoginOutcome &o) {
-            return registry::menuTabs(o.rows).contains(u"activity_menu"_s);
-        };
-    return [](const registry::LoginOutcome &o) { return o.user.role == u"admin"_s; };
+// Each command: the arguments it takes after its name, and who may run it. The database's upkeep
+// runs as its maintenance account (--db-user); the office's work as a person (--login), whose menu
+// role must open the tab of the forms that do the same work in the program (registry/core/Rights.h).
+struct Command {
+    int arguments;
+    QString tab;  // empty: upkeep
+};
+const QHash<QString, Command> &commands() {
+    static const QHash<QString, Command> table{
+        {u"version"_s, {0, {}}},
+        {u"upgrade"_s, {0, {}}},
+        {u"backup"_s, {1, {}}},
+        {u"restore"_s, {1, {}}},
+        {u"accounts"_s, {1, {}}},
+        {u"publish"_s, {0, u"salary_menu"_s}},
+        {u"import-salary"_s, {1, u"salary_menu"_s}},
+        {u"print-slips"_s, {3, u"salary_menu"_s}},
+        {u"print-accounts"_s, {1, u"salary_menu"_s}},
+        {u"export-five-year"_s, {1, u"dxRibbon1Tab1"_s}},
+        {u"export-projects"_s, {2, u"dxRibbon1Tab1"_s}},
+        {u"print-disposal"_s, {2, u"document_menu"_s}},
+        {u"agenda"_s, {2, u"activity_menu"_s}},
+    };
+    return table;
 }
 
 }  // namespace
@@ -99,6 +97,8 @@ int main(int argc, char **argv) {
         u"  upgrade              ปรับรุ่นฐานข้อมูลด้วยไฟล์ปรับรุ่น (สำรองข้อมูลก่อนเสมอ)\n"
         u"  backup FILE          สำรองฐานข้อมูลลงไฟล์ ขณะที่ผู้ใช้ยังทำงานอยู่\n"
         u"  restore FILE         กู้คืนไฟล์สำรองลงฐานข้อมูลว่าง\n"
+        u"  accounts FOLDER      สร้างบัญชีฐานข้อมูลให้ผู้ใช้ทุกคนที่ยังไม่มี พร้อมรหัสผ่านใช้ครั้งแรก\n"
+        u"                       และพิมพ์ใบแจ้งบัญชีเป็น PDF (ผู้ใช้ตั้งรหัสผ่านเองเมื่อเข้าใช้งานครั้งแรก)\n"
         u"  import-salary FILE   นำเข้าข้อมูลเงินเดือนจากไฟล์ .xls หรือ .xlsx (แผ่นงาน data) งวดที่มีอยู่แล้วต้องใช้ "
         u"--again\n"
         u"  publish              นำข้อมูลเงินเดือนที่รออยู่ขึ้นออนไลน์ แสดงจำนวนรายการ\n"
@@ -109,7 +109,8 @@ int main(int argc, char **argv) {
         u"  export-projects YEAR FILE.xls  ส่งออกข้อมูลโครงการฯ ของปีงบประมาณ (--summary สรุปงบประมาณ)\n"
         u"  print-disposal DATE FILE.pdf   รายการเอกสารของกลุ่มงานที่ครบกำหนดจำหน่ายภายในวันที่ (ปปปป-ดด-วว)\n"
         u"  agenda DATE FILE.pdf|FILE.ics  วาระผู้บริหารของวัน (--directors, --executive ชื่อ)\n\n"
-        u"การเชื่อมต่อใช้ไฟล์ตั้งค่าเดียวกับโปรแกรม (VARNELAPP_SETTINGS, VARNELAPP_DEPLOY) หรือตัวเลือกด้านล่าง "
+        u"การเชื่อมต่อใช้ไฟล์ตั้งค่าเดียวกับโปรแกรม (VARNELAPP_SETTINGS, VARNELAPP_DEPLOY) หรือตัวเลือกด้านล่าง\n"
+        u"version upgrade backup restore accounts ใช้บัญชีดูแลฐานข้อมูล (--db-user) คำสั่งอื่นใช้บัญชีของผู้ใช้เอง (--login)\n"
         u"รหัสผ่านรับจาก VARNELCTL_PASSWORD / VARNELCTL_DB_PASSWORD หรือพิมพ์ที่หน้าจอ ไม่รับจากบรรทัดคำสั่ง\n"
         u"รหัสออก: 0 สำเร็จ, 1 ไม่สำเร็จ, 2 ใช้คำสั่งไม่ถูกต้อง, 3 ไม่ผ่านการเข้าสู่ระบบหรือไม่มีสิทธิ์"_s);
     p.addHelpOption();
@@ -127,13 +128,21 @@ int main(int argc, char **argv) {
                   {u"executive"_s, u"agenda: เฉพาะผู้บริหารชื่อนี้"_s, u"name"_s}});
     p.addPositionalArgument(
         u"command"_s,
-        u"version | upgrade | backup | restore | import-salary | publish | print-slips | print-accounts | export-five-year | export-projects | print-disposal | agenda"_s);
+        u"version | upgrade | backup | restore | accounts | import-salary | publish | print-slips | print-accounts | export-five-year | export-projects | print-disposal | agenda"_s);
     p.process(app);
 
     const QStringList args = p.positionalArguments();
     const QString command = args.value(0);
-    if (!commandArguments().contains(command) || args.size() != 1 + commandArguments().value(command)) {
+    if (!commands().contains(command) || args.size() != 1 + commands().value(command).arguments) {
         err() << u"ใช้คำสั่งไม่ถูกต้อง ดู varnelctl --help"_s << "\n";
+        return WrongUse;
+    }
+    const QString tab = commands().value(command).tab;
+    if (tab.isEmpty() ? !p.isSet(u"db-user"_s) : !p.isSet(u"login"_s)) {
+        err() << (tab.isEmpty() ? u"คำสั่ง %1 ต้องใช้บัญชีดูแลฐานข้อมูล: ระบุ --db-user"_s
+                                : u"คำสั่ง %1 ต้องเข้าสู่ระบบด้วยบัญชีของผู้ใช้: ระบุ --login"_s)
+                     .arg(command)
+              << "\n";
         return WrongUse;
     }
     // A password rule for slip files that would protect no one is refused before any work.
@@ -144,26 +153,29 @@ int main(int argc, char **argv) {
     try {
         const db::ServerAccount a = account(p);
         db::Connection c;
-        open(c, a);
-        if (command == u"version"_s) {
-            out() << db::schemaVersion(c) << " " << db::kSchemaVersion << "\n";
-            return Done;
+        if (tab.isEmpty()) {
+            open(c, a, false);
+            if (command == u"version"_s) {
+                out() << db::schemaVersion(c) << " " << db::kSchemaVersion << "\n";
+                return Done;
+            }
+            if (command == u"restore"_s) {
+                err() << u"กำลังกู้คืน %1 ลงฐานข้อมูล %2 ..."_s.arg(args.at(1), a.database) << "\n";
+                db::restoreDatabase(c, a, args.at(1));
+                err() << u"กู้คืนข้อมูลสำเร็จ"_s << "\n";
+                return Done;
+            }
+            if (command == u"backup"_s) {
+                err() << u"กำลังสำรองฐานข้อมูล %1 ลง %2 ..."_s.arg(a.database, args.at(1)) << "\n";
+                db::backupDatabase(a, args.at(1));
+                err() << u"สำรองข้อมูลสำเร็จ"_s << "\n";
+                return Done;
+            }
+            if (command == u"accounts"_s) return makeAccounts(c, args.at(1));
+            return upgrade(c, p);
         }
-        if (command == u"restore"_s) {
-            // An empty database has no users to log in as: the database account's rights decide.
-            err() << u"กำลังกู้คืน %1 ลงฐานข้อมูล %2 ..."_s.arg(args.at(1), a.database) << "\n";
-            db::restoreDatabase(c, a, args.at(1));
-            err() << u"กู้คืนข้อมูลสำเร็จ"_s << "\n";
-            return Done;
-        }
-        const std::optional<registry::LoginOutcome> user = loggedIn(c, p, allowedFor(command));
+        const std::optional<registry::LoginOutcome> user = loggedIn(c, a, tab);
         if (!user) return Refused;
-        if (command == u"backup"_s) {
-            err() << u"กำลังสำรองฐานข้อมูล %1 ลง %2 ..."_s.arg(a.database, args.at(1)) << "\n";
-            db::backupDatabase(a, args.at(1));
-            err() << u"สำรองข้อมูลสำเร็จ"_s << "\n";
-            return Done;
-        }
         if (command == u"import-salary"_s) return importSalary(c, args.at(1), p.isSet(u"again"_s));
         if (command == u"publish"_s) return publishSalary(c);
         if (command == u"print-slips"_s)
@@ -182,7 +194,7 @@ int main(int argc, char **argv) {
                 return printDisposal(c, user->user.orgSubId, date, args.at(2));
             return printAgenda(c, date, p.value(u"executive"_s), p.isSet(u"directors"_s), args.at(2));
         }
-        return upgrade(c, p);
+        return WrongUse;
     } catch (const db::DbError &e) {
         err() << e.message() << "\n";
         return Failed;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/core/Settings.h"
 #include "platform/db/MyMDU.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Bindings.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/Icons.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Widgets.h"
+#include "registry/core/Accounts.h"
 #include "registry/core/Users.h"
 
 using namespace Qt::StringLiterals;
@@ -136,10 +138,13 @@ TRegistFrm::TRegistFrm(QWidget *owner)
     ui::handle(cxDBLookupComboBox1, &ui::LookupCombo::editValueChanged, this,
                &TRegistFrm::cxDBLookupComboBox1PropertiesEditValueChanged);
 
-    // The password box never shows what is stored; what is typed is stored as a salted hash.
-    connect(cxDBTextEdit7, &QLineEdit::textEdited, this,
-            [this](const QString &t) { ui::guarded([&] { passwordTyped(t); }); });
-    UserQr.setBeforePost([this] { hashTypedPassword(); });
+    // The password box is empty at rest: a person's password lives only in their database account,
+    // and what is typed here becomes that account's password when the row is saved.
+    connect(cxDBTextEdit7, &QLineEdit::textEdited, this, [this](const QString &t) {
+        passwordTyped_ = !t.isEmpty();
+        if (passwordTyped_ && UserQr.state() == db::Dataset::State::Browse) UserQr.edit();
+    });
+    UserQr.setBeforePost([this] { refuseAccountChangeByMoving(); });
     connect(&UserQr, &db::Dataset::currentChanged, this, [this] {
         passwordTyped_ = false;
         cxDBTextEdit7->clear();
@@ -151,22 +156,10 @@ TRegistFrm::TRegistFrm(QWidget *owner)
     });
 }
 
-void TRegistFrm::passwordTyped(const QString &text) {
-    const int column = UserQr.fieldIndex(u"password"_s);
-    const int row = UserQr.current();
-    passwordTyped_ = !text.isEmpty();
-    if (passwordTyped_) {
-        // Held only in memory until the row is posted, when it is replaced by its hash.
-        UserQr.setField(column, text);
-    } else if (row >= 0 && UserQr.isPending()) {
-        // An emptied box changes nothing: the stored hash comes back.
-        UserQr.setField(column, UserQr.value(row, column) ? QVariant(UserQr.text(row, column)) : QVariant());
-    }
-}
-
 namespace {
 // What the register says for a refusal of the user's row.
-QString refusalText(registry::UserRefusal refusal, const QString &cid, const QString &username) {
+QString refusalText(registry::UserRefusal refusal, const QString &cid, const QString &username,
+                   const QString &password) {
     switch (refusal) {
         case registry::UserRefusal::None:
             break;
@@ -179,26 +172,26 @@ QString refusalText(registry::UserRefusal refusal, const QString &cid, const QSt
             return u"เลขบัตรประชาชน %1 ลงทะเบียนเป็นสมาชิกไว้แล้ว"_s.arg(cid);
         case registry::UserRefusal::Gone:
             return u"รายการนี้ถูกแก้ไขหรือลบจากเครื่องอื่นแล้ว จึงบันทึกไม่ได้ กรุณาเปิดรายการใหม่แล้วลองอีกครั้ง"_s;
+        case registry::UserRefusal::BadName:
+            return registry::accountNameProblem(username);
+        case registry::UserRefusal::WeakPassword:
+            return registry::passwordProblem(username, password);
+        case registry::UserRefusal::AccountTaken:
+            return u"ฐานข้อมูลมีบัญชีผู้ใช้ชื่อ \"%1\" อยู่แล้ว (ไม่ใช่ของสมาชิกนี้) กรุณาใช้ชื่ออื่น"_s.arg(username);
     }
     return {};
 }
 }  // namespace
 
-// A changed row posted by moving to another user passes the same checks before the list writes it.
-void TRegistFrm::hashTypedPassword() {
-    registry::UserRow row;
-    if (UserQr.state() != db::Dataset::State::Insert)
-        row.userId = UserQr.fieldValue(u"user_id"_s).toLongLong();
-    row.cid = UserQr.fieldText(u"user_cid"_s);
-    row.username = UserQr.fieldText(u"username"_s);
-    if (passwordTyped_) row.typedPassword = cxDBTextEdit7->text();
-    const registry::UserCheck check = registry::checkUser(slip(), row);
-    // Thrown, the refusal stops the post and leaves the row pending for the user to correct.
-    if (check.refusal != registry::UserRefusal::None)
-        throw db::DbError(refusalText(check.refusal, row.cid, row.username));
-    if (check.passwordHash.isEmpty()) return;
-    UserQr.setField(u"password"_s, check.passwordHash);
-    passwordTyped_ = false;
+// A changed row is posted when the user moves to another row. What changes the person's account
+// (a new user, the log-in name, role, permission or a password) is saved only by บันทึก, which keeps
+// the account and the row together; the rest may be posted so.
+void TRegistFrm::refuseAccountChangeByMoving() {
+    bool changesAccount = UserQr.state() == db::Dataset::State::Insert || passwordTyped_;
+    for (const QString &name : {u"username"_s, u"user_chk"_s, u"user_status"_s})
+        changesAccount = changesAccount || UserQr.isFieldChanged(name);
+    if (changesAccount)
+        throw db::DbError(u"การแก้ไขนี้เปลี่ยนบัญชีผู้ใช้ของสมาชิกด้วย กรุณากดบันทึกก่อนเลือกรายการอื่น"_s);
 }
 
 registry::UserRecord TRegistFrm::recordOnScreen() const {
@@ -224,12 +217,13 @@ registry::UserRecord TRegistFrm::recordOnScreen() const {
 
 void TRegistFrm::btnSaveClick() {
     UserQr.requestEdit();  // no rows: a new user; browsing: the current one
-    if (UserQr.state() == db::Dataset::State::Insert || UserQr.isModified()) {
+    if (UserQr.state() == db::Dataset::State::Insert || UserQr.isModified() || passwordTyped_) {
         const registry::UserRecord user = recordOnScreen();
-        const registry::UserSaved out = registry::saveUser(slip(), user);
+        const registry::UserSaved out = registry::saveUser(slip(), user, settings::deployment().tlsRequired);
         if (out.refusal != registry::UserRefusal::None) {
             // The row stays pending with the box open for the user to correct.
-            ui::errorReport(refusalText(out.refusal, user.cid.toString(), user.username.toString()));
+            ui::errorReport(refusalText(out.refusal, user.cid.toString(), user.username.toString(),
+                                        user.typedPassword));
             return;
         }
         // The list is read again as stored, on the user just written when the list shows it.

@@ -50,8 +50,7 @@ public:
     void cxDBLookupComboBox1PropertiesEditValueChanged();
 
 private:
-    void passwordTyped(const QString &text);
-    void hashTypedPassword();
+    void refuseAccountChangeByMoving();
     registry::UserRecord recordOnScreen() const;
     bool passwordTyped_ = false;
 };

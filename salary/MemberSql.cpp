@@ -4,32 +4,40 @@
 #include <stdexcept>
 
 #include "platform/core/PasswordHash.h"
+#include "platform/db/Query.h"
+#include "salary/core/OfficeSecrets.h"
 
 using namespace Qt::StringLiterals;
 
 namespace salary {
 
-QString defaultPasswordProblem(const settings::Deployment &deployment) {
-    const QString file = settings::deploymentPath();
-    if (deployment.slipDefaultPassword.isEmpty() || deployment.slipDefaultPasswordHash.isEmpty())
-        return u"ไม่ได้กำหนดรหัสผ่านเริ่มต้นของระบบสลิปเงินเดือน ([slip] DefaultPassword และ DefaultPasswordHash) "
-               u"ในไฟล์ตั้งค่าการติดตั้ง %1"_s.arg(file);
+DefaultPassword storedDefaultPassword(db::Connection &connection) {
+    DefaultPassword stored;
+    stored.password = officeSecret(connection, kSlipDefaultPassword);
+    db::Query q(connection);
+    q.setSql(defaultHashReadSql());
+    q.open();
+    if (!q.isEmpty()) stored.hash = q.asString(u"df_password"_s);
+    return stored;
+}
+
+QString defaultPasswordProblem(const DefaultPassword &stored) {
+    if (stored.password.isEmpty() || stored.hash.isEmpty())
+        return u"ยังไม่ได้กำหนดรหัสผ่านเริ่มต้นของระบบสลิปเงินเดือนในฐานข้อมูล (slip_default_password ในตาราง "
+               u"office_secrets และรหัส bcrypt ในตาราง df_pwd) กรุณาติดต่อผู้ดูแลระบบ"_s;
     static const QRegularExpression bcrypt10(u"^\\$2y\\$10\\$[./A-Za-z0-9]{53}$"_s);
-    if (!bcrypt10.match(deployment.slipDefaultPasswordHash).hasMatch())
-        return u"DefaultPasswordHash ในไฟล์ตั้งค่าการติดตั้ง %1 ไม่ใช่รหัส bcrypt แบบ $2y$ ความยาก 10"_s.arg(file);
-    if (!password::verify(deployment.slipDefaultPassword, deployment.slipDefaultPasswordHash))
-        return u"DefaultPasswordHash ในไฟล์ตั้งค่าการติดตั้ง %1 ไม่ตรงกับ DefaultPassword"_s.arg(file);
+    if (!bcrypt10.match(stored.hash).hasMatch())
+        return u"รหัสผ่านเริ่มต้นในตาราง df_pwd ไม่ใช่รหัส bcrypt แบบ $2y$ ความยาก 10"_s;
+    if (!password::verify(stored.password, stored.hash))
+        return u"รหัส bcrypt ในตาราง df_pwd ไม่ตรงกับรหัสผ่านเริ่มต้น slip_default_password"_s;
     return {};
 }
 
-DefaultPassword defaultPassword(const settings::Deployment &deployment) {
-    const QString problem = defaultPasswordProblem(deployment);
+DefaultPassword defaultPassword(db::Connection &connection) {
+    const DefaultPassword stored = storedDefaultPassword(connection);
+    const QString problem = defaultPasswordProblem(stored);
     if (!problem.isEmpty()) throw std::runtime_error(problem.toStdString());
-    return {deployment.slipDefaultPassword, deployment.slipDefaultPasswordHash};
-}
-
-DefaultPassword defaultPassword() {
-    return defaultPassword(settings::deployment());
+    return stored;
 }
 
 db::SqlText memberSearchSql(const db::Connection &connection, const QString &text) {

@@ -3,24 +3,25 @@
 // statements of the member form and the deployment's default password, checked.
 #include <QString>
 
-#include "platform/core/Settings.h"
 #include "platform/db/SqlText.h"
 
 namespace salary {
 
-// The password that new and reset accounts start with and its bcrypt hash ("$2y$", cost 10), as
-// the deployment gives them. The form shows the password only in the reset message and on the
-// account sheet; nothing writes it to a log or to standard output.
+// The password that new and reset accounts start with and its bcrypt hash ("$2y$", cost 10): the
+// office's secret slip_default_password and df_pwd row 1 (what the portal stores). The form shows
+// the password only in the reset message and on the account sheet; nothing writes it to a log or
+// to standard output.
 struct DefaultPassword {
     QString password;
     QString hash;
 };
-// What is wrong with the deployment's default password, in Thai; empty when it is usable: both
-// values present, the hash a cost-10 "$2y$" bcrypt hash, and the hash verifying the password.
-QString defaultPasswordProblem(const settings::Deployment &deployment);
-// The deployment's default password; throws std::runtime_error with the problem when unusable.
-DefaultPassword defaultPassword();
-DefaultPassword defaultPassword(const settings::Deployment &deployment);
+// The two as the database holds them (either empty when absent).
+DefaultPassword storedDefaultPassword(db::Connection &connection);
+// What is wrong with them, in Thai; empty when they are usable: both values present, the hash a
+// cost-10 "$2y$" bcrypt hash, and the hash verifying the password.
+QString defaultPasswordProblem(const DefaultPassword &stored);
+// The default password; throws std::runtime_error with the problem when unusable.
+DefaultPassword defaultPassword(db::Connection &connection);
 
 // Accounts whose name, citizen number or e-mail address contains `text` (every account when empty).
 db::SqlText memberSearchSql(const db::Connection &connection, const QString &text);

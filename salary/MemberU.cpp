@@ -44,9 +44,9 @@ TMemberFrm::TMemberFrm(QWidget *owner)
     ChkPrintQr.setObjectName(u"ChkPrintQr"_s);
     ReportQr.setObjectName(u"ReportQr"_s);
 
-    const settings::Deployment deployment = settings::deployment();
-    problem_ = salary::defaultPasswordProblem(deployment);
-    if (problem_.isEmpty()) default_ = salary::defaultPassword(deployment);
+    const salary::DefaultPassword stored = salary::storedDefaultPassword(slip());
+    problem_ = salary::defaultPasswordProblem(stored);
+    if (problem_.isEmpty()) default_ = stored;
 
     UserQr.setWriteTable(u"users"_s, u"user_id"_s);
     UserQr.setSql(u"select * from users"_s);

@@ -23,6 +23,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Widgets.h"
 #include "salary/PrintSql.h"
+#include "salary/core/OfficeSecrets.h"
 #include "salary/core/SlipProtection.h"
 
 using namespace Qt::StringLiterals;
@@ -200,7 +201,8 @@ void TPrintFrm::FormShow() {
     MonthQr.open();
     lblCID->setText(ui::CurrentUser::cid());
     lblAdmin->setText(ui::CurrentUser::fullName());
-    const QString rule = salary::slipProtection(settings::deployment()).rule;
+    const settings::Deployment deployment = settings::deployment();
+    const QString rule = salary::slipProtection(deployment, salary::officePasswordFor(slip(), deployment)).rule;
     lblProtection->setText(rule.isEmpty() ? QString() : u"ไฟล์สลิปใส่รหัสผ่าน: %1"_s.arg(rule));
     lblProtection->setVisible(!rule.isEmpty());
     SignatureQr.close();
@@ -271,6 +273,7 @@ void TPrintFrm::PrintOneClick() {
     }
     const report::QueryData data(ReportQr);
     report::Report slips(layout, data);
-    slips.setProtection(salary::slipProtection(settings::deployment()));
+    const settings::Deployment deployment = settings::deployment();
+    slips.setProtection(salary::slipProtection(deployment, salary::officePasswordFor(slip(), deployment)));
     report::preview(slips, this);
 }

@@ -4,7 +4,9 @@
 # On the running server of DIR (see scripts/db-server.sh), creates database DBNAME
 # (tis620 / tis620_thai_ci; fails if it already exists) and loads db/schema.sql,
 # db/seed.sql, db/thaiaddress.sql (the Thai administrative units) and, with --demo, db/demo.sql
-# (with db/demo_supplies.sql). Stops at the first error; the
+# (with db/demo_supplies.sql), then carries it to the program's schema version with the upgrade
+# files above the version schema.sql records (db/upgrades/NNN-name.sql; version 3 makes the roles
+# of the menu sets, so the server's own administrator runs this). Stops at the first error; the
 # half-filled database is then dropped again so that a new attempt starts clean.
 set -euo pipefail
 
@@ -55,6 +57,19 @@ for f in "${files[@]}"; do
   echo "loading ${f#"$ROOT"/} into $DBNAME"
   if ! admin "$DBNAME" <"$f"; then
     echo "error: loading $f failed; dropping the incomplete database $DBNAME" >&2
+    admin -e "DROP DATABASE \`$DBNAME\`" || true
+    exit 1
+  fi
+done
+base=$(admin -N -B "$DBNAME" -e "SELECT MAX(version) FROM schema_version")
+for f in "$ROOT"/db/upgrades/[0-9][0-9][0-9]-*.sql; do
+  name=$(basename "$f" .sql)
+  version=$((10#${name%%-*}))
+  ((version > base)) || continue
+  echo "upgrading $DBNAME to version $version (${name#*-})"
+  if ! admin "$DBNAME" <"$f" ||
+    ! admin "$DBNAME" -e "INSERT INTO schema_version (version, name) VALUES ($version, '${name#*-}')"; then
+    echo "error: upgrade $f failed; dropping the incomplete database $DBNAME" >&2
     admin -e "DROP DATABASE \`$DBNAME\`" || true
     exit 1
   fi

@@ -88,7 +88,7 @@ void client(const QByteArray &sql) {
 int main(int argc, char *argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    TDataModule1 dm(false);
+    TDataModule1 dm;
     bench::openBenchDatabase(dm.slip);
 
     QTemporaryDir dir;

@@ -160,7 +160,7 @@ int main(int argc, char *argv[]) {
         "anchor: the mariadb client running the form's main statement (process start to its last\n"
         "row printed); program: the form built and shown (offscreen) with all its statements, rows\n"
         "and grids. Wall-clock time, the same private server.\n\n");
-    TDataModule1 dm(false);
+    TDataModule1 dm;
     bench::openBenchDatabase(dm.slip);
     fill(dm.slip);
 

@@ -68,6 +68,11 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     s->entries.append({key, value});
 }
 
+void IniFile::remove(const QString &section, const QString &key) {
+    if (Section *s = find(section))
+        s->entries.removeIf([&](const Entry &e) { return e.key.compare(key, Qt::CaseInsensitive) == 0; });
+}
+
 void IniFile::save() const {
     const QFileInfo info(path_);
     const auto fail = [&](const QString &why) {

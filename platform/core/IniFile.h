@@ -13,6 +13,7 @@ public:
     bool exists() const;
     QString readString(const QString &section, const QString &key, const QString &fallback = {}) const;
     void writeString(const QString &section, const QString &key, const QString &value);
+    void remove(const QString &section, const QString &key);
     // Writes the whole file atomically; throws std::runtime_error with a Thai message on failure.
     void save() const;
 

@@ -27,18 +27,11 @@ QString deploymentPath() {
 Deployment deployment() {
     const IniFile ini(deploymentPath());
     Deployment d;
-    d.builtinServer = ini.readString(u"builtin"_s, u"Server"_s);
-    d.builtinPort = ini.readString(u"builtin"_s, u"Port"_s, u"3306"_s).toInt();
-    d.builtinDatabase = ini.readString(u"builtin"_s, u"Database"_s, d.builtinDatabase);
-    d.builtinUser = ini.readString(u"builtin"_s, u"Username"_s);
-    d.builtinPassword = ini.readString(u"builtin"_s, u"Password"_s);
     d.defaultServer = ini.readString(u"defaults"_s, u"Server"_s);
     d.defaultPort = ini.readString(u"defaults"_s, u"Port"_s, d.defaultPort);
-    d.defaultPassword = ini.readString(u"defaults"_s, u"Password"_s);
+    d.defaultDatabase = ini.readString(u"defaults"_s, u"Database"_s, d.defaultDatabase);
     const QString salary = ini.readString(u"salary"_s, u"Buttons"_s).trimmed().toLower();
     d.salaryButtons = salary == u"on"_s || salary == u"1"_s || salary == u"yes"_s || salary == u"true"_s;
-    d.slipDefaultPassword = ini.readString(u"slip"_s, u"DefaultPassword"_s);
-    d.slipDefaultPasswordHash = ini.readString(u"slip"_s, u"DefaultPasswordHash"_s);
     const QString tls = ini.readString(u"tls"_s, u"Required"_s).trimmed().toLower();
     d.tlsRequired = tls == u"on"_s || tls == u"1"_s || tls == u"yes"_s || tls == u"true"_s;
     const QDir beside = QFileInfo(deploymentPath()).absoluteDir();
@@ -56,7 +49,6 @@ Deployment deployment() {
     d.slipProtection = on(u"slip-protection"_s, u"Enabled"_s);
     d.slipPasswordPattern = ini.readString(u"slip-protection"_s, u"Pattern"_s).trimmed();
     d.slipProtectCombined = on(u"slip-protection"_s, u"Combined"_s);
-    d.slipOfficePassword = ini.readString(u"slip-protection"_s, u"OfficePassword"_s);
     return d;
 }
 
@@ -65,9 +57,7 @@ ConnectSettings connectSettings(const IniFile &ini) {
     const QString section = u"setting2"_s;
     ConnectSettings s;
     s.server = ini.readString(section, u"Server"_s, d.defaultServer);
-    s.user = ini.readString(section, u"Username"_s, u"desk_it"_s);
-    s.password = ini.readString(section, u"Password"_s, d.defaultPassword);
-    s.database = ini.readString(section, u"Database"_s, u"person"_s);
+    s.database = ini.readString(section, u"Database"_s, d.defaultDatabase);
     s.port = ini.readString(section, u"Port"_s, d.defaultPort);
     s.his = ini.readString(section, u"HIS"_s, u"VPN"_s);
     return s;

@@ -9,12 +9,11 @@ namespace settings {
 // connect_p.ini: VARNELAPP_SETTINGS, else $XDG_CONFIG_HOME/varnelapp/connect_p.ini.
 QString connectIniPath();
 
-// The six values of connect_p.ini's section "setting2", each with its default when the key or the
-// file is absent. The port stays text, as typed.
+// The values of connect_p.ini's section "setting2", each with its default when the key or the file
+// is absent. The port stays text, as typed. No user or password: each person logs in with their own
+// account, and a desk keeps no database password.
 struct ConnectSettings {
     QString server;
-    QString user;
-    QString password;
     QString database;
     QString port;
     QString his;
@@ -22,22 +21,12 @@ struct ConnectSettings {
 ConnectSettings connectSettings(const IniFile &ini);
 
 struct Deployment {
-    // The start-up profile of the connection.
-    QString builtinServer;
-    int builtinPort = 3306;
-    QString builtinDatabase = QStringLiteral("person");
-    QString builtinUser;
-    QString builtinPassword;
-    // Defaults of the connection settings window when the settings file has no value.
+    // Defaults of the connection settings when the settings file has no value ([defaults]).
     QString defaultServer;
     QString defaultPort = QStringLiteral("3306");
-    QString defaultPassword;
+    QString defaultDatabase = QStringLiteral("person");
     // [salary] Buttons: the salary tab's five ribbon buttons are enabled ("on"); off unless set.
     bool salaryButtons = false;
-    // The salary-slip portal ([slip]): the password that new and reset accounts start with, and
-    // its bcrypt hash as the portal stores it. Never logged or printed by the program.
-    QString slipDefaultPassword;
-    QString slipDefaultPasswordHash;
     // [tls]: the connection to the database is encrypted and the server's certificate checked
     // (Required=on); the certificate authority that signs the server's certificate, and optionally a
     // client certificate and its key. Relative paths are read from the deployment file's folder.
@@ -47,11 +36,11 @@ struct Deployment {
     QString tlsKey;
     // [slip-protection]: each member's slip file is locked (Enabled=on) with the password that
     // Pattern makes from the slip's own fields (see salary/core/SlipProtection.h); the whole file the
-    // office keeps is locked too when Combined=on, with OfficePassword. Never logged or printed.
+    // office keeps is locked too when Combined=on, with the office's password, which the database
+    // keeps where only the salary role reads it (salary/core/OfficeSecrets.h), never on a desk.
     bool slipProtection = false;
     QString slipPasswordPattern;
     bool slipProtectCombined = false;
-    QString slipOfficePassword;
 };
 
 // VARNELAPP_DEPLOY, else varnelapp-deploy.ini beside the program.

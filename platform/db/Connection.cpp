@@ -56,6 +56,7 @@ VARNEL_SETTER(setDatabase, database_, const QString &)
 VARNEL_SETTER(setUser, user_, const QString &)
 VARNEL_SETTER(setPassword, password_, const QString &)
 VARNEL_SETTER(setTls, tls_, const TlsOptions &)
+VARNEL_SETTER(setSessionRoles, sessionRoles_, const QStringList &)
 #undef VARNEL_SETTER
 
 QString Connection::cipher() const {
@@ -176,9 +177,20 @@ void Connection::openFrom(int first) {
 }
 
 void Connection::openEndpoint(const Endpoint &endpoint) {
+    MYSQL *m = connectEndpoint(endpoint, Session::Work);
+    mysql_ = m;
+    lost_ = false;
+    lastUsed_ = nowMs();
+}
+
+// A new session on `endpoint`, handed to the caller. A work session is ready for statements: its
+// role enabled and its database chosen. A session for an expired password is the server's
+// restricted one, where nothing but setting the password runs.
+MYSQL *Connection::connectEndpoint(const Endpoint &endpoint, Session kind) {
     // Everything that can throw before the handle is handed on happens while the guard holds it.
     const QByteArray host = endpoint.host.toUtf8(), user = user_.toUtf8(), pass = password_.toUtf8();
     const QByteArray dbName = encode(database_);
+    const bool viaRole = !sessionRoles_.isEmpty() || kind == Session::ExpiredPassword;
     HandleGuard guard{mysql_init(nullptr)};
     MYSQL *m = guard.m;
     if (!m) throw DbError(u"ไม่สามารถเตรียมการเชื่อมต่อฐานข้อมูลได้ (หน่วยความจำไม่พอ)"_s);
@@ -195,7 +207,12 @@ void Connection::openEndpoint(const Endpoint &endpoint) {
     // The one-row checks and the all-or-nothing writes rely on the server refusing a value it
     // would otherwise cut or change; set by the session itself, so it holds on any server and again
     // after a reconnect. Without ONLY_FULL_GROUP_BY, as the reports' statements are written.
-    mysql_options(m, MYSQL_INIT_COMMAND, kSessionSetup);
+    // The restricted session of an expired password refuses every statement but the new password.
+    if (kind == Session::Work) mysql_options(m, MYSQL_INIT_COMMAND, kSessionSetup);
+    if (kind == Session::ExpiredPassword) {
+        const my_bool expiredOk = 1;
+        mysql_options(m, MYSQL_OPT_CAN_HANDLE_EXPIRED_PASSWORDS, &expiredOk);
+    }
     const QByteArray ca = QFile::encodeName(tls_.ca), cert = QFile::encodeName(tls_.cert),
                      key = QFile::encodeName(tls_.key);
     if (tls_.required) {
@@ -239,8 +256,11 @@ void Connection::openEndpoint(const Endpoint &endpoint) {
         &local_);
     // Affected rows of an UPDATE count the rows its WHERE matched, so a write by key can check that
     // it found its row even when the values did not change.
-    if (!mysql_real_connect(m, host.constData(), user.constData(), pass.constData(), dbName.constData(),
-                            static_cast<unsigned int>(endpoint.port), nullptr, CLIENT_FOUND_ROWS)) {
+    // A person's account may use the database only through its role, which a session enables after
+    // it opens: such a session opens without a database and chooses it afterwards.
+    if (!mysql_real_connect(m, host.constData(), user.constData(), pass.constData(),
+                            viaRole ? nullptr : dbName.constData(), static_cast<unsigned int>(endpoint.port),
+                            nullptr, CLIENT_FOUND_ROWS)) {
         const QString text = QString::fromUtf8(mysql_error(m));
         if (tls_.required) {
             const QString said = tlsRefusal(text, endpoint.host);
@@ -250,10 +270,61 @@ void Connection::openEndpoint(const Endpoint &endpoint) {
     }
     if (tls_.required && !mysql_get_ssl_cipher(m))
         throw DbError(noTlsMessage(endpoint.host), CR_SSL_CONNECTION_ERROR);
-    mysql_ = m;
+    if (kind == Session::Work && viaRole) {
+        enableRole(m);
+        if (mysql_select_db(m, dbName.constData()) != 0)
+            throw DbError(tis620::decode(QByteArray(mysql_error(m))), mysql_errno(m));
+    }
     guard.m = nullptr;
-    lost_ = false;
-    lastUsed_ = nowMs();
+    return m;
+}
+
+namespace {
+// A statement on a session that is not yet the connection's own.
+void statement(MYSQL *m, const QByteArray &sql) {
+    if (mysql_real_query(m, sql.constData(), static_cast<unsigned long>(sql.size())) != 0)
+        throw DbError(tis620::decode(QByteArray(mysql_error(m))), mysql_errno(m));
+}
+
+// The rows of a one-column query on such a session.
+QStringList column(MYSQL *m, const QByteArray &sql) {
+    statement(m, sql);
+    const ResultGuard res{mysql_store_result(m)};
+    if (!res.res) throw DbError(tis620::decode(QByteArray(mysql_error(m))), mysql_errno(m));
+    QStringList out;
+    while (MYSQL_ROW row = mysql_fetch_row(res.res)) out << QString::fromUtf8(row[0] ? row[0] : "");
+    return out;
+}
+}  // namespace
+
+void Connection::enableRole(MYSQL *m) {
+    // The roles granted to the account itself (not those nested in them), as the server keeps them.
+    const QStringList granted = column(
+        m, "SELECT ROLE_NAME FROM information_schema.APPLICABLE_ROLES WHERE GRANTEE = CURRENT_USER()");
+    const auto chosen = std::find_if(sessionRoles_.cbegin(), sessionRoles_.cend(),
+                                     [&](const QString &r) { return granted.contains(r); });
+    if (chosen == sessionRoles_.cend())
+        throw DbError(u"บัญชี %1 ยังไม่ได้รับสิทธิ์การใช้งานโปรแกรม กรุณาติดต่อผู้ดูแลระบบ"_s.arg(user_),
+                      kNoSessionRole);
+    QByteArray name = chosen->toUtf8();
+    name.replace('`', "``");
+    statement(m, "SET ROLE `" + name + "`");
+    sessionRole_ = *chosen;
+    enabledRoles_ = column(m, "SELECT ROLE_NAME FROM information_schema.ENABLED_ROLES");
+}
+
+void Connection::renewExpiredPassword(const QString &newPassword) {
+    const QVector<Endpoint> list = endpoints();
+    MYSQL *m = connectEndpoint(list.at(qBound(0, current_, int(list.size()) - 1)), Session::ExpiredPassword);
+    const HandleGuard guard{m};
+    const QByteArray raw = newPassword.toUtf8();
+    QByteArray escaped(raw.size() * 2 + 1, Qt::Uninitialized);
+    escaped.resize(qsizetype(
+        mysql_real_escape_string(m, escaped.data(), raw.constData(), static_cast<unsigned long>(raw.size()))));
+    // The server hashes it for the account's own authentication (ed25519 stays ed25519).
+    statement(m, "SET PASSWORD = PASSWORD('" + escaped + "')");
+    closeIfOpen();
+    password_ = newPassword;
 }
 
 bool Connection::sessionLost(unsigned int code) const {

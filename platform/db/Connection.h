@@ -2,6 +2,7 @@
 // The one connection to the MySQL/MariaDB server. Text crosses it as TIS-620 bytes.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <functional>
 
@@ -13,6 +14,12 @@ struct st_mysql_res;
 namespace db {
 
 class Transaction;
+
+// Codes of DbError beside the server's own.
+inline constexpr unsigned int kAccessDenied = 1045;     // unknown account or wrong password
+inline constexpr unsigned int kPasswordExpired = 1862;  // the password must be changed first
+inline constexpr unsigned int kAccountLocked = 4151;    // ACCOUNT LOCK
+inline constexpr unsigned int kNoSessionRole = 90001;   // none of the session's roles was granted
 
 // Encryption of the connection. Required: the session is TLS or it is not opened, and the server's
 // certificate must be signed by `ca` and name the host connected to. Paths of PEM files.
@@ -49,6 +56,20 @@ public:
     QString currentServer() const;
     QString database() const { return database_; }
     QString user() const { return user_; }
+
+    // A person's own account reaches the program's tables only through a role. When roles are
+    // named here, every session (a reopened one too) is opened without a database, enables the
+    // first of them that the account was granted (SET ROLE) and only then chooses the database.
+    // An account granted none of them is refused with kNoSessionRole.
+    void setSessionRoles(const QStringList &preferred);
+    // The role the session enabled, and every role it holds through it (nested ones included).
+    QString sessionRole() const { return sessionRole_; }
+    QStringList enabledRoles() const { return enabledRoles_; }
+
+    // The account's password has expired (an administrator made it for one use): open() throws a
+    // DbError with code kPasswordExpired. This sets the person's new password in the server's
+    // restricted session for that case and keeps it for the next open(). Throws DbError.
+    void renewExpiredPassword(const QString &newPassword);
 
     // Opens with the settings above (tis620, 60 s connect timeout, read and write timeouts, rows
     // counted as matched rather than changed). Already open and still answering: nothing happens.
@@ -121,6 +142,9 @@ private:
     QVector<Endpoint> endpoints() const;
     void openFrom(int first);
     void openEndpoint(const Endpoint &endpoint);
+    enum class Session { Work, ExpiredPassword };
+    st_mysql *connectEndpoint(const Endpoint &endpoint, Session kind);
+    void enableRole(st_mysql *m);
     void closeIfOpen();
     void lose();  // the server closed the session: open it again at the next statement
     bool sessionLost(unsigned int code) const;
@@ -149,6 +173,9 @@ private:
     QString user_;
     QString password_;
     TlsOptions tls_;
+    QStringList sessionRoles_;
+    QString sessionRole_;
+    QStringList enabledRoles_;
 };
 
 // Commits when told to; rolls back if it goes out of scope first. Opened inside another

@@ -42,6 +42,8 @@ public:
     State state() const { return state_; }
     bool isPending() const { return state_ != State::Browse; }
     bool isModified() const { return !pending_.isEmpty(); }
+    // Whether the pending change sets this field (to any value, its old one included).
+    bool isFieldChanged(const QString &name) const { return pending_.contains(fieldIndex(name)); }
     int current() const { return isEmpty() ? -1 : int(current_); }
 
     void append();       // leaves the current row, then starts a new empty row at the end

@@ -4,22 +4,11 @@
 
 TDataModule1 *DataModule1 = nullptr;
 
-TDataModule1::TDataModule1(bool openAtCreation) {
+TDataModule1::TDataModule1() {
     DataModule1 = this;
-    // Every profile the program opens, the settings window's included, keeps the deployment's TLS.
+    // Every session the program opens, the settings window's included, keeps the deployment's TLS.
     const settings::Deployment d = settings::deployment();
     slip.setTls({d.tlsRequired, d.tlsCa, d.tlsCert, d.tlsKey});
-    if (openAtCreation) openBuiltinProfile();
-}
-
-void TDataModule1::openBuiltinProfile() {
-    const settings::Deployment d = settings::deployment();
-    slip.setServer(d.builtinServer);
-    slip.setPort(d.builtinPort);
-    slip.setDatabase(d.builtinDatabase);
-    slip.setUser(d.builtinUser);
-    slip.setPassword(d.builtinPassword);
-    slip.open();
 }
 
 TDataModule1::~TDataModule1() {

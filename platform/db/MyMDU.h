@@ -1,15 +1,12 @@
 #pragma once
-// The data module: the one connection of the program, `slip`.
+// The data module: the one connection of the program, `slip`. It opens at the login, as the person
+// who logs in (there is no built-in account: a desk keeps no database password).
 #include "platform/db/Connection.h"
 
 class TDataModule1 {
 public:
-    // With openAtCreation the connection opens at once with the built-in profile of the
-    // deployment settings; a failure throws DbError.
-    explicit TDataModule1(bool openAtCreation = true);
+    TDataModule1();
     ~TDataModule1();
-    // Opens `slip` with the built-in profile; throws DbError.
-    void openBuiltinProfile();
     db::Connection slip;
 };
 

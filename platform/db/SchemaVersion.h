@@ -1,7 +1,8 @@
 #pragma once
 // The schema's version as the database records it, and carrying an older database forward.
-// db/schema.sql makes a new database at kSchemaVersion; db/upgrades/NNN-name.sql carries one from
-// version NNN-1 to NNN. A database without the version table but with the program's tables is
+// db/upgrades/NNN-name.sql carries a database from version NNN-1 to NNN. A new database is made by
+// db/schema.sql at the version it records and carried forward by the same files, so that what an
+// upgrade makes (the roles of version 3 and their grants) is written in one place. A database without the version table but with the program's tables is
 // version 1, the schema before versions were recorded.
 #include <QString>
 #include <QStringList>
@@ -11,7 +12,7 @@
 
 namespace db {
 
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // 0: an empty database; otherwise the highest version recorded (1 when none is).
 int schemaVersion(Connection &connection);

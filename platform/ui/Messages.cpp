@@ -2,9 +2,16 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QUrl>
 #include <stdexcept>
 
@@ -66,6 +73,45 @@ public:
     QString folderName(const QString &caption, const QString &dir) override {
         return QFileDialog::getExistingDirectory(dialogParent(), caption, dir);
     }
+    QString newPassword(const QString &text) override {
+        QDialog dialog(dialogParent());
+        dialog.setWindowTitle(u"ตั้งรหัสผ่านใหม่"_s);
+        auto *layout = new QVBoxLayout(&dialog);
+        auto *said = new QLabel(text, &dialog);
+        said->setWordWrap(true);
+        layout->addWidget(said);
+        auto *form = new QFormLayout;
+        auto *first = new QLineEdit(&dialog);
+        first->setObjectName(u"txtNewPassword"_s);
+        first->setEchoMode(QLineEdit::Password);
+        auto *again = new QLineEdit(&dialog);
+        again->setObjectName(u"txtNewPasswordAgain"_s);
+        again->setEchoMode(QLineEdit::Password);
+        form->addRow(u"รหัสผ่านใหม่"_s, first);
+        form->addRow(u"ยืนยันรหัสผ่านใหม่"_s, again);
+        layout->addLayout(form);
+        auto *mismatch = new QLabel(u"รหัสผ่านทั้งสองช่องไม่ตรงกัน"_s, &dialog);
+        mismatch->setStyleSheet(u"QLabel { color: red; }"_s);
+        mismatch->hide();
+        layout->addWidget(mismatch);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        buttons->button(QDialogButtonBox::Ok)->setText(u"ตกลง"_s);
+        buttons->button(QDialogButtonBox::Cancel)->setText(u"ยกเลิก"_s);
+        layout->addWidget(buttons);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+            // The same text twice, so a slip of the finger does not lock the person out.
+            if (first->text().isEmpty() || first->text() != again->text()) {
+                mismatch->show();
+                again->clear();
+                again->setFocus();
+                return;
+            }
+            dialog.accept();
+        });
+        dialog.setMinimumWidth(420);
+        return dialog.exec() == QDialog::Accepted ? first->text() : QString();
+    }
 };
 
 MessageSink *installed = nullptr;  // nullptr: the Qt dialogs
@@ -112,6 +158,11 @@ const bool errorSinkInstalled = (core::setErrorSink(&errorReport), true);
 }  // namespace
 void openWithDesktop(const QString &path) {
     sink().openWithDesktop(path);
+}
+
+QString newPassword(const QString &text) {
+    requireNoLocks();
+    return sink().newPassword(text);
 }
 
 QString folderName(const QString &caption, const QString &dir) {
@@ -184,4 +235,11 @@ QString MessageRecorder::folderName(const QString &caption, const QString &dir) 
     return takeFront(fileAnswers);
 }
 
+}  // namespace ui
+
+namespace ui {
+QString MessageRecorder::newPassword(const QString &text) {
+    shown.push_back({Kind::NewPassword, text});
+    return takeFront(passwordAnswers);
+}
 }  // namespace ui

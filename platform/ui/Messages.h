@@ -27,6 +27,11 @@ public:
         Q_UNUSED(dir);
         return {};
     }
+    // A new password typed twice alike (masked); empty when the user cancels. `text` says why.
+    virtual QString newPassword(const QString &text) {
+        Q_UNUSED(text);
+        return {};
+    }
 };
 
 // Plain message box with an OK button.
@@ -39,6 +44,7 @@ QString openFileName(const QString &caption, const QString &dir = {}, const QStr
 QString saveFileName(const QString &caption, const QString &path = {}, const QString &filter = {});
 void openWithDesktop(const QString &path);
 QString folderName(const QString &caption, const QString &dir = {});
+QString newPassword(const QString &text);
 
 // Replaces the sink (nullptr restores the Qt dialogs). The caller keeps ownership.
 void setMessageSink(MessageSink *sink);
@@ -47,7 +53,7 @@ void setMessageSink(MessageSink *sink);
 // Recorders nest like scopes: destroy them in the reverse order of their construction.
 class MessageRecorder : public MessageSink {
 public:
-    enum class Kind { Info, Confirm, Error, OpenFile, SaveFile, OpenDesktop, Folder };
+    enum class Kind { Info, Confirm, Error, OpenFile, SaveFile, OpenDesktop, Folder, NewPassword };
     struct Shown {
         Kind kind;
         QString text;
@@ -62,6 +68,7 @@ public:
 
     std::deque<bool> confirmAnswers;  // empty -> answers true
     std::deque<QString> fileAnswers;  // empty -> answers "" (file and folder dialogs)
+    std::deque<QString> passwordAnswers;  // empty -> answers "" (cancel)
     std::vector<Shown> shown;
 
     QStringList texts(Kind kind) const;
@@ -76,6 +83,7 @@ public:
     QString saveFileName(const QString &caption, const QString &path, const QString &filter) override;
     void openWithDesktop(const QString &path) override;
     QString folderName(const QString &caption, const QString &dir) override;
+    QString newPassword(const QString &text) override;
 
 private:
     MessageSink *previous_ = nullptr;

@@ -1,78 +1,36 @@
 #include "registry/core/Login.h"
 
-#include <QHash>
-
-#include "platform/core/PasswordHash.h"
-#include "platform/db/PasswordStore.h"
 #include "platform/db/Query.h"
-#include "platform/db/TransactionRunner.h"
+#include "registry/core/Rights.h"
 
 using namespace Qt::StringLiterals;
 
 namespace registry {
 
 db::SqlText loginSql(const db::Connection &connection, const QString &username) {
+    // The columns by name: a person's role may read every column of the register but the old
+    // password column.
     db::SqlText sql(connection);
-    sql.lit(
-           u"SELECT u.* FROM user_regist u    LEFT JOIN log_chk l ON l.type=u.user_chk    WHERE (u.username=")
+    sql.lit(u"SELECT u.user_cid, u.user_fullname, u.user_chk, u.org_sub_id, u.mm_id FROM user_regist u    "
+            u"WHERE (u.username=")
         .str(username)
         .lit(u"   ")
         .lit(u" AND u.user_chk is not null   ")
-        .lit(u" AND u.user_status='Y') ");
+        .lit(u" AND u.user_status='Y') ORDER BY u.user_id");
     return sql;
 }
 
-namespace {
-struct ChangedMeanwhile {};
-}  // namespace
-
-LoginOutcome checkLogin(db::Connection &connection, const QString &username, const QString &typedPassword) {
+LoginOutcome checkLogin(db::Connection &connection) {
     db::Query q(connection);
-    q.setSql(loginSql(connection, username));
+    q.setSql(loginSql(connection, connection.user()));
     q.open();
-
     LoginOutcome out;
-    int first = -1;
-    QHash<QString, QString> plainStored;  // user_id -> the plain text that proved right
-    for (q.first(); !q.eof(); q.next()) {
-        const QString stored = q.asString(u"password"_s);
-        if (!password::verify(typedPassword, stored)) continue;
-        if (first < 0) first = q.recNo();
-        ++out.rows;
-        if (!password::isHash(stored)) plainStored.insert(q.asString(u"user_id"_s), stored);
-    }
-    if (first < 0) return out;
-
-    // Replaced before the user counts as logged in: if the hash cannot be stored, the login stops
-    // with nothing changed.
-    if (!plainStored.isEmpty()) {
-        const QString hashed = password::hashForStore(connection, typedPassword);
-        try {
-            out.rehashed = db::inTransaction(connection, [&] {
-                int written = 0;
-                for (auto it = plainStored.cbegin(); it != plainStored.cend(); ++it) {
-                    db::SqlText update(connection);
-                    update.lit(u"UPDATE user_regist SET password=")
-                        .str(hashed)
-                        .lit(u" WHERE user_id=")
-                        .num(it.key())
-                        .lit(u" AND password=")
-                        .str(it.value());
-                    if (connection.execute(update.text()) != 1) throw ChangedMeanwhile{};
-                    ++written;
-                }
-                return written;
-            });
-        } catch (const ChangedMeanwhile &) {
-            out.rows = 0;
-            out.result = LoginResult::PasswordChanged;
-            return out;
-        }
-    }
-
-    q.setRecNo(first);
+    if (q.isEmpty()) return out;
+    q.first();
     out.user = {q.asString(u"user_cid"_s), q.asString(u"user_fullname"_s), q.asString(u"user_chk"_s),
                 q.asString(u"org_sub_id"_s), q.asString(u"mm_id"_s)};
+    out.menuRole = connection.sessionRole();
+    out.tabs = tabsOf(connection.enabledRoles());
     out.result = LoginResult::Accepted;
     return out;
 }

@@ -1,7 +1,9 @@
 #pragma once
-// The login check: the user's rows by the typed name, the typed password checked against each
-// row's stored hash, and a password still kept in plain text replaced by its hash.
+// The login: the person has opened the connection with their own account (the server checked the
+// password and enabled their menu role); this reads their row for the session's values and the
+// tabs their role opens.
 #include <QString>
+#include <QStringList>
 
 #include "platform/db/SqlText.h"
 
@@ -18,22 +20,20 @@ struct LoginUser {
 
 enum class LoginResult {
     Accepted,
-    Refused,          // unknown name, wrong password, not allowed to log in (status) or no role
-    PasswordChanged,  // the plain password was changed by someone else meanwhile; nothing written
+    Refused,  // no row of that log-in name that is allowed to log in (status) and has a role
 };
 
 struct LoginOutcome {
     LoginResult result = LoginResult::Refused;
-    LoginUser user;  // the first matching row
-    int rows = 0;    // the matching rows joined to the role's log_chk rows: chooses the menu set
-    int rehashed = 0;
+    LoginUser user;     // the first matching row
+    QStringList tabs;   // the ribbon tabs that the session's role opens
+    QString menuRole;   // the menu role the session enabled
 };
 
-// The rows of user name `username` allowed to log in, each joined to its role's log_chk rows.
+// The rows of log-in name `username` that are allowed to log in.
 db::SqlText loginSql(const db::Connection &connection, const QString &username);
 
-// The typed password never reaches the server. Throws DbError when a plain password proves right
-// but its hash does not fit the column (nothing is changed then).
-LoginOutcome checkLogin(db::Connection &connection, const QString &username, const QString &typedPassword);
+// For the account the connection is open as.
+LoginOutcome checkLogin(db::Connection &connection);
 
 }  // namespace registry

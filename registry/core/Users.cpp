@@ -1,8 +1,12 @@
 #include "registry/core/Users.h"
 
-#include "platform/db/PasswordStore.h"
+#include <QVector>
+#include <functional>
+#include <optional>
+
 #include "platform/db/Query.h"
 #include "platform/db/TransactionRunner.h"
+#include "registry/core/Accounts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -89,21 +93,9 @@ void bindRecord(db::Query &q, const UserRecord &u) {
     q.setParam(u"mm_id"_s, u.mmId);
 }
 
-}  // namespace
-
-UserCheck checkUser(db::Connection &connection, const UserRow &row) {
-    UserCheck out;
-    out.refusal = refusalFor(connection, row);
-    if (out.refusal == UserRefusal::None && !row.typedPassword.isEmpty())
-        out.passwordHash = password::hashForStore(connection, row.typedPassword);
-    return out;
-}
-
-UserSaved saveUser(db::Connection &connection, const UserRecord &user) {
-    const UserRow row{user.userId, user.cid.toString(), user.username.toString(), user.typedPassword};
-    // Hashing takes a while: done before the rows are locked.
-    const QString hash =
-        user.typedPassword.isEmpty() ? QString() : password::hashForStore(connection, user.typedPassword);
+// The row itself, in one transaction with the checks against the other users' rows. Persons'
+// passwords live in their accounts: the row's old password column is never written.
+UserSaved writeRow(db::Connection &connection, const UserRecord &user, const UserRow &row) {
     return db::inTransaction(connection, [&] {
         UserSaved out;
         out.refusal = refusalFor(connection, row);
@@ -112,26 +104,21 @@ UserSaved saveUser(db::Connection &connection, const UserRecord &user) {
         if (user.userId == 0) {
             q.setSql(
                 u"INSERT INTO user_regist (user_cid, user_fullname, position_name, position_type, email, "
-                u"telephone, "
-                u"user_chk, user_status, username, password, user_img, org_id, org_sub_id, mm_id) VALUES "
+                u"telephone, user_chk, user_status, username, user_img, org_id, org_sub_id, mm_id) VALUES "
                 u"(:user_cid, :user_fullname, :position_name, :position_type, :email, :telephone, :user_chk, "
-                u":user_status, :username, :password, :user_img, :org_id, :org_sub_id, :mm_id)"_s);
+                u":user_status, :username, :user_img, :org_id, :org_sub_id, :mm_id)"_s);
             bindRecord(q, user);
-            q.setParam(u"password"_s, hash);
             q.exec();
             out.userId = qlonglong(q.lastInsertId());
             return out;
         }
-        const QString set =
+        q.setSql(
             u"UPDATE user_regist SET user_cid = :user_cid, user_fullname = :user_fullname, "
             u"position_name = :position_name, position_type = :position_type, email = :email, "
             u"telephone = :telephone, user_chk = :user_chk, user_status = :user_status, username = "
-            u":username, "
-            u"user_img = :user_img, org_id = :org_id, org_sub_id = :org_sub_id, mm_id = :mm_id"_s;
-        q.setSql(set + (hash.isEmpty() ? QString() : u", password = :password"_s) +
-                 u" WHERE user_id = :user_id"_s);
+            u":username, user_img = :user_img, org_id = :org_id, org_sub_id = :org_sub_id, mm_id = :mm_id "
+            u"WHERE user_id = :user_id"_s);
         bindRecord(q, user);
-        if (!hash.isEmpty()) q.setParam(u"password"_s, hash);
         q.setParam(u"user_id"_s, user.userId);
         if (q.exec() != 1) {
             out.refusal = UserRefusal::Gone;
@@ -140,6 +127,125 @@ UserSaved saveUser(db::Connection &connection, const UserRecord &user) {
         out.userId = user.userId;
         return out;
     });
+}
+
+}  // namespace
+
+UserRefusal checkAccountFields(const UserRow &row) {
+    if (row.userId == 0 && row.typedPassword.isEmpty()) return UserRefusal::NoPassword;
+    // A row without a log-in name has no account (such a user cannot log in).
+    if (!row.username.isEmpty() && !accountNameProblem(row.username).isEmpty()) return UserRefusal::BadName;
+    if (!row.typedPassword.isEmpty() && !passwordProblem(row.username, row.typedPassword).isEmpty())
+        return UserRefusal::WeakPassword;
+    return UserRefusal::None;
+}
+
+namespace {
+
+// What the row says of the account before this save.
+struct AccountState {
+    QString username;
+    QString role;  // menu role
+    bool locked = true;
+};
+
+std::optional<AccountState> storedAccount(db::Connection &connection, qlonglong userId) {
+    db::Query q(connection);
+    q.setSql(u"SELECT username, user_chk, user_status FROM user_regist WHERE user_id = :user_id"_s);
+    q.setParam(u"user_id"_s, userId);
+    q.open();
+    if (q.isEmpty()) return std::nullopt;
+    return AccountState{q.asString(u"username"_s), menuRoleOf(connection, q.asString(u"user_chk"_s)),
+                        q.asString(u"user_status"_s) != u"Y"_s};
+}
+
+// Account statements already run, undone latest first when the row cannot be written.
+class AccountSteps {
+public:
+    void then(std::function<void()> undo) { undo_.append(std::move(undo)); }
+    void undo() {
+        for (qsizetype i = undo_.size() - 1; i >= 0; --i) {
+            try {
+                undo_.at(i)();
+            } catch (const db::DbError &e) {
+                qWarning("an account statement could not be undone: %s", qPrintable(e.message()));
+            }
+        }
+        undo_.clear();
+    }
+
+private:
+    QVector<std::function<void()>> undo_;
+};
+
+// Brings the account in line with the row about to be written. Returns a refusal when the name
+// belongs to an account that is not this user's.
+UserRefusal applyAccount(db::Connection &c, const UserRecord &user, const AccountState &before,
+                         bool requireTls, AccountSteps &steps) {
+    const QString name = user.username.toString();
+    if (name.isEmpty()) return UserRefusal::None;
+    const AccountState after{name, menuRoleOf(c, user.role.toString()), user.status.toString() != u"Y"_s};
+    const bool isNew = user.userId == 0;
+    const QString &password = user.typedPassword;
+
+    bool hasAccount = false;
+    if (!isNew && !before.username.isEmpty()) {
+        if (before.username == name) {
+            hasAccount = true;
+        } else if (renameAccount(c, before.username, name) == AccountResult::Done) {
+            hasAccount = true;
+            steps.then([&c, from = before.username, name] { renameAccount(c, name, from); });
+        }
+    }
+    if (!password.isEmpty() && hasAccount &&
+        setAccountPassword(c, name, password, requireTls) == AccountResult::Missing)
+        hasAccount = false;
+    if (!hasAccount) {
+        // A new user, or one who had no account yet: made now when a password is given.
+        if (password.isEmpty()) return UserRefusal::None;
+        if (createAccount(c, {name, password, after.role, after.locked, false, requireTls}) ==
+            AccountResult::Exists)
+            return UserRefusal::AccountTaken;
+        steps.then([&c, name] { dropAccount(c, name); });
+        return UserRefusal::None;
+    }
+    if (after.locked != before.locked && setAccountLocked(c, name, after.locked) == AccountResult::Done)
+        steps.then([&c, name, was = before.locked] { setAccountLocked(c, name, was); });
+    if (after.role != before.role && setAccountRole(c, name, after.role) == AccountResult::Done)
+        steps.then([&c, name, was = before.role] { setAccountRole(c, name, was); });
+    return UserRefusal::None;
+}
+
+}  // namespace
+
+UserSaved saveUser(db::Connection &connection, const UserRecord &user, bool requireTls) {
+    const UserRow row{user.userId, user.cid.toString(), user.username.toString(), user.typedPassword};
+    UserSaved out;
+    out.refusal = checkAccountFields(row);
+    if (out.refusal != UserRefusal::None) return out;
+    // The row's rules are checked once before the account changes, and again under lock with the write.
+    out.refusal = db::inTransaction(connection, [&] { return refusalFor(connection, row); });
+    if (out.refusal != UserRefusal::None) return out;
+    AccountState before;
+    if (user.userId != 0) {
+        const std::optional<AccountState> stored = storedAccount(connection, user.userId);
+        if (!stored) return {UserRefusal::Gone, 0};
+        before = *stored;
+    }
+    AccountSteps steps;
+    try {
+        out.refusal = applyAccount(connection, user, before, requireTls, steps);
+        if (out.refusal != UserRefusal::None) {
+            steps.undo();
+            return out;
+        }
+        out = writeRow(connection, user, row);
+    } catch (...) {
+        steps.undo();
+        throw;
+    }
+    if (out.refusal != UserRefusal::None) steps.undo();
+    return out;
 }
 
 }  // namespace registry

@@ -23,7 +23,7 @@ struct UserRow {
     qlonglong userId = 0;  // 0: a new user
     QString cid;
     QString username;
-    QString typedPassword;  // empty: the stored password stays
+    QString typedPassword;  // empty: the password stays
 };
 
 enum class UserRefusal {
@@ -32,17 +32,13 @@ enum class UserRefusal {
     UsernameTaken,  // another user logs in with that name
     CidTaken,       // another user holds that citizen number
     Gone,           // the user's row was deleted meanwhile
+    BadName,        // the log-in name cannot name a database account (accountNameProblem)
+    WeakPassword,   // passwordProblem
+    AccountTaken,   // the server already has an account of that name that is not this user's
 };
 
-struct UserCheck {
-    UserRefusal refusal = UserRefusal::None;
-    QString passwordHash;  // what to store for a typed password; empty when none was typed
-};
-
-// Checks the row against the other users and hashes a typed password for the column. A name or
-// number the user already had is not checked again, so older duplicates do not block other edits.
-// Throws DbError when the password column is too narrow for a hash.
-UserCheck checkUser(db::Connection &connection, const UserRow &row);
+// The rules a row must keep that need no other row: the log-in name and a typed password.
+UserRefusal checkAccountFields(const UserRow &row);
 
 // A user's row as the register's editors hold it: each value as it stands, a null value for none.
 struct UserRecord {
@@ -57,9 +53,14 @@ struct UserSaved {
     qlonglong userId = 0;  // the row written
 };
 
-// Checks the row as checkUser does and writes it in one transaction, the other users' rows of that
-// name and number locked meanwhile: a new user is inserted, a user edited by key (exactly one row).
-// A typed password is stored as its hash.
-UserSaved saveUser(db::Connection &connection, const UserRecord &user);
+// Checks the row and writes it with its database account. The account statements run first (the
+// server commits each at once): a new user's account is made with the typed password and the menu
+// role of their role value, locked unless they are allowed to log in; an edit renames the account,
+// sets a typed password, locks or unlocks it and changes its role as the row changes. Then the row
+// is written in one transaction, the other users' rows of that name and number locked meanwhile (a
+// new user inserted, a user edited by key, exactly one row). When the row cannot be written, the
+// account statements are undone, so the account never says other than the row (a new password
+// stays: the row does not hold it). `requireTls`: new passwords' accounts may log in only over TLS.
+UserSaved saveUser(db::Connection &connection, const UserRecord &user, bool requireTls);
 
 }  // namespace registry

@@ -147,21 +147,21 @@ QString SlipPasswordPolicy::passwordFor(const report::DataSource &data, int row,
 QString slipProtectionProblem(const settings::Deployment &d) {
     try {
         if (d.slipProtection) SlipPasswordPolicy policy(d.slipPasswordPattern);
-        if (d.slipProtectCombined && d.slipOfficePassword.size() < kMinSlipPasswordLength)
-            refuse(
-                u"เปิดการใส่รหัสผ่านไฟล์รวมของสำนักงานไว้ (Combined=on) แต่รหัสผ่านสำนักงาน "
-                u"(OfficePassword) ว่างหรือสั้นกว่า %1 ตัวอักษร"_s.arg(kMinSlipPasswordLength));
     } catch (const std::runtime_error &e) {
         return QString::fromUtf8(e.what());
     }
     return {};
 }
 
-report::Report::Protection slipProtection(const settings::Deployment &d) {
+report::Report::Protection slipProtection(const settings::Deployment &d, const QString &officePassword) {
     const QString problem = slipProtectionProblem(d);
     if (!problem.isEmpty()) throw report::ReportError(problem);
+    if (d.slipProtectCombined && officePassword.size() < kMinSlipPasswordLength)
+        throw report::ReportError(
+            u"เปิดการใส่รหัสผ่านไฟล์รวมของสำนักงานไว้ (Combined=on) แต่รหัสผ่านสำนักงาน "
+            u"(slip_office_password ในตาราง office_secrets) ว่างหรือสั้นกว่า %1 ตัวอักษร"_s.arg(kMinSlipPasswordLength));
     report::Report::Protection p;
-    if (d.slipProtectCombined) p.whole = d.slipOfficePassword;
+    if (d.slipProtectCombined) p.whole = officePassword;
     if (!d.slipProtection) return p;
     const SlipPasswordPolicy policy(d.slipPasswordPattern);
     p.rule = policy.rule();

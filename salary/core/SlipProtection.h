@@ -43,8 +43,10 @@ private:
 // Empty when the deployment's slip protection may be used (or is off), else why not, in Thai.
 QString slipProtectionProblem(const settings::Deployment &d);
 
-// The protection slip saves use under the deployment: nothing locked when it is off. Throws
-// report::ReportError with slipProtectionProblem's message when the settings are wrong.
-report::Report::Protection slipProtection(const settings::Deployment &d);
+// The protection slip saves use under the deployment: nothing locked when it is off. The whole file
+// is locked with `officePassword` when Combined=on (salary/core/OfficeSecrets.h). Throws
+// report::ReportError with slipProtectionProblem's message when the settings are wrong, or when the
+// office password is missing or too short.
+report::Report::Protection slipProtection(const settings::Deployment &d, const QString &officePassword);
 
 }  // namespace salary

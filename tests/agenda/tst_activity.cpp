@@ -138,7 +138,7 @@ class TestActivity : public QObject {
 private slots:
     void initTestCase() {
         dbName = testdb::create(u"activity"_s);
-        dm = std::make_unique<TDataModule1>(false);
+        dm = std::make_unique<TDataModule1>();
         testdb::connect(dm->slip, dbName);
         qputenv("VARNELAPP_REPORT_DIR", QFile::encodeName(testdb::sourcePath(u"Report"_s)));
     }

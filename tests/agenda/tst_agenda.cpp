@@ -40,7 +40,7 @@ class TestAgenda : public QObject {
 private slots:
     void initTestCase() {
         dbName = testdb::create(u"agenda"_s);
-        dm = std::make_unique<TDataModule1>(false);
+        dm = std::make_unique<TDataModule1>();
         testdb::connect(dm->slip, dbName);
     }
     void init() { testdb::run(dbName, u"DELETE FROM mn_items; DELETE FROM mn_group_province;"_s + kFixture); }

@@ -44,7 +44,7 @@ private slots:
         qputenv("VARNELAPP_DEPLOY", deploy.toUtf8());
         iniPath = dir.filePath(u"conf/connect_p.ini"_s);
         qputenv("VARNELAPP_SETTINGS", iniPath.toUtf8());
-        dm = std::make_unique<TDataModule1>(false);
+        dm = std::make_unique<TDataModule1>();
     }
     void init() {
         QFile::remove(iniPath);

@@ -76,7 +76,7 @@ private slots:
         iniPath = dir.filePath(u"connect_p.ini"_s);
         qputenv("VARNELAPP_SETTINGS", iniPath.toUtf8());
         qputenv("VARNELAPP_DEPLOY", dir.filePath(u"none.ini"_s).toUtf8());
-        dm = std::make_unique<TDataModule1>(false);
+        dm = std::make_unique<TDataModule1>();
         testdb::connect(dm->slip, dbName);
         addUser(u"admin"_s, u"a-pass"_s, u"admin"_s, u"Y"_s, u"1000000000001"_s);
         addUser(u"staff"_s, u"s-pass"_s, u"staff"_s, u"Y"_s, u"1000000000002"_s);

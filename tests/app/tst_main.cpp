@@ -125,7 +125,7 @@ private slots:
         if (!enabled) return;
         // The import opens from its button.
         ui::MessageRecorder rec;
-        TDataModule1 dm(false);
+        TDataModule1 dm;
         main.show();
         QString opened;
         QTimer::singleShot(0, &main, [&opened] {
@@ -247,7 +247,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, form);
         ui::MessageRecorder rec;  // the forms find no server here; what they report is not the point
-        TDataModule1 dm(false);
+        TDataModule1 dm;
         TMainFrm main;
         main.show();
         QToolButton *b = main.button(button);

@@ -89,7 +89,7 @@ class TestSearch : public QObject {
 private slots:
     void initTestCase() {
         const QString db = testdb::create(u"search"_s, true, fixture());
-        dm = std::make_unique<TDataModule1>(false);
+        dm = std::make_unique<TDataModule1>();
         testdb::connect(dm->slip, db);
         ui::CurrentUser::set(u"1000000000001"_s, u"ผู้ทดสอบ"_s, u"admin"_s, u"1"_s, {});
     }

@@ -63,7 +63,7 @@ class TestDocuments : public QObject {
 private slots:
     void initTestCase() {
         dbName = testdb::create(u"documents"_s);
-        dm = std::make_unique<TDataModule1>(false);
+        dm = std::make_unique<TDataModule1>();
         testdb::connect(dm->slip, dbName);
         qputenv("VARNELAPP_REPORT_DIR", QFile::encodeName(testdb::sourcePath(u"Report"_s)));
     }

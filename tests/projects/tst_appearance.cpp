@@ -59,7 +59,7 @@ class TestAppearance : public QObject {
 private slots:
     void initTestCase() {
         db_ = testdb::create(u"appearance"_s, true, QString());
-        dm = std::make_unique<TDataModule1>(false);
+        dm = std::make_unique<TDataModule1>();
         testdb::connect(dm->slip, db_);
         accounts = std::make_unique<db::Dataset>(dm->slip);
         add<TConnect2Frm>(u"Connect2Frm"_s);

@@ -64,7 +64,7 @@ class TestProject : public QObject {
 private slots:
     void initTestCase() {
         dbName = testdb::create(u"project"_s, true, kFixture);
-        dm = std::make_unique<TDataModule1>(false);
+        dm = std::make_unique<TDataModule1>();
         testdb::connect(dm->slip, dbName);
     }
     void init() { testdb::run(dbName, u"DELETE FROM regist_project;"_s + kProjects); }

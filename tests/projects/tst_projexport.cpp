@@ -80,7 +80,7 @@ private slots:
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(u".config"_s)));
         QVERIFY(documents().startsWith(home.path()));
         dbName = testdb::create(u"projexport"_s, true, kFixture);
-        dm = std::make_unique<TDataModule1>(false);
+        dm = std::make_unique<TDataModule1>();
         testdb::connect(dm->slip, dbName);
     }
     void init() { QDir(documents()).removeRecursively(); }

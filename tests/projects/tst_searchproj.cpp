@@ -116,7 +116,7 @@ class TestSearchProj : public QObject {
 private slots:
     void initTestCase() {
         dbName = testdb::create(u"searchproj"_s, true, kFixture);
-        dm = std::make_unique<TDataModule1>(false);
+        dm = std::make_unique<TDataModule1>();
         testdb::connect(dm->slip, dbName);
     }
     void init() { testdb::run(dbName, kProjects); }

@@ -77,7 +77,7 @@ class TestCheckData : public QObject {
 private slots:
     void initTestCase() {
         dbName = testdb::create(u"checkdata"_s);
-        dm = std::make_unique<TDataModule1>(false);
+        dm = std::make_unique<TDataModule1>();
         testdb::connect(dm->slip, dbName);
     }
     void init() {

@@ -55,7 +55,7 @@ private slots:
         dbName = testdb::create(u"importexcel"_s);
         qputenv("VARNELAPP_SETTINGS", dir.filePath(u"connect_p.ini"_s).toUtf8());
         qputenv("VARNELAPP_DEPLOY", dir.filePath(u"none.ini"_s).toUtf8());
-        dm = std::make_unique<TDataModule1>(false);
+        dm = std::make_unique<TDataModule1>();
         testdb::connect(dm->slip, dbName);
     }
     void init() {

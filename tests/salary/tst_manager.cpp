@@ -58,7 +58,7 @@ class TestManager : public QObject {
 private slots:
     void initTestCase() {
         dbName = testdb::create(u"manager"_s);
-        dm = std::make_unique<TDataModule1>(false);
+        dm = std::make_unique<TDataModule1>();
         testdb::connect(dm->slip, dbName);
     }
     void init() { testdb::run(dbName, u"DELETE FROM h_slip_sign;"_s + kFixture); }

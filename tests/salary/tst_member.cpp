@@ -76,7 +76,7 @@ private slots:
         f.close();
         qputenv("VARNELAPP_DEPLOY", QFile::encodeName(deploy));
         dbName = testdb::create(u"member"_s);
-        dm = std::make_unique<TDataModule1>(false);
+        dm = std::make_unique<TDataModule1>();
         testdb::connect(dm->slip, dbName);
     }
     void init() {

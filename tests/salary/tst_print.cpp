@@ -194,7 +194,7 @@ private slots:
         ui::CurrentUser::attach(&bar);
         ui::CurrentUser::set(u"3999999999999"_s, u"นายผู้ดูแล ระบบ"_s, u"admin"_s, u"1"_s, {});
         dbName = testdb::create(u"slipprint"_s, true, fixture());
-        dm = std::make_unique<TDataModule1>(false);
+        dm = std::make_unique<TDataModule1>();
         testdb::connect(dm->slip, dbName);
         qputenv("VARNELAPP_REPORT_DIR", QFile::encodeName(testdb::sourcePath(u"Report"_s)));
     }

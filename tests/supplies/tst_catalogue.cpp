@@ -53,7 +53,7 @@ class TestCatalogue : public QObject {
 private slots:
     void initTestCase() {
         dbName = testdb::create(u"catalogue"_s);
-        dm = std::make_unique<TDataModule1>(false);
+        dm = std::make_unique<TDataModule1>();
         testdb::connect(dm->slip, dbName);
     }
     void init() {

@@ -168,7 +168,7 @@ private slots:
         ui::CurrentUser::attach(&bar);
         ui::CurrentUser::set(u"1111111111111"_s, u"นางสาวผู้เบิก ใจดี"_s, u"user"_s, u"1"_s, {});
         dbName = testdb::create(u"docreport"_s, true, kBase);
-        dm = std::make_unique<TDataModule1>(false);
+        dm = std::make_unique<TDataModule1>();
         testdb::connect(dm->slip, dbName);
         qputenv("VARNELAPP_REPORT_DIR", QFile::encodeName(testdb::sourcePath(u"Report"_s)));
     }

@@ -103,7 +103,7 @@ private slots:
         for (int i = 0; i < 8; ++i) bar.addPanel();
         ui::CurrentUser::attach(&bar);
         dbName = testdb::create(u"requisition"_s);
-        dm = std::make_unique<TDataModule1>(false);
+        dm = std::make_unique<TDataModule1>();
         testdb::connect(dm->slip, dbName);
     }
     void init() {

@@ -75,7 +75,7 @@ class TestStock : public QObject {
 private slots:
     void initTestCase() {
         dbName = testdb::create(u"stock"_s, true, kOrganizations);
-        dm = std::make_unique<TDataModule1>(false);
+        dm = std::make_unique<TDataModule1>();
         testdb::connect(dm->slip, dbName);
         for (int i = 0; i < 8; ++i) bar.addPanel();
         ui::CurrentUser::attach(&bar);

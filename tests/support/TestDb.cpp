@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QProcess>
@@ -11,6 +12,7 @@
 #include <stdexcept>
 
 #include "platform/db/Query.h"
+#include "registry/core/Rights.h"
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +44,25 @@ QByteArray readFile(const QString &path) {
     if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + path.toStdString());
     return f.readAll();
 }
+
+// The upgrade files above the version schema.sql records, each recorded as varnelctl upgrade does.
+QByteArray upgradesAfterSchema() {
+    static const QByteArray sql = [] {
+        QByteArray all;
+        const QDir dir(sourcePath(u"db/upgrades"_s));
+        for (const QString &file : dir.entryList({u"*.sql"_s}, QDir::Files, QDir::Name)) {
+            const int version = file.left(3).toInt();
+            if (version <= 2) continue;
+            all += readFile(dir.filePath(file)) + '\n';
+            all += QStringLiteral("INSERT INTO schema_version (version, name) VALUES (%1, '%2');\n")
+                       .arg(version)
+                       .arg(file.mid(4).chopped(4))
+                       .toUtf8();
+        }
+        return all;
+    }();
+    return sql;
+}
 }  // namespace
 
 Server server() {
@@ -62,9 +83,33 @@ QString create(const QString &name, bool withSeed, const QString &fixtureSql) {
             .toUtf8());
     QByteArray sql = readFile(sourcePath(u"db/schema.sql"_s));
     if (withSeed) sql += readFile(sourcePath(u"db/seed.sql"_s));
+    sql += upgradesAfterSchema();
     sql += fixtureSql.toUtf8();
     client({db}, sql);
     return db;
+}
+
+Person person(const QString &name, const QString &menuRole, const QString &password) {
+    // Names are the server's, not the database's: each suite uses names of its own.
+    QString sql = u"DROP USER IF EXISTS '%1'@'%';\n"
+                  u"CREATE USER '%1'@'%' IDENTIFIED VIA ed25519 USING PASSWORD('%2');\n"_s.arg(name, password);
+    const bool admin = menuRole == registry::adminMenuSet().role;
+    for (const QString &role : admin ? registry::menuRoles() : QStringList{menuRole})
+        if (!role.isEmpty())
+            sql += u"GRANT %1 TO '%2'@'%'%3;\n"_s.arg(role, name, admin ? u" WITH ADMIN OPTION"_s : QString());
+    client({}, sql.toUtf8());
+    return {name, password};
+}
+
+void connectAs(db::Connection &connection, const QString &database, const Person &who) {
+    const Server s = server();
+    connection.setServer(s.host);
+    connection.setPort(s.port);
+    connection.setUser(who.name);
+    connection.setPassword(who.password);
+    connection.setDatabase(database);
+    connection.setSessionRoles(registry::menuRoles());
+    connection.open();
 }
 
 void run(const QString &database, const QString &sql) {

@@ -19,6 +19,17 @@ Server server();  // from the VARNEL_TEST_DB_* variables; throws when they are a
 // then runs `fixtureSql` (UTF-8 text). Returns the database name.
 QString create(const QString &name, bool withSeed = true, const QString &fixtureSql = {});
 
+// A person's own account on the test server (ed25519), holding `menuRole` as the program gives it
+// (an administrator every menu role with the right to give it); made afresh, so a suite starts
+// from a known state. Account names are server-wide: each suite uses names of its own.
+struct Person {
+    QString name;
+    QString password;
+};
+Person person(const QString &name, const QString &menuRole, const QString &password = QStringLiteral("Passw0rd1"));
+// Opens the connection on database `name` as the person, their menu role enabled, as the program does.
+void connectAs(db::Connection &connection, const QString &database, const Person &who);
+
 // Runs SQL text through the command-line client on database `name` (UTF-8 text).
 void run(const QString &database, const QString &sql);
 

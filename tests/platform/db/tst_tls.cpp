@@ -178,7 +178,7 @@ private slots:
         f.close();
         qputenv("VARNELAPP_DEPLOY", file.toUtf8());
         const auto unset = qScopeGuard([] { qunsetenv("VARNELAPP_DEPLOY"); });
-        TDataModule1 module(false);
+        TDataModule1 module;
         QVERIFY(module.slip.tls().required);
         QCOMPARE(module.slip.tls().ca, tmp.filePath(u"deploy/certs/ca.pem"_s));
     }
