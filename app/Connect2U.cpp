@@ -106,6 +106,7 @@ TConnect2Frm::ConnectOutcome TConnect2Frm::connectAction(const settings::Connect
         // Only the kind of failure is kept: the server's text may name the account.
         switch (e.code()) {
             case db::kAccessDenied:
+            case db::kAccessDeniedNoPassword:
             case db::kAccountLocked:
                 result = Result::Refused;
                 break;

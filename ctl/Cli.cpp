@@ -86,6 +86,7 @@ std::optional<registry::LoginOutcome> loggedIn(db::Connection &c, const db::Serv
     } catch (const db::DbError &e) {
         switch (e.code()) {
             case db::kAccessDenied:
+            case db::kAccessDeniedNoPassword:
             case db::kAccountLocked:
                 err() << u"ชื่อผู้ใช้หรือรหัสผ่านไม่ถูกต้อง"_s << "\n";
                 return std::nullopt;

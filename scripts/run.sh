@@ -97,27 +97,6 @@ if [[ ! "$BUILTIN_PW" =~ ^[A-Za-z0-9]{18}$ || ! "$DEFAULTS_PW" =~ ^[A-Za-z0-9]{1
   DEFAULTS_PW=$(random_password 12)
 fi
 
-# The salary-slip portal's default password (12 characters: letters, digits, punctuation) and its
-# bcrypt hash, kept while they still agree; the hash is made by build/slip-password-hash from stdin.
-SLIP_PW=""
-SLIP_HASH=""
-if [[ -f "$DEPLOY" ]]; then
-  SLIP_PW=$(ini_value slip DefaultPassword || true)
-  SLIP_HASH=$(ini_value slip DefaultPasswordHash || true)
-fi
-if [[ ! "$SLIP_PW" =~ ^[A-Za-z0-9@%*_+=.-]{12}$ || ! "$SLIP_HASH" =~ ^\$2y\$10\$[./A-Za-z0-9]{53}$ ]]; then
-  echo "Generating a new default password for salary-slip accounts"
-  punct='@%*_+=.-'
-  SLIP_PW="$(random_password 10)${punct:RANDOM%${#punct}:1}$(random_password 1)"
-  SLIP_HASH=$(printf '%s\n' "$SLIP_PW" | build/slip-password-hash)
-fi
-# df_pwd row 1 holds the hash; accounts still on the previous default hash (or on none) move to it.
-{
-  printf "SET @old := (SELECT df_password FROM df_pwd WHERE id=1);\n"
-  printf "UPDATE users SET user_password='%s' WHERE user_password <=> @old OR user_password IS NULL;\n" "$SLIP_HASH"
-  printf "INSERT INTO df_pwd (id, df_password) VALUES (1, '%s') ON DUPLICATE KEY UPDATE df_password=VALUES(df_password);\n" "$SLIP_HASH"
-} | admin "$DBNAME"
-
 # Create the accounts or bring their passwords in line with the deployment file.
 # The SQL goes through stdin so that passwords never appear in a command line.
 PRIVS="SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES, LOCK TABLES, EXECUTE, SHOW VIEW"
@@ -148,6 +127,35 @@ if ! VARNELCTL_DB_PASSWORD=$MAINT_PW VARNELCTL_PASSWORD=admin1234 VARNELAPP_DEPL
   echo "warning: the demo database could not be upgraded; VARNEL_DEMO_REBUILD=1 bash scripts/run.sh starts afresh" >&2
 fi
 
+# The salary-slip portal's default password (12 characters: letters, digits, punctuation) in
+# office_secrets, which only the salary role reads, and its bcrypt hash in df_pwd row 1; both kept
+# while the password still verifies against the hash (crypt(3) through perl). After the upgrade:
+# version 3 makes office_secrets. The hash is made by build/slip-password-hash; the password goes to
+# it, to perl and to the server through stdin only, never in a command line.
+SLIP_PW=""
+secrets=$(admin -N -B -e "SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA='$DBNAME' AND TABLE_NAME='office_secrets'")
+if [[ "$secrets" == 0 ]]; then
+  echo "warning: database $DBNAME has no table office_secrets (not upgraded): the salary-slip default password is not set" >&2
+else
+  SLIP_PW=$(admin -N -B "$DBNAME" -e "SELECT value FROM office_secrets WHERE name='slip_default_password'")
+  SLIP_HASH=$(admin -N -B "$DBNAME" -e "SELECT df_password FROM df_pwd WHERE id=1")
+  if [[ ! "$SLIP_PW" =~ ^[A-Za-z0-9@%*_+=.-]{12}$ || ! "$SLIP_HASH" =~ ^\$2y\$10\$[./A-Za-z0-9]{53}$ ]] ||
+    ! printf '%s\n%s\n' "$SLIP_HASH" "$SLIP_PW" |
+    perl -e 'chomp(my $h = <STDIN>); chomp(my $p = <STDIN>); exit(crypt($p, $h) eq $h ? 0 : 1)'; then
+    echo "Generating a new default password for salary-slip accounts"
+    punct='@%*_+=.-'
+    SLIP_PW="$(random_password 10)${punct:RANDOM%${#punct}:1}$(random_password 1)"
+    SLIP_HASH=$(printf '%s\n' "$SLIP_PW" | build/slip-password-hash)
+  fi
+  # df_pwd row 1 holds the hash; accounts still on the previous default hash (or on none) move to it.
+  {
+    printf "SET @old := (SELECT df_password FROM df_pwd WHERE id=1);\n"
+    printf "UPDATE users SET user_password='%s' WHERE user_password <=> @old OR user_password IS NULL;\n" "$SLIP_HASH"
+    printf "INSERT INTO df_pwd (id, df_password) VALUES (1, '%s') ON DUPLICATE KEY UPDATE df_password=VALUES(df_password);\n" "$SLIP_HASH"
+    printf "INSERT INTO office_secrets (name, value) VALUES ('slip_default_password', '%s') ON DUPLICATE KEY UPDATE value=VALUES(value);\n" "$SLIP_PW"
+  } | admin "$DBNAME"
+fi
+
 # (Re)write the deployment settings file, owner-only.
 (
   umask 077
@@ -165,9 +173,6 @@ Port=$PORT_USED
 Password=$DEFAULTS_PW
 [salary]
 Buttons=on
-[slip]
-DefaultPassword=$SLIP_PW
-DefaultPasswordHash=$SLIP_HASH
 EOF
   # The demo's connection is encrypted and the server's certificate checked against the local
   # authority that db-server.sh made (a server started by an older version has none: stop it once).
@@ -188,7 +193,7 @@ Demo logins (user / password):
   user / user1234     (user: documents)
   boss / boss1234     (other role: appointments, section heads, projects)
 EOF
-echo "Salary-slip accounts (users): log-in name = citizen number; new and reset accounts: $SLIP_PW"
+echo "Salary-slip accounts (users): log-in name = citizen number; new and reset accounts: ${SLIP_PW:-(not set)}"
 
 if [[ ! -x "$APP" ]]; then
   echo "error: $APP was not built" >&2

@@ -33,13 +33,14 @@ namespace {
 const QString kLayoutFile = QStringLiteral(VARNEL_SOURCE_DIR "/Report/Report_print_one.rtm");
 const QString kPattern = u"{cid:-6}"_s;
 
-// The deployment's protection as the slip form and varnelctl take it; none for the anchor.
+// The deployment's protection as the slip form and varnelctl take it; none for the anchor. The
+// members' files alone are locked (Combined off): no office password.
 report::Report::Protection protection(bool locked) {
     if (!locked) return {};
     settings::Deployment d;
     d.slipProtection = true;
     d.slipPasswordPattern = kPattern;
-    return salary::slipProtection(d);
+    return salary::slipProtection(d, QString());
 }
 
 // Writes one file per slip into `dir`; returns the files.

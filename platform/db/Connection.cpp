@@ -71,6 +71,7 @@ qint64 nowMs() {
         .count();
 }
 std::atomic<int> g_openTransactions{0};
+constexpr unsigned int kMustSetPassword = 1820;  // a statement in an expired password's session
 const char *const kSessionSetup =
     "SET SESSION sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'";
 
@@ -266,12 +267,19 @@ MYSQL *Connection::connectEndpoint(const Endpoint &endpoint, Session kind) {
             const QString said = tlsRefusal(text, endpoint.host);
             if (!said.isEmpty()) throw DbError(said, mysql_errno(m));
         }
-        throw DbError(text, mysql_errno(m));
+        // A server that lets an expired password into its restricted session refuses the session's
+        // set-up statement instead (1820): the same case for the caller.
+        throw DbError(text, mysql_errno(m) == kMustSetPassword ? kPasswordExpired : mysql_errno(m));
     }
     if (tls_.required && !mysql_get_ssl_cipher(m))
         throw DbError(noTlsMessage(endpoint.host), CR_SSL_CONNECTION_ERROR);
     if (kind == Session::Work && viaRole) {
-        enableRole(m);
+        try {
+            enableRole(m);
+        } catch (const DbError &e) {
+            if (e.code() == kMustSetPassword) throw DbError(e.message(), kPasswordExpired);
+            throw;
+        }
         if (mysql_select_db(m, dbName.constData()) != 0)
             throw DbError(tis620::decode(QByteArray(mysql_error(m))), mysql_errno(m));
     }

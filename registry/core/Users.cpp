@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/TransactionRunner.h"
 #include "registry/core/Accounts.h"
+#include "registry/core/Rights.h"
 
 using namespace Qt::StringLiterals;
 
@@ -195,6 +196,9 @@ UserRefusal applyAccount(db::Connection &c, const UserRecord &user, const Accoun
         } else if (renameAccount(c, before.username, name) == AccountResult::Done) {
             hasAccount = true;
             steps.then([&c, from = before.username, name] { renameAccount(c, name, from); });
+            // The server forgets a renamed account's right to give roles until it next reads its
+            // tables (MariaDB 10.11): an administrator's roles are given again at once.
+            if (before.role == adminMenuSet().role) setAccountRole(c, name, before.role);
         }
     }
     if (!password.isEmpty() && hasAccount &&

@@ -1,4 +1,5 @@
-// The login window: reconnecting from the settings file, the look-up, CurrentUser and the menu sets.
+// The login window: each person connects with their own account, the server checks the password
+// and enables their menu role, and the ribbon shows what that role opens.
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,19 +11,24 @@
 #include "app/LoginU.h"
 #include "app/MainU.h"
 #include "platform/core/IniFile.h"
-#include "platform/core/PasswordHash.h"
 #include "platform/db/MyMDU.h"
 #include "platform/db/Query.h"
 #include "platform/ui/CurrentUser.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Ribbon.h"
+#include "registry/core/Rights.h"
 #include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 const QString kFailure = u"Username หรือ Password ไม่ถูกต้อง !!!  กรุณาติดต่อ  ผู้พัฒนาระบบ โทร. 099 555 0100"_s;
+const QString kPassword = u"Passw0rd1"_s;
+
+QString role(int logChkRows) {
+    return registry::menuSetFor(logChkRows).role;
 }
+}  // namespace
 
 class TestLogin : public QObject {
     Q_OBJECT
@@ -31,43 +37,42 @@ class TestLogin : public QObject {
     QString dbName;
     std::unique_ptr<TDataModule1> dm;
     std::unique_ptr<TMainFrm> main;
+    db::Connection admin;  // fixtures, as the server's administrator
 
-    void addUser(const QString &username, const QString &pass, const QString &role, const QString &status,
-                 const QString &cid, bool hashed = true) {
-        db::Query q(dm->slip);
+    void addUser(const QString &username, const QString &userChk, const QString &status, const QString &cid) {
+        db::Query q(admin);
         q.setSql(
-            u"INSERT INTO user_regist (user_cid, user_fullname, user_chk, user_status, username, password, "
-            "org_sub_id, mm_id) VALUES (:cid, :name, :role, :status, :user, :pass, 7, 3)"_s);
+            u"INSERT INTO user_regist (user_cid, user_fullname, user_chk, user_status, username, org_sub_id, "
+            "mm_id) VALUES (:cid, :name, :role, :status, :user, 7, 3)"_s);
         q.setParam(u"cid"_s, cid);
         q.setParam(u"name"_s, u"ทดสอบ "_s + username);
-        q.setParam(u"role"_s, role.isNull() ? QVariant() : QVariant(role));
+        q.setParam(u"role"_s, userChk.isNull() ? QVariant() : QVariant(userChk));
         q.setParam(u"status"_s, status);
         q.setParam(u"user"_s, username);
-        q.setParam(u"pass"_s, hashed ? password::hash(pass) : pass);
         q.exec();
     }
-    void writeSettings(const QString &password) {
+    void writeSettings(int port) {
         QFile::remove(iniPath);
         const testdb::Server s = testdb::server();
         IniFile ini(iniPath);
         ini.writeString(u"setting2"_s, u"Server"_s, s.host);
-        ini.writeString(u"setting2"_s, u"Username"_s, s.user);
-        ini.writeString(u"setting2"_s, u"Password"_s, password);
         ini.writeString(u"setting2"_s, u"Database"_s, dbName);
-        ini.writeString(u"setting2"_s, u"Port"_s, QString::number(s.port));
+        ini.writeString(u"setting2"_s, u"Port"_s, QString::number(port));
         ini.writeString(u"setting2"_s, u"HIS"_s, u"VPN"_s);
         ini.save();
     }
-    QString storedPassword(const QString &username) {
-        db::Query q(dm->slip);
-        q.setSql(u"SELECT password FROM user_regist WHERE username = :u"_s);
-        q.setParam(u"u"_s, username);
-        q.open();
-        return q.asString(u"password"_s);
-    }
-    static void typeLogin(TLoginFrm &login, const QString &user, const QString &pass) {
+    void logIn(TLoginFrm &login, const QString &user, const QString &pass) {
         login.txtUsername->setText(user);
         login.txtPassword->setText(pass);
+        QTest::mouseClick(login.cxButton3, Qt::LeftButton);
+    }
+    // Logs in in a fresh window and says whether it was accepted.
+    bool logsIn(const QString &user, const QString &pass) {
+        ui::MessageRecorder rec;
+        TLoginFrm login(main.get());
+        login.show();
+        logIn(login, user, pass);
+        return login.result() == QDialog::Accepted;
     }
 
 private slots:
@@ -77,39 +82,43 @@ private slots:
         qputenv("VARNELAPP_SETTINGS", iniPath.toUtf8());
         qputenv("VARNELAPP_DEPLOY", dir.filePath(u"none.ini"_s).toUtf8());
         dm = std::make_unique<TDataModule1>();
-        testdb::connect(dm->slip, dbName);
-        addUser(u"admin"_s, u"a-pass"_s, u"admin"_s, u"Y"_s, u"1000000000001"_s);
-        addUser(u"staff"_s, u"s-pass"_s, u"staff"_s, u"Y"_s, u"1000000000002"_s);
-        addUser(u"user"_s, u"u-pass"_s, u"user"_s, u"Y"_s, u"1000000000003"_s);
-        addUser(u"exec"_s, u"e-pass"_s, u"exec"_s, u"Y"_s, u"1000000000004"_s);
-        addUser(u"inactive"_s, u"i-pass"_s, u"admin"_s, u"N"_s, u"1000000000005"_s);
-        addUser(u"norole"_s, u"n-pass"_s, QString(), u"Y"_s, u"1000000000006"_s);
-        addUser(u"o'brien"_s, u"q-pass"_s, u"user"_s, u"Y"_s, u"1000000000007"_s);
-        addUser(u"legacy"_s, u"old-pass"_s, u"staff"_s, u"Y"_s, u"1000000000008"_s, false);
-        addUser(u"twin"_s, u"t-pass"_s, u"user"_s, u"Y"_s, u"1000000000009"_s);
-        addUser(u"twin"_s, u"t-pass"_s, u"user"_s, u"Y"_s, u"1000000000010"_s);
-        addUser(u"emptypass"_s, {}, u"admin"_s, u"Y"_s, u"1000000000011"_s, false);
-        addUser(u"nullpass"_s, {}, u"admin"_s, u"Y"_s, u"1000000000012"_s, false);
-        testdb::run(dbName,
-                    u"UPDATE user_regist SET password = '' WHERE username = 'emptypass';"
-                    "UPDATE user_regist SET password = NULL WHERE username = 'nullpass';"_s);
+        testdb::connect(admin, dbName);
+        // Role values by their log_chk rows (seed): admin 9, staff 5, user 3, anything else none.
+        addUser(u"lg_admin"_s, u"admin"_s, u"Y"_s, u"1000000000001"_s);
+        addUser(u"lg_staff"_s, u"staff"_s, u"Y"_s, u"1000000000002"_s);
+        addUser(u"lg_user"_s, u"user"_s, u"Y"_s, u"1000000000003"_s);
+        addUser(u"lg_exec"_s, u"exec"_s, u"Y"_s, u"1000000000004"_s);
+        addUser(u"lg_inactive"_s, u"admin"_s, u"N"_s, u"1000000000005"_s);
+        addUser(u"lg_norole"_s, QString(), u"Y"_s, u"1000000000006"_s);
+        addUser(u"lg_locked"_s, u"user"_s, u"Y"_s, u"1000000000007"_s);
+        addUser(u"lg_noaccount"_s, u"user"_s, u"Y"_s, u"1000000000008"_s);
+        addUser(u"lg_nogrant"_s, u"user"_s, u"Y"_s, u"1000000000009"_s);
+        testdb::person(u"lg_admin"_s, role(9));
+        testdb::person(u"lg_staff"_s, role(5));
+        testdb::person(u"lg_user"_s, role(3));
+        testdb::person(u"lg_exec"_s, role(0));
+        testdb::person(u"lg_inactive"_s, role(9));
+        testdb::person(u"lg_norole"_s, role(3));
+        testdb::person(u"lg_locked"_s, role(3));
+        testdb::person(u"lg_nogrant"_s, QString());
+        testdb::run(dbName, u"ALTER USER 'lg_locked'@'%' ACCOUNT LOCK;"_s);
         main = std::make_unique<TMainFrm>();
     }
     void init() {
-        writeSettings(testdb::server().password);
+        writeSettings(testdb::server().port);
         for (const QString &tab : main->dxRibbon1->tabNames()) main->dxRibbon1->setTabVisible(tab, true);
         ui::CurrentUser::set({}, {}, {}, {}, {});
+        dm->slip.close();
     }
 
-    void showingConnectsAndHidesThreeTabs() {
+    // Nothing connects before the person has said who they are.
+    void showingHidesThreeTabsAndConnectsNothing() {
         ui::MessageRecorder rec;
-        dm->slip.close();
         TLoginFrm login(main.get());
         QCOMPARE(login.cxButton1->text(), u"Not connect!!"_s);
         QVERIFY(!login.cxButton4->isVisible());
         login.show();
-        QVERIFY(dm->slip.isOpen());
-        QCOMPARE(login.cxButton1->text(), u"VPN.connect"_s);
+        QVERIFY(!dm->slip.isOpen());
         QCOMPARE(main->dxRibbon1->visibleTabNames(), (QStringList{u"activity_menu"_s, u"document_menu"_s,
                                                                   u"manager_menu"_s, u"dxRibbon1Tab1"_s}));
         QCOMPARE(login.txtPassword->echoMode(), QLineEdit::Password);
@@ -118,32 +127,27 @@ private slots:
 
     void menuSets_data() {
         QTest::addColumn<QString>("user");
-        QTest::addColumn<QString>("pass");
         QTest::addColumn<QStringList>("tabs");
         QTest::addColumn<QString>("selected");
         QTest::addColumn<bool>("dispensing");
         QTest::addColumn<QString>("cid");
-        const QStringList other{u"activity_menu"_s, u"document_menu"_s, u"manager_menu"_s,
-                                u"dxRibbon1Tab1"_s};
-        QTest::newRow("3 rows") << u"user"_s << u"u-pass"_s << QStringList{u"document_menu"_s}
-                                << u"document_menu"_s << false << u"1000000000003"_s;
-        QTest::newRow("5 rows") << u"staff"_s << u"s-pass"_s
-                                << QStringList{u"product_menu"_s, u"activity_menu"_s, u"document_menu"_s}
-                                << u"product_menu"_s << true << u"1000000000002"_s;
-        QTest::newRow("9 rows") << u"admin"_s << u"a-pass"_s
-                                << QStringList{u"product_menu"_s,  u"salary_menu"_s,  u"activity_menu"_s,
-                                               u"document_menu"_s, u"manager_menu"_s, u"regist_menu"_s}
-                                << u"product_menu"_s << true << u"1000000000001"_s;
-        QTest::newRow("no rows") << u"exec"_s << u"e-pass"_s << other << u"activity_menu"_s << true
-                                 << u"1000000000004"_s;
-        QTest::newRow("twice 3 rows")
-            << u"twin"_s << u"t-pass"_s << other << u"activity_menu"_s << true << u"1000000000009"_s;
-        QTest::newRow("quote in name") << u"o'brien"_s << u"q-pass"_s << QStringList{u"document_menu"_s}
-                                       << u"document_menu"_s << false << u"1000000000007"_s;
+        QTest::newRow("documents") << u"lg_user"_s << QStringList{u"document_menu"_s} << u"document_menu"_s
+                                   << false << u"1000000000003"_s;
+        QTest::newRow("supplies") << u"lg_staff"_s
+                                  << QStringList{u"product_menu"_s, u"activity_menu"_s, u"document_menu"_s}
+                                  << u"product_menu"_s << true << u"1000000000002"_s;
+        QTest::newRow("administrators")
+            << u"lg_admin"_s
+            << QStringList{u"product_menu"_s,  u"salary_menu"_s,  u"activity_menu"_s,
+                           u"document_menu"_s, u"manager_menu"_s, u"regist_menu"_s}
+            << u"product_menu"_s << true << u"1000000000001"_s;
+        QTest::newRow("general") << u"lg_exec"_s
+                                 << QStringList{u"activity_menu"_s, u"document_menu"_s, u"manager_menu"_s,
+                                                u"dxRibbon1Tab1"_s}
+                                 << u"activity_menu"_s << true << u"1000000000004"_s;
     }
     void menuSets() {
         QFETCH(QString, user);
-        QFETCH(QString, pass);
         QFETCH(QStringList, tabs);
         QFETCH(QString, selected);
         QFETCH(bool, dispensing);
@@ -152,12 +156,11 @@ private slots:
         main->button(u"dxBarLargeButton11"_s)->setEnabled(!dispensing);
         TLoginFrm login(main.get());
         login.show();
-        typeLogin(login, user, pass);
-        QTest::mouseClick(login.cxButton3, Qt::LeftButton);
+        logIn(login, user, kPassword);
 
         QVERIFY2(rec.shown.empty(), rec.shown.empty() ? "" : qPrintable(rec.shown.front().text));
         QCOMPARE(login.result(), int(QDialog::Accepted));
-        QVERIFY(!login.isVisible());
+        QCOMPARE(dm->slip.user(), user);
         QCOMPARE(main->dxRibbon1->visibleTabNames(), tabs);
         QCOMPARE(main->dxRibbon1->currentTabName(), selected);
         QCOMPARE(main->button(u"dxBarLargeButton11"_s)->isEnabled(), dispensing);
@@ -165,37 +168,35 @@ private slots:
         QCOMPARE(ui::CurrentUser::fullName(), u"ทดสอบ "_s + user);
         QCOMPARE(ui::CurrentUser::orgSubId(), u"7"_s);
         QCOMPARE(ui::CurrentUser::mmId(), u"3"_s);
+        QCOMPARE(login.cxButton1->text(), u"VPN.connect"_s);
         for (const char *b : {"dxBarLargeButton1", "dxBarLargeButton2", "dxBarLargeButton3",
                               "dxBarLargeButton5", "dxBarLargeButton6"})
             QVERIFY(!main->button(QString::fromLatin1(b))->isEnabled());
     }
 
+    // The server refuses, or the row does not let the person in: one message for every case, and
+    // nobody is logged in.
     void refusedLogins_data() {
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("pass");
-        QTest::newRow("wrong password") << u"admin"_s << u"a-pas"_s;
-        QTest::newRow("password case") << u"admin"_s << u"A-PASS"_s;
-        QTest::newRow("status N") << u"inactive"_s << u"i-pass"_s;
-        QTest::newRow("null role") << u"norole"_s << u"n-pass"_s;
-        QTest::newRow("unknown user") << u"nobody"_s << u"x"_s;
-        QTest::newRow("injection in name") << u"' OR '1'='1"_s << u"x"_s;
-        QTest::newRow("injection with comment") << u"admin'-- "_s << u"x"_s;
-        QTest::newRow("backslash injection") << u"\\' OR 1=1 -- "_s << u"x"_s;
-        QTest::newRow("injection in password") << u"admin"_s << u"' OR '1'='1"_s;
-        QTest::newRow("stored hash as password") << u"admin"_s << QString();
-        QTest::newRow("empty stored password") << u"emptypass"_s << QString();
-        QTest::newRow("NULL stored password") << u"nullpass"_s << QString();
+        QTest::newRow("wrong password") << u"lg_admin"_s << u"Passw0rd2"_s;
+        QTest::newRow("password case") << u"lg_admin"_s << u"PASSW0RD1"_s;
+        QTest::newRow("empty password") << u"lg_admin"_s << QString();
+        QTest::newRow("status N") << u"lg_inactive"_s << kPassword;
+        QTest::newRow("no role value") << u"lg_norole"_s << kPassword;
+        QTest::newRow("locked account") << u"lg_locked"_s << kPassword;
+        QTest::newRow("no account") << u"lg_noaccount"_s << kPassword;
+        QTest::newRow("unknown user") << u"nobody"_s << kPassword;
+        QTest::newRow("injection in name") << u"' OR '1'='1"_s << kPassword;
+        QTest::newRow("injection in password") << u"lg_admin"_s << u"' OR '1'='1"_s;
     }
     void refusedLogins() {
         QFETCH(QString, user);
         QFETCH(QString, pass);
-        if (QByteArray(QTest::currentDataTag()) == "stored hash as password")
-            pass = storedPassword(u"admin"_s);
         ui::MessageRecorder rec;
         TLoginFrm login(main.get());
         login.show();
-        typeLogin(login, user, pass);
-        QTest::mouseClick(login.cxButton3, Qt::LeftButton);
+        logIn(login, user, pass);
 
         QCOMPARE(rec.infos(), QStringList{kFailure});
         QVERIFY(rec.errors().isEmpty());
@@ -203,55 +204,76 @@ private slots:
         QCOMPARE(login.txtUsername->text(), user);
         QCOMPARE(ui::CurrentUser::cid(), QString());
         QVERIFY(!main->dxRibbon1->isTabVisible(u"product_menu"_s));
+        QVERIFY(!dm->slip.isOpen());
     }
 
-    void plainPasswordIsReplacedByHash() {
+    // An account without a role of the program opens nothing, and says why.
+    void accountWithoutRole() {
         ui::MessageRecorder rec;
-        QCOMPARE(storedPassword(u"legacy"_s), u"old-pass"_s);
+        TLoginFrm login(main.get());
+        login.show();
+        logIn(login, u"lg_nogrant"_s, kPassword);
+        QCOMPARE(rec.errors().size(), 1);
+        QVERIFY2(rec.errors().first().contains(u"ยังไม่ได้รับสิทธิ์"_s), qPrintable(rec.errors().first()));
+        QVERIFY(login.isVisible());
+        QCOMPARE(ui::CurrentUser::cid(), QString());
+    }
+
+    // A one-time password lets the person in only to choose their own, typed twice; the new one
+    // works from then on and the one-time one no more.
+    void expiredPasswordIsReplacedFirst() {
+        testdb::person(u"lg_first"_s, role(3), u"OneTime12"_s);
+        testdb::run(dbName,
+                    u"ALTER USER 'lg_first'@'%' PASSWORD EXPIRE;"
+                    "INSERT INTO user_regist (user_cid, user_fullname, user_chk, user_status, username) "
+                    "VALUES ('1000000000010', 'ครั้งแรก', 'user', 'Y', 'lg_first');"_s);
+        ui::MessageRecorder rec;
+        // Cancelled: nothing changes, the window stays.
         {
             TLoginFrm login(main.get());
             login.show();
-            typeLogin(login, u"legacy"_s, u"old-pass"_s);
-            QTest::mouseClick(login.cxButton3, Qt::LeftButton);
-            QCOMPARE(login.result(), int(QDialog::Accepted));
+            logIn(login, u"lg_first"_s, u"OneTime12"_s);
+            QCOMPARE(rec.texts(ui::MessageRecorder::Kind::NewPassword).size(), 1);
+            QVERIFY(login.isVisible());
+            QCOMPARE(ui::CurrentUser::cid(), QString());
         }
-        const QString stored = storedPassword(u"legacy"_s);
-        QVERIFY2(stored.startsWith(u"$y$"_s), qPrintable(stored));
-        init();
-        TLoginFrm again(main.get());
-        again.show();
-        typeLogin(again, u"legacy"_s, u"old-pass"_s);
-        QTest::mouseClick(again.cxButton3, Qt::LeftButton);
-        QCOMPARE(again.result(), int(QDialog::Accepted));
-        QVERIFY(rec.shown.empty());
-    }
-
-    // A plain-text password whose hash the column cannot hold: the login stops with a message and
-    // changes nothing, neither the stored password nor who is logged in.
-    void hashTooLongForTheColumn() {
-        ui::MessageRecorder rec;
-        const QString wide = dbName;
-        dbName =
-            testdb::create(u"login_narrow"_s, true,
-                           u"ALTER TABLE user_regist MODIFY password VARCHAR(40);"
-                           "INSERT INTO user_regist (user_cid, user_chk, user_status, username, password) "
-                           "VALUES ('1000000000013', 'admin', 'Y', 'narrow', 'narrow-pass');"_s);
-        const auto back = qScopeGuard([&] {
-            dbName = wide;
-            testdb::connect(dm->slip, dbName);
-        });
-        writeSettings(testdb::server().password);
+        rec.clear();
+        // A weak choice and the one-time password itself are refused with the reason; then a good one.
+        rec.passwordAnswers = {u"short1"_s, u"OneTime12"_s, u"MyOwn2026x"_s};
         TLoginFrm login(main.get());
         login.show();
-        typeLogin(login, u"narrow"_s, u"narrow-pass"_s);
-        QTest::mouseClick(login.cxButton3, Qt::LeftButton);
+        logIn(login, u"lg_first"_s, u"OneTime12"_s);
+        const QStringList asked = rec.texts(ui::MessageRecorder::Kind::NewPassword);
+        QCOMPARE(asked.size(), 3);
+        QVERIFY2(asked.at(1).contains(u"อย่างน้อย 8 ตัว"_s), qPrintable(asked.at(1)));
+        QVERIFY2(asked.at(2).contains(u"ไม่ซ้ำ"_s), qPrintable(asked.at(2)));
+        QCOMPARE(login.result(), int(QDialog::Accepted));
+        QCOMPARE(ui::CurrentUser::cid(), u"1000000000010"_s);
+        QCOMPARE(main->dxRibbon1->visibleTabNames(), QStringList{u"document_menu"_s});
 
-        QCOMPARE(rec.errors().size(), 1);
-        QVERIFY2(rec.errors().first().contains(u"user_regist"_s), qPrintable(rec.errors().first()));
-        QCOMPARE(storedPassword(u"narrow"_s), u"narrow-pass"_s);
-        QCOMPARE(ui::CurrentUser::cid(), QString());
-        QVERIFY(login.isVisible());
-        QCOMPARE(login.result(), int(QDialog::Rejected));
+        init();
+        QVERIFY(!logsIn(u"lg_first"_s, u"OneTime12"_s));
+        init();
+        QVERIFY(logsIn(u"lg_first"_s, u"MyOwn2026x"_s));
+    }
+
+    // A role changed by an administrator counts from the person's next login; a dropped account
+    // logs in no more.
+    void roleChangeAndDroppedAccount() {
+        testdb::person(u"lg_moves"_s, role(3));
+        testdb::run(dbName,
+                    u"INSERT INTO user_regist (user_cid, user_fullname, user_chk, user_status, username) "
+                    "VALUES ('1000000000011', 'ย้ายงาน', 'user', 'Y', 'lg_moves');"_s);
+        QVERIFY(logsIn(u"lg_moves"_s, kPassword));
+        QCOMPARE(main->dxRibbon1->visibleTabNames(), QStringList{u"document_menu"_s});
+        testdb::run(dbName, u"REVOKE %1 FROM 'lg_moves'@'%'; GRANT %2 TO 'lg_moves'@'%';"_s.arg(role(3), role(5)));
+        init();
+        QVERIFY(logsIn(u"lg_moves"_s, kPassword));
+        QCOMPARE(main->dxRibbon1->visibleTabNames(),
+                 (QStringList{u"product_menu"_s, u"activity_menu"_s, u"document_menu"_s}));
+        testdb::run(dbName, u"DROP USER 'lg_moves'@'%';"_s);
+        init();
+        QVERIFY(!logsIn(u"lg_moves"_s, kPassword));
     }
 
     // Only a login or "ปิดโปรแกรม" ends the window; the modal loop goes on until then.
@@ -273,8 +295,7 @@ private slots:
             openAfter = login.isVisible();
             loggedOutAfter =
                 ui::CurrentUser::cid().isEmpty() && !main->dxRibbon1->isTabVisible(u"product_menu"_s);
-            typeLogin(login, u"staff"_s, u"s-pass"_s);
-            QTest::mouseClick(login.cxButton3, Qt::LeftButton);
+            logIn(login, u"lg_staff"_s, kPassword);
             if (login.isVisible()) login.done(-1);  // a failed login must not leave the loop waiting
         });
         QCOMPARE(login.exec(), int(QDialog::Accepted));
@@ -284,37 +305,41 @@ private slots:
         QVERIFY(!TMainFrm::terminateRequested());
     }
 
-    void firstPressWithoutConnectionOnlyOpensSettings() {
+    // No server answers at the saved settings: the settings window comes up (after "Connect False");
+    // there the person mends the port, and the second press logs in with what it saved. Neither the
+    // window nor the file holds a user or a password.
+    void unreachableServerOpensSettings() {
         ui::MessageRecorder rec;
-        writeSettings(u"wrong password"_s);
-        dm->slip.close();
+        writeSettings(1);  // nobody listens there
         TLoginFrm login(main.get());
         login.show();
-        QCOMPARE(login.cxButton1->text(), u"Not connect!!"_s);
-        QCOMPARE(rec.infos(), QStringList{u"Connect False"_s});
-        typeLogin(login, u"admin"_s, u"a-pass"_s);
-
-        // The settings window comes up modally; the user fixes the password there and connects.
-        bool sawSettings = false;
+        bool sawSettings = false, holdsNoPassword = false;
         QTimer::singleShot(0, this, [&] {
             auto *settings = qobject_cast<TConnect2Frm *>(QApplication::activeModalWidget());
             sawSettings = settings != nullptr;
             if (!settings) return;
-            settings->pass1->setText(testdb::server().password);
+            holdsNoPassword = !settings->findChild<QWidget *>(u"user1"_s) && !settings->findChild<QWidget *>(u"pass1"_s);
+            for (QLineEdit *e : settings->findChildren<QLineEdit *>())
+                holdsNoPassword = holdsNoPassword && e->echoMode() == QLineEdit::Normal;
+            settings->port1->setText(QString::number(testdb::server().port));
             QTest::mouseClick(settings->cxButton1, Qt::LeftButton);
         });
-        QTest::mouseClick(login.cxButton3, Qt::LeftButton);
+        logIn(login, u"lg_admin"_s, kPassword);
         QVERIFY(sawSettings);
-        QCOMPARE(rec.infos(), (QStringList{u"Connect False"_s, u"Connect False"_s}));
-        QVERIFY(dm->slip.isOpen());
+        QVERIFY(holdsNoPassword);
+        QCOMPARE(rec.infos(), QStringList{u"Connect False"_s});
         QCOMPARE(login.cxButton1->text(), u"VPN.connect"_s);
         QVERIFY(login.isVisible());
         QCOMPARE(ui::CurrentUser::cid(), QString());
 
-        // The second press logs in, with what the settings window saved.
         QTest::mouseClick(login.cxButton3, Qt::LeftButton);
         QCOMPARE(login.result(), int(QDialog::Accepted));
         QCOMPARE(ui::CurrentUser::cid(), u"1000000000001"_s);
+        QFile saved(iniPath);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray text = saved.readAll();
+        QVERIFY2(!text.contains("Password") && !text.contains("Username") && !text.contains("Passw0rd1"),
+                 text.constData());
     }
 
     void enterMovesThenLogsIn() {
@@ -323,11 +348,11 @@ private slots:
         login.show();
         QVERIFY(QTest::qWaitForWindowActive(&login));
         login.txtUsername->setFocus();
-        QTest::keyClicks(login.txtUsername, u"staff"_s);
+        QTest::keyClicks(login.txtUsername, u"lg_staff"_s);
         QTest::keyClick(login.txtUsername, Qt::Key_Return);
         QVERIFY(login.txtPassword->hasFocus());
         QCOMPARE(login.result(), int(QDialog::Rejected));
-        QTest::keyClicks(login.txtPassword, u"s-pass"_s);
+        QTest::keyClicks(login.txtPassword, kPassword);
         QTest::keyClick(login.txtPassword, Qt::Key_Return);
         QCOMPARE(login.result(), int(QDialog::Accepted));
         QCOMPARE(ui::CurrentUser::role(), u"staff"_s);
@@ -341,6 +366,24 @@ private slots:
         QVERIFY(TMainFrm::terminateRequested());
         QVERIFY(!login.isVisible());
     }
+    // The start-up checks run as the person, right after the login: a database newer than the
+    // program ends it; the person is not logged in. (Last: the program is then ending.)
+    void newerDatabaseEndsTheProgram() {
+        testdb::run(dbName, u"INSERT INTO schema_version (version, name) VALUES (99, 'future');"_s);
+        const auto back =
+            qScopeGuard([&] { testdb::run(dbName, u"DELETE FROM schema_version WHERE version = 99;"_s); });
+        ui::MessageRecorder rec;
+        TLoginFrm login(main.get());
+        login.show();
+        logIn(login, u"lg_user"_s, kPassword);
+        QCOMPARE(rec.errors().size(), 1);
+        QVERIFY2(rec.errors().first().contains(u"99"_s), qPrintable(rec.errors().first()));
+        QVERIFY(TMainFrm::terminateRequested());
+        QVERIFY(!login.isVisible());
+        QCOMPARE(ui::CurrentUser::cid(), QString());
+        QVERIFY(!dm->slip.isOpen());
+    }
+
 };
 
 QTEST_MAIN(TestLogin)

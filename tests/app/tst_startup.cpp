@@ -1,31 +1,47 @@
-// Start-up: one connection, the one the login uses; no settings window on the screen; and the
-// program ends before any window when no profile can connect.
+// Start-up: nothing connects before the person logs in, whatever older settings files hold; the
+// checks that follow the login run as that person; a slip password rule that would protect no one
+// ends the program before any window.
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 
 #include "app/Startup.h"
 #include "platform/core/IniFile.h"
+#include "platform/db/MyMDU.h"
+#include "platform/db/SchemaVersion.h"
 #include "platform/ui/Messages.h"
+#include "registry/core/Rights.h"
 #include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The object names of the windows shown, in order.
+// The object names of the windows shown, in order, and whether the program's connection was open
+// when the login window showed.
 class ShownWindows : public QObject {
 public:
     QStringList names;
+    std::optional<bool> openAtLogin;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (event->type() == QEvent::Show && watched->isWidgetType() &&
-            static_cast<QWidget *>(watched)->isWindow())
+            static_cast<QWidget *>(watched)->isWindow()) {
             names << watched->objectName();
+            if (watched->objectName() == u"LoginFrm"_s && DataModule1)
+                openAtLogin = DataModule1->slip.isOpen();
+        }
         return false;
     }
 };
+
+QString versionMessage(int version) {
+    bool refuse = false;
+    return db::schemaVersionMessage(version, &refuse);
+}
 
 }  // namespace
 
@@ -34,6 +50,7 @@ class TestStartup : public QObject {
     QTemporaryDir dir;
     QString dbName;
     db::Connection monitor;
+    db::Connection person;
 
     // Connection attempts the server has seen so far, failed ones included.
     qlonglong connections() {
@@ -42,9 +59,9 @@ class TestStartup : public QObject {
                               "WHERE VARIABLE_NAME = 'CONNECTIONS'"_s)
             .toLongLong();
     }
-    // A profile of the test server; the built-in one works on another database than the settings file,
-    // so that reconnecting from the settings file would be a second connection.
-    void writeProfiles(const QString &settingsPassword, const QString &builtinPassword) {
+    // The settings and deployment files as older versions left them: each holds a working account
+    // of the test server, which the program must no longer use on its own.
+    void writeOldFiles() {
         const testdb::Server s = testdb::server();
         const QString settingsPath = dir.filePath(u"connect_p.ini"_s);
         QFile::remove(settingsPath);
@@ -52,7 +69,7 @@ class TestStartup : public QObject {
         for (const auto &[k, v] :
              std::initializer_list<std::pair<QString, QString>>{{u"Server"_s, s.host},
                                                                 {u"Username"_s, s.user},
-                                                                {u"Password"_s, settingsPassword},
+                                                                {u"Password"_s, s.password},
                                                                 {u"Database"_s, dbName},
                                                                 {u"Port"_s, QString::number(s.port)},
                                                                 {u"HIS"_s, u"VPN"_s}})
@@ -64,10 +81,12 @@ class TestStartup : public QObject {
         for (const auto &[k, v] :
              std::initializer_list<std::pair<QString, QString>>{{u"Server"_s, s.host},
                                                                 {u"Port"_s, QString::number(s.port)},
-                                                                {u"Database"_s, u"mysql"_s},
+                                                                {u"Database"_s, dbName},
                                                                 {u"Username"_s, s.user},
-                                                                {u"Password"_s, builtinPassword}})
+                                                                {u"Password"_s, s.password}})
             deploy.writeString(u"builtin"_s, k, v);
+        deploy.writeString(u"defaults"_s, u"Server"_s, s.host);
+        deploy.writeString(u"defaults"_s, u"Password"_s, s.password);
         deploy.save();
         qputenv("VARNELAPP_SETTINGS", settingsPath.toUtf8());
         qputenv("VARNELAPP_DEPLOY", deployPath.toUtf8());
@@ -77,75 +96,67 @@ private slots:
     void initTestCase() {
         dbName = testdb::create(u"startup"_s);
         testdb::connect(monitor, dbName);
+        // The least of the menu sets: the checks must work for whoever logs in.
+        testdb::connectAs(person, dbName, testdb::person(u"st_clerk"_s, registry::menuSetFor(0).role));
+        QCOMPARE(person.sessionRole(), registry::menuSetFor(0).role);
     }
 
-    void oneConnectionAndNoSettingsWindow() {
+    void nothingConnectsBeforeTheLogin() {
         ui::MessageRecorder rec;
-        writeProfiles(testdb::server().password, testdb::server().password);
+        writeOldFiles();
         ShownWindows shown;
         qApp->installEventFilter(&shown);
         const qlonglong before = connections();
         QCOMPARE(startup::run({.quitAtLogin = true}), 0);
-        QCOMPARE(connections() - before, 1);
+        QCOMPARE(connections() - before, 0);
         QCOMPARE(shown.names, (QStringList{u"MainFrm"_s, u"LoginFrm"_s}));
+        QCOMPARE(shown.openAtLogin, std::optional<bool>(false));
         QVERIFY(rec.shown.empty());
+        QCOMPARE(DataModule1, nullptr);
     }
 
-    void whenAProfileFails_data() {
-        QTest::addColumn<bool>("settingsWork");
-        QTest::addColumn<bool>("builtinWorks");
-        QTest::addColumn<int>("exitCode");
-        QTest::addColumn<QStringList>("windows");
-        QTest::addColumn<QStringList>("infos");
-        QTest::addColumn<int>("errors");
-        const QStringList both{u"MainFrm"_s, u"LoginFrm"_s};
-        // The login reports the settings file's failure and offers its settings window.
-        QTest::newRow("settings file fails")
-            << false << true << 0 << both << QStringList{u"Connect False"_s} << 0;
-        // The built-in profile no longer ends the program when the settings file's profile works.
-        QTest::newRow("built-in fails") << true << false << 0 << both << QStringList{} << 0;
-        QTest::newRow("both fail") << false << false << 1 << QStringList{} << QStringList{} << 1;
+    // The checks after the login, on the person's own session.
+    void checkDatabaseAsThePerson_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("undo");
+        QTest::addColumn<bool>("refuse");
+        QTest::addColumn<QStringList>("errorsContain");
+        QTest::addColumn<QString>("versionInfo");
+        QTest::newRow("current") << QString() << QString() << false << QStringList{} << QString();
+        QTest::newRow("newer database")
+            << u"INSERT INTO schema_version (version, name) VALUES (99, 'future')"_s
+            << u"DELETE FROM schema_version WHERE version = 99"_s << true << QStringList{versionMessage(99)}
+            << QString();
+        QTest::newRow("older database") << u"DELETE FROM schema_version WHERE version = 3"_s
+                                        << u"INSERT INTO schema_version (version, name) VALUES (3, 'accounts')"_s
+                                        << false << QStringList{} << versionMessage(2);
+        QTest::newRow("table without transactions")
+            << u"ALTER TABLE log_chk ENGINE=MyISAM"_s << u"ALTER TABLE log_chk ENGINE=InnoDB"_s << false
+            << QStringList{u"log_chk (MyISAM)"_s} << QString();
     }
-    void whenAProfileFails() {
-        QFETCH(bool, settingsWork);
-        QFETCH(bool, builtinWorks);
-        QFETCH(int, exitCode);
-        QFETCH(QStringList, windows);
-        QFETCH(QStringList, infos);
-        QFETCH(int, errors);
-        ui::MessageRecorder rec;
-        const QString good = testdb::server().password;
-        writeProfiles(settingsWork ? good : u"wrong"_s, builtinWorks ? good : u"wrong"_s);
-        ShownWindows shown;
-        qApp->installEventFilter(&shown);
-        QCOMPARE(startup::run({.quitAtLogin = true}), exitCode);
-        QCOMPARE(shown.names, windows);
-        QCOMPARE(rec.infos(), infos);
-        QCOMPARE(rec.errors().size(), errors);
-    }
-
-    // A database newer than the program is refused before any window shows (the checks run while
-    // the main window is being built, and are said only afterwards).
-    void newerDatabaseRefusedBeforeAnyWindow() {
-        ui::MessageRecorder rec;
-        writeProfiles(testdb::server().password, testdb::server().password);
-        testdb::run(dbName, u"INSERT INTO schema_version (version, name) VALUES (99, 'future')"_s);
-        ShownWindows shown;
-        qApp->installEventFilter(&shown);
-        const int code = startup::run({.quitAtLogin = true});
-        testdb::run(dbName, u"DELETE FROM schema_version WHERE version = 99"_s);
-        QCOMPARE(code, 1);
-        QCOMPARE(shown.names, QStringList{});
-        QCOMPARE(rec.errors().size(), 1);
-        QVERIFY2(rec.errors().first().contains(u"99"_s), qPrintable(rec.errors().first()));
+    void checkDatabaseAsThePerson() {
+        QFETCH(QString, change);
+        QFETCH(QString, undo);
+        QFETCH(bool, refuse);
+        QFETCH(QStringList, errorsContain);
+        QFETCH(QString, versionInfo);
+        if (!change.isEmpty()) testdb::run(dbName, change);
+        const auto restore = qScopeGuard([&] {
+            if (!undo.isEmpty()) testdb::run(dbName, undo);
+        });
+        const startup::DatabaseChecks checks = startup::checkDatabase(person);
+        QCOMPARE(checks.refuse, refuse);
+        QCOMPARE(checks.versionInfo, versionInfo);
+        QCOMPARE(checks.errors.size(), errorsContain.size());
+        for (qsizetype i = 0; i < errorsContain.size(); ++i)
+            QVERIFY2(checks.errors.at(i).contains(errorsContain.at(i)), qPrintable(checks.errors.at(i)));
     }
 
-    // A password column too narrow for a hash is reported at start-up; the program goes on.
     // A password rule for slip files that would protect no one ends the program before it connects
     // or shows a window.
     void slipProtectionRefusedAtStart() {
         ui::MessageRecorder rec;
-        writeProfiles(testdb::server().password, testdb::server().password);
+        writeOldFiles();
         IniFile deploy(qEnvironmentVariable("VARNELAPP_DEPLOY"));
         deploy.writeString(u"slip-protection"_s, u"Enabled"_s, u"on"_s);
         deploy.writeString(u"slip-protection"_s, u"Pattern"_s, u"{birthday:-6}"_s);
@@ -159,17 +170,6 @@ private slots:
         QCOMPARE(rec.errors().size(), 1);
         QVERIFY2(rec.errors().first().contains(u"ไม่รู้จักข้อมูล \"birthday\""_s),
                  qPrintable(rec.errors().first()));
-    }
-
-    void narrowPasswordColumnIsReported() {
-        ui::MessageRecorder rec;
-        writeProfiles(testdb::server().password, testdb::server().password);
-        testdb::run(dbName, u"ALTER TABLE user_regist MODIFY password VARCHAR(40)"_s);
-        const int code = startup::run({.quitAtLogin = true});
-        testdb::run(dbName, u"ALTER TABLE user_regist MODIFY password VARCHAR(255)"_s);
-        QCOMPARE(code, 0);
-        QCOMPARE(rec.errors().size(), 1);
-        QVERIFY2(rec.errors().first().contains(u"user_regist"_s), qPrintable(rec.errors().first()));
     }
 };
 

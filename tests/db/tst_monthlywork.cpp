@@ -252,10 +252,6 @@ private slots:
                                                << u"ข้อมูลของสมาชิกเองอย่างน้อย 4 หลัก"_s << u"Slip2569Pass"_s;
         QTest::newRow("too little of the member")
             << u"Enabled=on\nPattern=Office{cid:-2}"_s << u"ข้อมูลของสมาชิกเองอย่างน้อย 4 หลัก"_s << u"Office"_s;
-        QTest::newRow("no office password") << u"Combined=on"_s << u"OfficePassword"_s << QString();
-        QTest::newRow("a short office password")
-            << u"Enabled=on\nPattern={cid:-6}\nCombined=on\nOfficePassword=Kp9x!"_s << u"OfficePassword"_s
-            << u"Kp9x!"_s;
     }
     void protectionRefusedAtStart() {
         QFETCH(QString, section);
@@ -276,15 +272,43 @@ private slots:
         QVERIFY(!QFileInfo::exists(target));
     }
 
-    // The account sheets of the accounts still on the deployment's default password, one file.
-    void printAccounts() {
-        const QString password = u"welcome-2569"_s;
-        const QString hash = password::bcrypt(password);
+    // Combined=on while the database keeps no office password, or one too short: print-slips writes
+    // no file and says which secret is missing, never the password.
+    void officePasswordRefused_data() {
+        QTest::addColumn<QString>("office");  // slip_office_password in office_secrets; empty: no row
+        QTest::newRow("no office password") << QString();
+        QTest::newRow("a short office password") << u"Kp9x!"_s;
+    }
+    void officePasswordRefused() {
+        QFETCH(QString, office);
+        if (!office.isEmpty())
+            testdb::run(dbName,
+                        u"INSERT INTO office_secrets (name, value) VALUES ('slip_office_password', "
+                        u"'%1')"_s.arg(office));
         deploy = tmp.filePath(u"deploy.ini"_s);
         QFile f(deploy);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(u"[slip]\nDefaultPassword=%1\nDefaultPasswordHash=%2\n"_s.arg(password, hash).toUtf8());
+        f.write("[slip-protection]\nEnabled=on\nPattern={cid:-6}\nCombined=on\n");
         f.close();
+        QTemporaryDir folder;
+        const QString target = folder.filePath(u"slips"_s);
+        const varnelctl::Run r =
+            ctl({u"print-slips"_s, u"2569"_s, u"11"_s, target, u"--login"_s, u"admin"_s});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(u"slip_office_password"_s), qPrintable(r.err));
+        if (!office.isEmpty()) QVERIFY(!r.err.contains(office));
+        QCOMPARE(QDir(target).entryList(QDir::Files), QStringList());
+    }
+
+    // The account sheets of the accounts still on the database's default password, one file.
+    void printAccounts() {
+        const QString password = u"welcome-2569"_s;
+        const QString hash = password::bcrypt(password);
+        testdb::run(dbName,
+                    u"INSERT INTO office_secrets (name, value) VALUES ('slip_default_password', '%1') "
+                    u"ON DUPLICATE KEY UPDATE value=VALUES(value); "
+                    u"INSERT INTO df_pwd (id, df_password) VALUES (1, '%2') "
+                    u"ON DUPLICATE KEY UPDATE df_password=VALUES(df_password);"_s.arg(password, hash));
         QTemporaryDir folder;
         QCOMPARE(ctl({u"print-accounts"_s, folder.path(), u"--login"_s, u"admin"_s}).exitCode,
                  1);  // none yet
@@ -304,8 +328,8 @@ private slots:
         QVERIFY2(text.contains(u"กนกวรรณ"_s) && text.contains(u"อนุชา"_s) && text.contains(password) &&
                      !text.contains(u"สมชาย"_s),
                  qPrintable(text));
-        // A deployment without its default password prints nothing.
-        deploy = tmp.filePath(u"none.ini"_s);
+        // A database without its default password prints nothing.
+        testdb::run(dbName, u"DELETE FROM office_secrets WHERE name='slip_default_password'"_s);
         QTemporaryDir none;
         QCOMPARE(ctl({u"print-accounts"_s, none.path(), u"--login"_s, u"admin"_s}).exitCode, 1);
         QVERIFY(QDir(none.path()).isEmpty());

@@ -24,6 +24,7 @@
 #include "registry/DepartU.h"
 #include "registry/OrganizeU.h"
 #include "registry/RegistU.h"
+#include "registry/core/Rights.h"
 #include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;
@@ -40,13 +41,14 @@ const QString kFixture =
     INSERT INTO mn_items (m_id, m_fullname, m_position, m_numb, m_status) VALUES
       (1, 'นายสมชาย ศรีสุวรรณ', 'ผวจ.แพร่', 1, 'Y'), (2, 'นางเกษียณ แล้ว', 'อดีตรอง', 2, 'N');
     INSERT INTO user_regist (user_id, user_cid, user_fullname, position_name, email, user_chk, user_status,
-                             username, password, org_id, org_sub_id) VALUES
+                             username, org_id, org_sub_id) VALUES
       (1, '3540100234561', 'นายประเสริฐ วงศ์ใหญ่', 'นักวิชาการคอมพิวเตอร์', 'prasert@phrae.go.th', 'admin', 'Y',
-       'admin', '$y$j9T$Nu2hq2/8yAMVxsRUYACZO/$s0lsFQGg/T0F1v8bcp0P9W8mhy2iIuiWqAfsSTSHF75', 1, 1),
+       'rg_admin', 1, 1),
       (2, '1100200300400', 'นางสาวแอน โอ''ไบรอัน', 'เจ้าหน้าที่ ''พิเศษ''', 'o''brien@example.com', 'user', 'N',
-       'ann', NULL, 2, 3);
+       'rg_ann', 2, 3);
 )"_s;
 
+const QString kPassword = u"Passw0rd1"_s;
 }  // namespace
 
 class TestRegistry : public QObject {
@@ -63,13 +65,24 @@ private slots:
         qputenv("VARNELAPP_SETTINGS", dir.filePath(u"connect_p.ini"_s).toUtf8());
         qputenv("VARNELAPP_DEPLOY", dir.filePath(u"none.ini"_s).toUtf8());
         dm = std::make_unique<TDataModule1>();
-        testdb::connect(dm->slip, dbName);
+        // The register is the administrators' form: it runs as one of them.
+        testdb::connectAs(dm->slip, dbName, testdb::person(u"rg_admin"_s, registry::adminMenuSet().role));
     }
     void init() {
         testdb::run(dbName,
                     u"DELETE FROM user_regist; DELETE FROM organize_sub_list; DELETE FROM organize_list; "
                     "DELETE FROM mn_items;"_s +
-                        kFixture);
+                        kFixture +
+                        u"DROP USER IF EXISTS 'rg_nopass'@'%', 'rg_newbie'@'%', 'rg_another'@'%';"_s);
+    }
+    bool logsIn(const QString &name, const QString &password) {
+        db::Connection person;
+        try {
+            testdb::connectAs(person, dbName, {name, password});
+        } catch (const db::DbError &) {
+            return false;
+        }
+        return true;
     }
 
     // The shared editor behaviour, on the reference member.
@@ -315,8 +328,8 @@ private slots:
         QTest::addColumn<bool>("emptied");
         QTest::addColumn<bool>("stored");
         QTest::newRow("none typed") << QString() << false << false;
-        QTest::newRow("typed, then emptied") << u"abc"_s << true << false;
-        QTest::newRow("typed") << u"abc"_s << false << true;
+        QTest::newRow("typed, then emptied") << u"Rahat2026x"_s << true << false;
+        QTest::newRow("typed") << u"Rahat2026x"_s << false << true;
     }
     void newUserNeedsAPassword() {
         QFETCH(QString, password);
@@ -327,19 +340,22 @@ private slots:
         f.show();
         QTest::mouseClick(f.btnAdd, Qt::LeftButton);
         testui::type(f.cxDBTextEdit2, u"นายไม่มี รหัส"_s);
-        testui::type(f.cxDBTextEdit6, u"nopass"_s);
+        testui::type(f.cxDBTextEdit6, u"rg_nopass"_s);
+        f.cxDBComboBox1->setCurrentText(u"user"_s);
+        f.cxDBComboBox2->setCurrentText(u"Y"_s);
         if (!password.isEmpty()) testui::type(f.cxDBTextEdit7, password);
         if (emptied) {
             f.cxDBTextEdit7->selectAll();
             QTest::keyClick(f.cxDBTextEdit7, Qt::Key_Delete);
         }
         QTest::mouseClick(f.btnSave, Qt::LeftButton);
-        QCOMPARE(scalar(u"SELECT COUNT(*) FROM user_regist WHERE username = 'nopass'"_s),
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM user_regist WHERE username = 'rg_nopass'"_s),
                  stored ? u"1"_s : u"0"_s);
+        QCOMPARE(logsIn(u"rg_nopass"_s, u"Rahat2026x"_s), stored);
         if (stored) {
             QVERIFY(rec.errors().isEmpty());
-            QVERIFY(
-                scalar(u"SELECT password FROM user_regist WHERE username = 'nopass'"_s).startsWith(u"$y$"_s));
+            // The password is the account's: the row keeps none.
+            QCOMPARE(scalar(u"SELECT password IS NULL FROM user_regist WHERE username = 'rg_nopass'"_s), u"1"_s);
         } else {
             QCOMPARE(rec.errors(), QStringList{u"กรุณากำหนดรหัสผ่าน (PassWord) ของสมาชิกใหม่ก่อนบันทึก"_s});
             QVERIFY(f.cxGroupBox2->isEnabled());
@@ -347,19 +363,29 @@ private slots:
         }
     }
 
-    // A user name or citizen number that another user holds is refused; the new row waits to be corrected.
-    void takenNameOrNumberIsRefused_data() {
+    // A user name or citizen number that another user holds, a name no account can have, a weak
+    // password: refused with the reason; the new row waits to be corrected, and no account is made.
+    void refusedNewUser_data() {
         QTest::addColumn<QString>("cid");
         QTest::addColumn<QString>("username");
+        QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");
-        QTest::newRow("user name") << u"1999999999999"_s << u"ann"_s
-                                   << u"UserName \"ann\" มีสมาชิกอื่นใช้อยู่แล้ว กรุณาใช้ชื่ออื่น"_s;
-        QTest::newRow("citizen number")
-            << u"3540100234561"_s << u"another"_s << u"เลขบัตรประชาชน 3540100234561 ลงทะเบียนเป็นสมาชิกไว้แล้ว"_s;
+        QTest::newRow("user name") << u"1999999999999"_s << u"rg_ann"_s << kPassword
+                                   << u"UserName \"rg_ann\" มีสมาชิกอื่นใช้อยู่แล้ว กรุณาใช้ชื่ออื่น"_s;
+        QTest::newRow("citizen number") << u"3540100234561"_s << u"rg_another"_s << kPassword
+                                        << u"เลขบัตรประชาชน 3540100234561 ลงทะเบียนเป็นสมาชิกไว้แล้ว"_s;
+        QTest::newRow("Thai user name")
+            << u"1999999999999"_s << u"สมชาย"_s << kPassword
+            << u"ชื่อผู้ใช้ (UserName) \"สมชาย\" ใช้ไม่ได้: ต้องเป็นตัวอักษรภาษาอังกฤษ ตัวเลข จุด ขีดกลาง หรือขีดล่าง "
+               u"ยาวไม่เกิน 32 ตัว และขึ้นต้นด้วยตัวอักษรหรือตัวเลข"_s;
+        QTest::newRow("weak password") << u"1999999999999"_s << u"rg_another"_s << u"abc"_s
+                                       << u"รหัสผ่านไม่ปลอดภัยพอ: ต้องยาวอย่างน้อย 8 ตัว มีทั้งตัวอักษรภาษาอังกฤษและตัวเลข "
+                                          u"ไม่มีช่องว่างหรืออักษรภาษาไทย และไม่มีชื่อผู้ใช้อยู่ในรหัสผ่าน"_s;
     }
-    void takenNameOrNumberIsRefused() {
+    void refusedNewUser() {
         QFETCH(QString, cid);
         QFETCH(QString, username);
+        QFETCH(QString, password);
         QFETCH(QString, message);
         ui::MessageRecorder rec;
         TRegistFrm f;
@@ -367,12 +393,31 @@ private slots:
         QTest::mouseClick(f.btnAdd, Qt::LeftButton);
         testui::type(f.cxDBTextEdit1, cid);
         testui::type(f.cxDBTextEdit6, username);
-        testui::type(f.cxDBTextEdit7, u"pw"_s);
+        testui::type(f.cxDBTextEdit7, password);
         QTest::mouseClick(f.btnSave, Qt::LeftButton);
         QCOMPARE(rec.errors(), QStringList{message});
         QCOMPARE(f.UserQr.state(), db::Dataset::State::Insert);
         QVERIFY(f.cxGroupBox2->isEnabled());
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM user_regist"_s), u"2"_s);
+        QVERIFY(!logsIn(username, password));
+    }
+
+    // A change of the account (role, permission, name or password) is saved only by บันทึก, which
+    // keeps the account and the row together; moving to another row does not write it.
+    void accountChangeWaitsForSave() {
+        ui::MessageRecorder rec;
+        TRegistFrm f;
+        f.show();
+        f.UserQr.setCurrent(1);
+        QTest::mouseClick(f.btnEdit, Qt::LeftButton);
+        f.cxDBComboBox1->setCurrentText(u"admin"_s);
+        emit f.cxDBComboBox1->activated(f.cxDBComboBox1->currentIndex());
+        clickRow(f.cxGrid1, 0);
+        QCOMPARE(rec.errors().size(), 1);
+        QVERIFY2(rec.errors().first().contains(u"กรุณากดบันทึก"_s), qPrintable(rec.errors().first()));
+        QCOMPARE(scalar(u"SELECT user_chk FROM user_regist WHERE user_id = 2"_s), u"user"_s);
+        QCOMPARE(f.UserQr.current(), 1);
+        QVERIFY(f.UserQr.isPending());
     }
 
     void registeredUserLogsIn() {
@@ -390,18 +435,16 @@ private slots:
             testui::type(f.cxDBTextEdit2, u"นายสมาชิก ใหม่"_s);
             f.cxDBComboBox1->setCurrentText(u"staff"_s);
             f.cxDBComboBox2->setCurrentText(u"Y"_s);
-            testui::type(f.cxDBTextEdit6, u"newbie"_s);
-            testui::type(f.cxDBTextEdit7, u"รหัส-ใหม่1"_s);
+            testui::type(f.cxDBTextEdit6, u"rg_newbie"_s);
+            testui::type(f.cxDBTextEdit7, u"NewBie2026"_s);
             QTest::mouseClick(f.btnSave, Qt::LeftButton);
             QVERIFY(rec.errors().isEmpty());
         }
-        const QString stored = scalar(u"SELECT password FROM user_regist WHERE username = 'newbie'"_s);
-        QVERIFY2(stored.startsWith(u"$y$"_s), qPrintable(stored));
-        QCOMPARE(scalar(u"SELECT CONCAT(org_id, '/', org_sub_id, '/', user_chk) FROM user_regist "
-                        "WHERE username = 'newbie'"_s),
-                 u"1/2/staff"_s);
+        QCOMPARE(scalar(u"SELECT CONCAT(org_id, '/', org_sub_id, '/', user_chk, '/', password IS NULL) FROM "
+                        "user_regist WHERE username = 'rg_newbie'"_s),
+                 u"1/2/staff/1"_s);
 
-        // Changing another field leaves the stored hash alone.
+        // Changing another field leaves the account's password alone.
         {
             TRegistFrm f;
             f.show();
@@ -410,16 +453,15 @@ private slots:
             QVERIFY(f.cxDBTextEdit7->text().isEmpty());
             testui::type(f.cxDBTextEdit5, u"054-000000"_s);
             QTest::mouseClick(f.btnSave, Qt::LeftButton);
+            QVERIFY(rec.errors().isEmpty());
         }
-        QCOMPARE(scalar(u"SELECT password FROM user_regist WHERE username = 'newbie'"_s), stored);
+        QCOMPARE(scalar(u"SELECT telephone FROM user_regist WHERE username = 'rg_newbie'"_s), u"054-000000"_s);
 
         // The login accepts the typed password and gives the role's menu set.
         const testdb::Server s = testdb::server();
         IniFile ini(QString::fromUtf8(qgetenv("VARNELAPP_SETTINGS")));
         for (const auto &[k, v] :
              std::initializer_list<std::pair<QString, QString>>{{u"Server"_s, s.host},
-                                                                {u"Username"_s, s.user},
-                                                                {u"Password"_s, s.password},
                                                                 {u"Database"_s, dbName},
                                                                 {u"Port"_s, QString::number(s.port)},
                                                                 {u"HIS"_s, u"VPN"_s}})
@@ -428,8 +470,8 @@ private slots:
         TMainFrm main;
         TLoginFrm login(&main);
         login.show();
-        login.txtUsername->setText(u"newbie"_s);
-        login.txtPassword->setText(u"รหัส-ใหม่1"_s);
+        login.txtUsername->setText(u"rg_newbie"_s);
+        login.txtPassword->setText(u"NewBie2026"_s);
         QTest::mouseClick(login.cxButton3, Qt::LeftButton);
         QVERIFY(rec.infos().isEmpty());
         QCOMPARE(ui::CurrentUser::cid(), u"1234567890123"_s);

@@ -24,6 +24,7 @@
 #include "platform/ui/Messages.h"
 #include "salary/AddU.h"
 #include "salary/MemberU.h"
+#include "salary/core/OfficeSecrets.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/TestDb.h"
 
@@ -33,10 +34,11 @@ namespace {
 const QString kOperator = u"3100000000999"_s;
 const QString kPassword = u"Qa7@zX3-pL9m"_s;
 
-// Accounts 1, 3 and 5 are on the default password; 2 and 4 changed theirs. Accounts 3 and 4 share a
-// citizen number (an old account kept beside the new one).
+// Accounts 1, 3 and 5 are on the default password, whose hash df_pwd row 1 holds; 2 and 4 changed
+// theirs. Accounts 3 and 4 share a citizen number (an old account kept beside the new one).
 const QString kFixture =
     uR"(
+INSERT INTO df_pwd (id, df_password) VALUES (1, '%DEFAULT%');
 INSERT INTO users (user_id, user_name, user_cid, user_email, user_password, user_admin, user_admin_type) VALUES
   (1, 'นายสมชาย ใจดี', '1100000000011', 'somchai@korvalin.go.th', '%DEFAULT%', '1', 'user'),
   (2, 'Mr. O''Brien สมหญิง', '1100000000022', 'obrien@korvalin.go.th', '%OTHER%', '1', 'admin'),
@@ -69,12 +71,6 @@ private slots:
         QVERIFY(dir.isValid());
         hash = password::bcrypt(kPassword);
         otherHash = password::bcrypt(u"changed-by-the-user"_s);
-        const QString deploy = dir.filePath(u"deploy.ini"_s);
-        QFile f(deploy);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(u"[slip]\nDefaultPassword=%1\nDefaultPasswordHash=%2\n"_s.arg(kPassword, hash).toUtf8());
-        f.close();
-        qputenv("VARNELAPP_DEPLOY", QFile::encodeName(deploy));
         dbName = testdb::create(u"member"_s);
         dm = std::make_unique<TDataModule1>();
         testdb::connect(dm->slip, dbName);
@@ -83,11 +79,15 @@ private slots:
         qputenv("VARNELAPP_REPORT_DIR", QFile::encodeName(testdb::sourcePath(u"Report"_s)));
         QString fixture = kFixture;
         fixture.replace(u"%DEFAULT%"_s, hash).replace(u"%OTHER%"_s, otherHash);
-        testdb::run(dbName, u"DELETE FROM users; DELETE FROM chang_log; DELETE FROM df_pwd;"_s + fixture);
+        testdb::run(
+            dbName,
+            u"DELETE FROM users; DELETE FROM chang_log; DELETE FROM df_pwd; DELETE FROM office_secrets;"_s +
+                fixture);
+        salary::setOfficeSecret(dm->slip, salary::kSlipDefaultPassword, kPassword);
         ui::CurrentUser::set(kOperator, u"นางสาวผู้ดูแล ระบบ"_s, u"admin"_s, u"1"_s, QString());
     }
 
-    void opensWithEveryAccountAndTheDeploymentHash() {
+    void opensWithEveryAccountAndTheStoredHash() {
         ui::MessageRecorder rec;
         TMemberFrm f;
         f.show();
@@ -95,7 +95,7 @@ private slots:
         QCOMPARE(testui::column(f.cxGrid1, 0), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}));
         QCOMPARE(f.txtCID->text(), kOperator);
         QCOMPARE(f.txtUser->text(), u"นางสาวผู้ดูแล ระบบ"_s);
-        // df_pwd row 1, which the reset copies and the portal reads, is the deployment's hash.
+        // df_pwd row 1, which the reset copies and the portal reads, is left as the database holds it.
         QCOMPARE(scalar(u"SELECT df_password FROM df_pwd WHERE id=1"_s), hash);
         for (QWidget *w : std::initializer_list<QWidget *>{f.txtFullName, f.txtMail, f.txtType, f.txtStatus,
                                                            f.BT_Reset, f.btn_print, f.cxCheckBox1})
@@ -428,31 +428,41 @@ private slots:
         QVERIFY(f.btn_print->isEnabled());
     }
 
-    // Two workstations deployed with different defaults: the one whose default is not the database's
-    // leaves df_pwd as it is, is told once on opening, and cannot reset.
-    void anotherDeploymentDoesNotOverwriteTheDefault() {
-        dm->slip.execute(u"INSERT INTO df_pwd (id, df_password) VALUES (1, '%1')"_s.arg(otherHash));
+    // The default changed in the database after the form read it (another administrator): the reset
+    // the operator confirms leaves df_pwd and the accounts as they are, says so, and stays off.
+    void aDefaultChangedElsewhereIsNotOverwritten() {
         ui::MessageRecorder rec;
         rec.confirmAnswers = {true};
         TMemberFrm f;
         f.show();
-        QCOMPARE(rec.infos().size(), 1);
-        QVERIFY2(rec.infos().front().contains(u"ไม่ตรงกับที่ฐานข้อมูลใช้อยู่"_s), qPrintable(rec.infos().front()));
-        QCOMPARE(scalar(u"SELECT df_password FROM df_pwd WHERE id=1"_s), otherHash);
+        QCOMPARE(rec.infos(), QStringList());
+        dm->slip.execute(u"UPDATE df_pwd SET df_password='%1' WHERE id=1"_s.arg(otherHash));
         click(f, u"1"_s);
         QTest::mouseClick(f.cxButton3, Qt::LeftButton);  // Edit
-        QVERIFY(f.txtFullName->isEnabled());
+        QVERIFY(f.BT_Reset->isEnabled());
+        QTest::mouseClick(f.BT_Reset, Qt::LeftButton);
+        QCOMPARE(rec.infos().size(), 1);
+        QVERIFY2(rec.infos().front().contains(u"ไม่ตรงกับที่ฐานข้อมูลใช้อยู่"_s), qPrintable(rec.infos().front()));
         QVERIFY(!f.BT_Reset->isEnabled());
-        f.BT_ResetClick();
-        QCOMPARE(rec.texts(ui::MessageRecorder::Kind::Confirm), QStringList());
         QCOMPARE(scalar(u"SELECT user_password FROM users WHERE user_id=1"_s), hash);
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM chang_log"_s), u"0"_s);
         QCOMPARE(scalar(u"SELECT df_password FROM df_pwd WHERE id=1"_s), otherHash);
     }
 
+    // The database's default unusable: missing, or its hash not of its password.
+    void withoutADefaultPasswordNothingIsResetOrPrinted_data() {
+        QTest::addColumn<QString>("breakage");  // SQL run on the fixture
+        QTest::newRow("no password in office_secrets")
+            << u"DELETE FROM office_secrets WHERE name='slip_default_password'"_s;
+        QTest::newRow("no hash in df_pwd") << u"DELETE FROM df_pwd"_s;
+        QTest::newRow("the hash of another password")
+            << u"UPDATE df_pwd SET df_password='%1'"_s.arg(otherHash);
+    }
     void withoutADefaultPasswordNothingIsResetOrPrinted() {
-        const QByteArray saved = qgetenv("VARNELAPP_DEPLOY");
-        qputenv("VARNELAPP_DEPLOY", QFile::encodeName(dir.filePath(u"none.ini"_s)));
+        QFETCH(QString, breakage);
+        dm->slip.execute(breakage);
+        const QString stored = u"SELECT IFNULL(GROUP_CONCAT(df_password), '') FROM df_pwd"_s;
+        const QString before = scalar(stored);
         {
             ui::MessageRecorder rec;
             report::PreviewRecorder preview;
@@ -463,12 +473,14 @@ private slots:
             QTest::mouseClick(f.cxButton3, Qt::LeftButton);
             QTest::mouseClick(f.BT_Reset, Qt::LeftButton);
             QCOMPARE(rec.errors().size(), 1);
-            QVERIFY2(rec.errors().front().contains(u"DefaultPassword"_s), qPrintable(rec.errors().front()));
+            QVERIFY2(rec.errors().front().contains(u"slip_default_password"_s) &&
+                         !rec.errors().front().contains(kPassword),
+                     qPrintable(rec.errors().front()));
             QVERIFY(preview.shown.empty());
         }
-        qputenv("VARNELAPP_DEPLOY", saved);
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM chang_log"_s), u"0"_s);
-        QCOMPARE(scalar(u"SELECT COUNT(*) FROM df_pwd"_s), u"0"_s);
+        QCOMPARE(scalar(u"SELECT user_password FROM users WHERE user_id=1"_s), hash);
+        QCOMPARE(scalar(stored), before);
     }
 
     void theDefaultPasswordNeverReachesStdoutOrStderr() {

@@ -22,6 +22,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/StatusBar.h"
 #include "salary/PrintU.h"
+#include "salary/core/OfficeSecrets.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/TestDb.h"
 
@@ -578,20 +579,22 @@ private slots:
                      .isEmpty());
     }
 
-    // The whole file the office keeps: as it was, or locked with the office's password when asked.
+    // The whole file the office keeps: as it was, or locked with the office's password (which the
+    // database keeps) when asked.
     void wholeFile_data() {
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("password");  // empty: the file is not locked
         QTest::newRow("members' files locked, the whole file not")
             << u"Enabled=on\nPattern={cid:-6}\n"_s << QString();
         QTest::newRow("the office's password")
-            << u"Enabled=on\nPattern={cid:-6}\nCombined=on\nOfficePassword=Office-2569!\n"_s
-            << u"Office-2569!"_s;
+            << u"Enabled=on\nPattern={cid:-6}\nCombined=on\n"_s << u"Office-2569!"_s;
     }
     void wholeFile() {
         QFETCH(QString, section);
         QFETCH(QString, password);
         useProtection(section);
+        // Set either way: only Combined=on locks the whole file with it.
+        salary::setOfficeSecret(dm->slip, salary::kSlipOfficePassword, u"Office-2569!"_s);
         ui::MessageRecorder rec;
         TPrintFrm f;
         f.show();

@@ -1,16 +1,16 @@
-// The salary-slip portal's default password: its hash from the deployment settings ("$2y$",
-// cost 10) verifies with crypt, a wrong or missing pair is a clear message that never repeats the
-// password, and the hashing tool prints only the hash.
+// The salary-slip portal's default password: in clear in office_secrets and as its bcrypt hash in
+// df_pwd row 1 ("$2y$", cost 10, verifying with crypt); a missing, malformed or disagreeing pair is
+// a clear message that never repeats the password, and the hashing tool prints only the hash.
 #include <crypt.h>
 
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
 #include "platform/core/PasswordHash.h"
-#include "platform/core/Settings.h"
 #include "salary/MemberSql.h"
+#include "salary/core/OfficeSecrets.h"
+#include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;
 
@@ -26,22 +26,13 @@ QByteArray cryptOf(const QString &plain, const QString &setting) {
 
 class TestSlipPassword : public QObject {
     Q_OBJECT
-    QTemporaryDir dir;
     QString hash;
-
-    void writeDeployment(const QString &body) {
-        const QString path = dir.filePath(u"deploy.ini"_s);
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(body.toUtf8());
-        f.close();
-        qputenv("VARNELAPP_DEPLOY", QFile::encodeName(path));
-    }
+    db::Connection c;
 
 private slots:
     void initTestCase() {
-        QVERIFY(dir.isValid());
         hash = password::bcrypt(kPassword);
+        testdb::connect(c, testdb::create(u"slippassword"_s, false));
     }
 
     void bcryptIsThe2yFormAtCost10AndVerifiesWithCrypt() {
@@ -58,55 +49,60 @@ private slots:
         QVERIFY(password::bcrypt(kPassword) != hash);  // a fresh salt every time
     }
 
-    void deploymentPair_data() {
-        QTest::addColumn<QString>("section");
+    void storedPair_data() {
+        QTest::addColumn<QString>("secret");  // slip_default_password; null: no row
+        QTest::addColumn<int>("hashRow");     // the df_pwd row holding `stored`; 0: none
+        QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("usable");
         const QString h = password::bcrypt(kPassword);
         QString b2 = h;
         b2.replace(0, 4, u"$2b$"_s);
-        QTest::newRow("both, agreeing")
-            << u"[slip]\nDefaultPassword=%1\nDefaultPasswordHash=%2\n"_s.arg(kPassword, h) << true;
-        QTest::newRow("no section") << u"[builtin]\nServer=x\n"_s << false;
-        QTest::newRow("no hash") << u"[slip]\nDefaultPassword=%1\n"_s.arg(kPassword) << false;
-        QTest::newRow("no password") << u"[slip]\nDefaultPasswordHash=%1\n"_s.arg(h) << false;
-        QTest::newRow("2b prefix") << u"[slip]\nDefaultPassword=%1\nDefaultPasswordHash=%2\n"_s.arg(kPassword,
-                                                                                                    b2)
-                                   << false;
-        QTest::newRow("cost 4") << u"[slip]\nDefaultPassword=%1\nDefaultPasswordHash=%2\n"_s.arg(
-                                       kPassword, QString::fromLatin1(
-                                                      cryptOf(kPassword, u"$2y$04$abcdefghijklmnopqrstuu"_s)))
+        QTest::newRow("both, agreeing") << kPassword << 1 << h << true;
+        QTest::newRow("no secret") << QString() << 1 << h << false;
+        QTest::newRow("an empty secret") << u""_s << 1 << h << false;
+        QTest::newRow("no df_pwd row") << kPassword << 0 << h << false;
+        QTest::newRow("only another df_pwd row") << kPassword << 2 << h << false;
+        QTest::newRow("2b prefix") << kPassword << 1 << b2 << false;
+        QTest::newRow("cost 4") << kPassword << 1
+                                << QString::fromLatin1(cryptOf(kPassword, u"$2y$04$abcdefghijklmnopqrstuu"_s))
                                 << false;
+        QTest::newRow("yescrypt") << kPassword << 1 << password::hash(kPassword) << false;
         QTest::newRow("hash of another password")
-            << u"[slip]\nDefaultPassword=%1\nDefaultPasswordHash=%2\n"_s.arg(
-                   kPassword, password::bcrypt(u"other-pass12"_s))
-            << false;
-        QTest::newRow("yescrypt") << u"[slip]\nDefaultPassword=%1\nDefaultPasswordHash=%2\n"_s.arg(
-                                         kPassword, password::hash(kPassword))
-                                  << false;
+            << kPassword << 1 << password::bcrypt(u"other-pass12"_s) << false;
     }
-    void deploymentPair() {
-        QFETCH(QString, section);
+    void storedPair() {
+        QFETCH(QString, secret);
+        QFETCH(int, hashRow);
+        QFETCH(QString, stored);
         QFETCH(bool, usable);
-        writeDeployment(section);
-        const settings::Deployment d = settings::deployment();
-        const QString problem = salary::defaultPasswordProblem(d);
+        c.execute(u"DELETE FROM office_secrets"_s);
+        c.execute(u"DELETE FROM df_pwd"_s);
+        // The office password, another secret of the same table, is never taken for it.
+        salary::setOfficeSecret(c, salary::kSlipOfficePassword, kPassword);
+        if (!secret.isNull()) salary::setOfficeSecret(c, salary::kSlipDefaultPassword, secret);
+        if (hashRow > 0)
+            c.execute(u"INSERT INTO df_pwd (id, df_password) VALUES (%1, '%2')"_s.arg(hashRow).arg(stored));
+
+        const salary::DefaultPassword read = salary::storedDefaultPassword(c);
+        QCOMPARE(read.password, secret);
+        QCOMPARE(read.hash, hashRow == 1 ? stored : QString());
+        const QString problem = salary::defaultPasswordProblem(read);
         QCOMPARE(problem.isEmpty(), usable);
         QVERIFY2(!problem.contains(kPassword), qPrintable(problem));
         if (usable) {
-            const salary::DefaultPassword dp = salary::defaultPassword();
+            const salary::DefaultPassword dp = salary::defaultPassword(c);
             QCOMPARE(dp.password, kPassword);
             QCOMPARE(QString::fromLatin1(cryptOf(dp.password, dp.hash)), dp.hash);
-        } else {
-            QVERIFY(problem.contains(settings::deploymentPath()));
-            bool threw = false;
-            try {
-                salary::defaultPassword();
-            } catch (const std::runtime_error &e) {
-                threw = true;
-                QVERIFY(!QString::fromStdString(e.what()).contains(kPassword));
-            }
-            QVERIFY(threw);
+            return;
         }
+        bool threw = false;
+        try {
+            salary::defaultPassword(c);
+        } catch (const std::runtime_error &e) {
+            threw = true;
+            QCOMPARE(QString::fromStdString(e.what()), problem);
+        }
+        QVERIFY(threw);
     }
 
     void toolPrintsOnlyTheHash() {

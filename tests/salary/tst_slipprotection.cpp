@@ -1,15 +1,23 @@
 // The slip files' password rule: the password a pattern gives a slip row, the sentence the members
-// are told, and the refusal, by the member's name, of a row whose fields cannot give it.
+// are told, and the refusal, by the member's name, of a row whose fields cannot give it; the office's
+// whole file, locked with the office password that the database keeps.
 #include <QtTest>
 
+#include "platform/db/DbError.h"
+#include "platform/report/core/ReportError.h"
+#include "salary/core/OfficeSecrets.h"
 #include "salary/core/SlipProtection.h"
+#include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;
 
 class TestSlipProtection : public QObject {
     Q_OBJECT
+    QString dbName;
 
 private slots:
+    void initTestCase() { dbName = testdb::create(u"slipprotection"_s, false); }
+
     void passwords_data() {
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("account");
@@ -42,7 +50,7 @@ private slots:
         d.slipProtection = true;
         d.slipPasswordPattern = pattern;
         QCOMPARE(salary::slipProtectionProblem(d), QString());
-        const report::Report::Protection p = salary::slipProtection(d);
+        const report::Report::Protection p = salary::slipProtection(d, {});
         QCOMPARE(p.rule, rule);
         QVERIFY(p.whole.isEmpty());
         const report::MemoryData data({u"cid"_s, u"bank_sn"_s, u"pname"_s, u"fname"_s, u"lname"_s},
@@ -59,8 +67,79 @@ private slots:
         settings::Deployment d;
         d.slipPasswordPattern = u"{birthday}"_s;
         QCOMPARE(salary::slipProtectionProblem(d), QString());
-        const report::Report::Protection p = salary::slipProtection(d);
+        const report::Report::Protection p = salary::slipProtection(d, {});
         QVERIFY(!p.part && p.whole.isEmpty() && p.rule.isEmpty());
+    }
+
+    // Combined=on locks the whole file with the office password, refused when it is missing or too
+    // short (without repeating it); off, the password given is not used. The settings check before
+    // any work looks at the pattern alone: the office password is the database's.
+    void officePassword_data() {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("combined");
+        QTest::addColumn<QString>("office");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("combined, none") << false << true << QString() << true;
+        QTest::newRow("combined, one character short") << true << true << u"Kp9x!"_s << true;
+        QTest::newRow("combined, the shortest allowed") << false << true << u"Kp9x!2"_s << false;
+        QTest::newRow("combined with the members' files") << true << true << u"Office-2569!"_s << false;
+        QTest::newRow("not combined, none") << true << false << QString() << false;
+        QTest::newRow("not combined, one given") << false << false << u"Office-2569!"_s << false;
+    }
+    void officePassword() {
+        QFETCH(bool, enabled);
+        QFETCH(bool, combined);
+        QFETCH(QString, office);
+        QFETCH(bool, refused);
+        settings::Deployment d;
+        d.slipProtection = enabled;
+        d.slipPasswordPattern = u"{cid:-6}"_s;
+        d.slipProtectCombined = combined;
+        QCOMPARE(salary::slipProtectionProblem(d), QString());
+        if (refused) {
+            QString said;
+            try {
+                salary::slipProtection(d, office);
+            } catch (const report::ReportError &e) {
+                said = e.message();
+            }
+            QVERIFY2(said.contains(u"slip_office_password"_s), qPrintable(said));
+            if (!office.isEmpty()) QVERIFY(!said.contains(office));
+            return;
+        }
+        const report::Report::Protection p = salary::slipProtection(d, office);
+        QCOMPARE(p.whole, combined ? office : QString());
+        QCOMPARE(p.rule.isEmpty(), !enabled);
+    }
+
+    // The office password is read from office_secrets when Combined=on, and only then: a desk that
+    // does not lock the whole file never reads the table (here it could not: no connection).
+    void officePasswordFor_data() {
+        QTest::addColumn<bool>("combined");
+        QTest::addColumn<QString>("stored");  // slip_office_password; null: no row
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("combined, set") << true << u"Office-2569!"_s << u"Office-2569!"_s;
+        QTest::newRow("combined, not set") << true << QString() << QString();
+        QTest::newRow("not combined, set") << false << u"Office-2569!"_s << QString();
+    }
+    void officePasswordFor() {
+        QFETCH(bool, combined);
+        QFETCH(QString, stored);
+        QFETCH(QString, expected);
+        db::Connection c;
+        testdb::connect(c, dbName);
+        c.execute(u"DELETE FROM office_secrets"_s);
+        // The default slip password, another secret of the same table, is never taken for it.
+        salary::setOfficeSecret(c, salary::kSlipDefaultPassword, u"Default-2569!"_s);
+        if (!stored.isNull()) salary::setOfficeSecret(c, salary::kSlipOfficePassword, stored);
+        settings::Deployment d;
+        d.slipProtectCombined = combined;
+        QCOMPARE(salary::officePasswordFor(c, d), expected);
+        db::Connection none;
+        if (combined)
+            QVERIFY_THROWS_EXCEPTION(db::DbError, salary::officePasswordFor(none, d));
+        else
+            QCOMPARE(salary::officePasswordFor(none, d), QString());
     }
 };
 
