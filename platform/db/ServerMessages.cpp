@@ -19,7 +19,22 @@ enum : unsigned int {
     kNoReferencedRow = 1452,
     kLockWaitTimeout = 1205,
     kDeadlock = 1213,
+    // What the account's role does not allow.
+    kDbAccessDenied = 1044,
+    kTableAccessDenied = 1142,
+    kColumnAccessDenied = 1143,
+    kNeedPrivilege = 1227,
+    kNoAdminOption = 1698,
+    kRoleNotGranted = 1959,
 };
+
+// The table a privilege refusal names: "... for table `db`.`name`" or "... in table 'name'".
+QString deniedTable(const QString &text) {
+    static const QRegularExpression re(u"table\\s+[`']?(?:[^`'.\\s]+[`']?\\.[`']?)?([^`'\\s]+)[`']?"_s,
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(text);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
 
 QString quoted(const QString &text, const QString &before) {
     // The server quotes names and values with ' after a fixed word: "column 'x'", "entry 'v'".
@@ -48,10 +63,19 @@ bool readRefusal(unsigned int code, const QString &serverText, ServerRefusal *re
         case kIncorrectValue:
             r.column = quoted(serverText, u"column"_s);
             break;
+        case kTableAccessDenied:
+        case kColumnAccessDenied:
+            r.value = deniedTable(serverText);
+            if (code == kColumnAccessDenied) r.column = quoted(serverText, u"column"_s);
+            break;
         case kRowIsReferenced:
         case kNoReferencedRow:
         case kLockWaitTimeout:
         case kDeadlock:
+        case kDbAccessDenied:
+        case kNeedPrivilege:
+        case kNoAdminOption:
+        case kRoleNotGranted:
             break;
         default:
             return false;
@@ -82,6 +106,17 @@ QString refusalMessage(unsigned int code, const ServerRefusal &refusal, const QS
         case kLockWaitTimeout:
         case kDeadlock:
             return u"รายการนี้กำลังถูกใช้งานที่เครื่องอื่น กรุณาลองใหม่อีกครั้ง"_s;
+        case kTableAccessDenied:
+        case kColumnAccessDenied:
+            if (!refusal.value.isEmpty())
+                return u"สิทธิ์การใช้งานของท่านไม่อนุญาตให้ทำรายการนี้กับข้อมูล \"%1\" กรุณาติดต่อผู้ดูแลระบบ"_s.arg(
+                    refusal.value);
+            [[fallthrough]];
+        case kDbAccessDenied:
+        case kNeedPrivilege:
+        case kNoAdminOption:
+        case kRoleNotGranted:
+            return u"สิทธิ์การใช้งานของท่านไม่อนุญาตให้ทำรายการนี้ กรุณาติดต่อผู้ดูแลระบบ"_s;
         default:
             return {};
     }
