@@ -100,6 +100,10 @@ DatabaseChecks checkDatabase(db::Connection &connection) {
 }
 
 int run(const Options &options) {
+    if (const QString problem = settings::deploymentProblem(); !problem.isEmpty()) {
+        ui::errorReport(problem);
+        return 1;
+    }
     // A password rule for slip files that would protect no one stops the program before it connects.
     if (const QString problem = salary::slipProtectionProblem(settings::deployment()); !problem.isEmpty()) {
         ui::errorReport(problem);

@@ -41,7 +41,8 @@ int makeAccounts(db::Connection &c, const QString &folder) {
         u"SELECT user_fullname, user_cid, username, user_chk FROM user_regist WHERE user_status = 'Y' AND "
         u"user_chk IS NOT NULL AND username IS NOT NULL AND username <> '' ORDER BY user_id"_s);
     users.open();
-    const bool requireTls = settings::deployment().tlsRequired;
+    // Accounts made over TLS must keep using it, whatever a desk's deployment file says.
+    const bool requireTls = settings::deployment().tlsRequired || !c.cipher().isEmpty();
     report::MemoryData sheets({u"user_fullname"_s, u"user_cid"_s, u"username"_s, u"password"_s, u"user_chk"_s});
     QStringList made, skipped;
     for (users.first(); !users.eof(); users.next()) {

@@ -145,6 +145,10 @@ int main(int argc, char **argv) {
               << "\n";
         return WrongUse;
     }
+    if (const QString problem = settings::deploymentProblem(); !problem.isEmpty()) {
+        err() << problem << "\n";
+        return Failed;
+    }
     // A password rule for slip files that would protect no one is refused before any work.
     if (const QString problem = salary::slipProtectionProblem(settings::deployment()); !problem.isEmpty()) {
         err() << problem << "\n";

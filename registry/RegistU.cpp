@@ -219,7 +219,10 @@ void TRegistFrm::btnSaveClick() {
     UserQr.requestEdit();  // no rows: a new user; browsing: the current one
     if (UserQr.state() == db::Dataset::State::Insert || UserQr.isModified() || passwordTyped_) {
         const registry::UserRecord user = recordOnScreen();
-        const registry::UserSaved out = registry::saveUser(slip(), user, settings::deployment().tlsRequired);
+        // An administrator working over TLS makes accounts that must use it, even at a desk whose
+        // deployment file does not say so.
+        const bool requireTls = settings::deployment().tlsRequired || !slip().cipher().isEmpty();
+        const registry::UserSaved out = registry::saveUser(slip(), user, requireTls);
         if (out.refusal != registry::UserRefusal::None) {
             // The row stays pending with the box open for the user to correct.
             ui::errorReport(refusalText(out.refusal, user.cid.toString(), user.username.toString(),

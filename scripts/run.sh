@@ -40,36 +40,6 @@ random_password() {
   printf '%s' "${s:0:len}"
 }
 
-# Prints the Password= value of [SECTION] in the deployment file.
-ini_password() {
-  local section=$1 line current=""
-  while IFS= read -r line || [[ -n "$line" ]]; do
-    line=${line%$'\r'}
-    if [[ "$line" =~ ^\[(.*)\]$ ]]; then
-      current=${BASH_REMATCH[1]}
-    elif [[ "$current" == "$section" && "$line" == Password=* ]]; then
-      printf '%s' "${line#Password=}"
-      return 0
-    fi
-  done <"$DEPLOY"
-  return 1
-}
-
-# Prints the KEY= value of [SECTION] in the deployment file.
-ini_value() {
-  local section=$1 key=$2 line current=""
-  while IFS= read -r line || [[ -n "$line" ]]; do
-    line=${line%$'\r'}
-    if [[ "$line" =~ ^\[(.*)\]$ ]]; then
-      current=${BASH_REMATCH[1]}
-    elif [[ "$current" == "$section" && "$line" == "$key="* ]]; then
-      printf '%s' "${line#"$key="}"
-      return 0
-    fi
-  done <"$DEPLOY"
-  return 1
-}
-
 # The demo database is made once and then kept: a newer schema is carried forward by the upgrade
 # files below, as an office's database would be. VARNEL_DEMO_REBUILD=1 drops it and starts afresh
 # (for new demo rows, say).
@@ -85,47 +55,53 @@ if [[ "$exists" == 0 ]]; then
 fi
 rm -f "$DB_DIR/demo.sha256" # the stamp of the earlier drop-and-rebuild rule
 
-BUILTIN_PW=""
-DEFAULTS_PW=""
-if [[ -f "$DEPLOY" ]]; then
-  BUILTIN_PW=$(ini_password builtin || true)
-  DEFAULTS_PW=$(ini_password defaults || true)
-fi
-if [[ ! "$BUILTIN_PW" =~ ^[A-Za-z0-9]{18}$ || ! "$DEFAULTS_PW" =~ ^[A-Za-z0-9]{12}$ ]]; then
-  echo "Generating new passwords for the application accounts varnelapp and desk_it"
-  BUILTIN_PW=$(random_password 18)
-  DEFAULTS_PW=$(random_password 12)
-fi
+# The shared accounts of earlier versions go: each person logs in with an account of their own.
+admin -e "DROP USER IF EXISTS 'varnelapp'@'localhost', 'varnelapp'@'127.0.0.1', 'desk_it'@'localhost', 'desk_it'@'127.0.0.1'"
 
-# Create the accounts or bring their passwords in line with the deployment file.
-# The SQL goes through stdin so that passwords never appear in a command line.
-PRIVS="SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES, LOCK TABLES, EXECUTE, SHOW VIEW"
-{
-  for host in localhost 127.0.0.1; do
-    for account in "varnelapp:$BUILTIN_PW" "desk_it:$DEFAULTS_PW"; do
-      user=${account%%:*}
-      pw=${account#*:}
-      printf "CREATE USER IF NOT EXISTS '%s'@'%s' IDENTIFIED BY '%s';\n" "$user" "$host" "$pw"
-      printf "ALTER USER '%s'@'%s' IDENTIFIED BY '%s';\n" "$user" "$host" "$pw"
-      printf "GRANT %s ON \`%s\`.* TO '%s'@'%s';\n" "$PRIVS" "$DBNAME" "$user" "$host"
-    done
-  done
-} | admin
+# The program's roles (made by upgrade 3) as the server knows them.
+program_roles() {
+  admin -N -B -e "SELECT User FROM mysql.user WHERE is_role='Y' AND User LIKE 'varnel\\_%'"
+}
 
 # Carry the demo database forward to the program's schema with varnelctl, as an administrator
-# would: a maintenance account with rights on the database (new password each run, never on a
-# command line) and the demo's administrator login.
+# would: a maintenance account (new password each run, never on a command line) with the rights an
+# upgrade needs: the database with the right to grant on it, making roles and accounts, and the
+# program's roles with the right to give them.
 MAINT_PW=$(random_password 20)
 {
   printf "CREATE USER IF NOT EXISTS 'varnel_maint'@'127.0.0.1' IDENTIFIED BY '%s';\n" "$MAINT_PW"
   printf "ALTER USER 'varnel_maint'@'127.0.0.1' IDENTIFIED BY '%s';\n" "$MAINT_PW"
-  printf "GRANT ALL PRIVILEGES ON \`%s\`.* TO 'varnel_maint'@'127.0.0.1';\n" "$DBNAME"
+  printf "GRANT ALL PRIVILEGES ON \`%s\`.* TO 'varnel_maint'@'127.0.0.1' WITH GRANT OPTION;\n" "$DBNAME"
+  printf "GRANT CREATE USER ON *.* TO 'varnel_maint'@'127.0.0.1';\n"
+  for role in $(program_roles); do
+    printf "GRANT %s TO 'varnel_maint'@'127.0.0.1' WITH ADMIN OPTION;\n" "$role"
+  done
 } | admin
-if ! VARNELCTL_DB_PASSWORD=$MAINT_PW VARNELCTL_PASSWORD=admin1234 VARNELAPP_DEPLOY=/nonexistent \
+if ! VARNELCTL_DB_PASSWORD=$MAINT_PW VARNELAPP_DEPLOY=/nonexistent \
   build/varnelctl upgrade --server 127.0.0.1 --port "$PORT_USED" --database "$DBNAME" \
-  --db-user varnel_maint --login admin; then
+  --db-user varnel_maint; then
   echo "warning: the demo database could not be upgraded; VARNEL_DEMO_REBUILD=1 bash scripts/run.sh starts afresh" >&2
 fi
+
+# The four demo people's own accounts with their demo passwords and the roles of their menu sets
+# (the administrator may give every menu role), over TLS only when the server offers it.
+REQUIRE=""
+[[ -f "$DB_DIR/tls/ca.pem" ]] && REQUIRE=" REQUIRE SSL"
+{
+  for person in admin:admin1234:varnel_menu_admin staff:staff1234:varnel_menu_supplies \
+    user:user1234:varnel_menu_documents boss:boss1234:varnel_menu_general; do
+    IFS=: read -r name pw role <<<"$person"
+    printf "CREATE USER IF NOT EXISTS '%s'@'%%' IDENTIFIED VIA ed25519 USING PASSWORD('%s');\n" "$name" "$pw"
+    printf "ALTER USER '%s'@'%%' IDENTIFIED VIA ed25519 USING PASSWORD('%s')%s;\n" "$name" "$pw" "$REQUIRE"
+    if [[ "$role" == varnel_menu_admin ]]; then
+      for r in varnel_menu_admin varnel_menu_supplies varnel_menu_documents varnel_menu_general; do
+        printf "GRANT %s TO '%s'@'%%' WITH ADMIN OPTION;\n" "$r" "$name"
+      done
+    else
+      printf "GRANT %s TO '%s'@'%%';\n" "$role" "$name"
+    fi
+  done
+} | admin
 
 # The salary-slip portal's default password (12 characters: letters, digits, punctuation) in
 # office_secrets, which only the salary role reads, and its bcrypt hash in df_pwd row 1; both kept
@@ -161,16 +137,10 @@ fi
   umask 077
   tmp=$(mktemp "$DEPLOY.XXXXXX")
   cat >"$tmp" <<EOF
-[builtin]
-Server=127.0.0.1
-Port=$PORT_USED
-Database=$DBNAME
-Username=varnelapp
-Password=$BUILTIN_PW
 [defaults]
 Server=127.0.0.1
 Port=$PORT_USED
-Password=$DEFAULTS_PW
+Database=$DBNAME
 [salary]
 Buttons=on
 EOF

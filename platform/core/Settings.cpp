@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -22,6 +23,14 @@ QString deploymentPath() {
     const QString overridden = qEnvironmentVariable("VARNELAPP_DEPLOY");
     if (!overridden.isEmpty()) return overridden;
     return QCoreApplication::applicationDirPath() + u"/varnelapp-deploy.ini"_s;
+}
+
+QString deploymentProblem() {
+    const QFileInfo info(deploymentPath());
+    QFile file(info.filePath());
+    if (!info.exists() || file.open(QIODevice::ReadOnly)) return {};
+    return u"อ่านไฟล์ตั้งค่าการติดตั้ง %1 ไม่ได้ (%2) โปรแกรมจึงไม่เชื่อมต่อฐานข้อมูล กรุณาติดต่อผู้ดูแลระบบ"_s.arg(
+        QDir::toNativeSeparators(info.filePath()), file.errorString());
 }
 
 Deployment deployment() {

@@ -46,5 +46,8 @@ struct Deployment {
 // VARNELAPP_DEPLOY, else varnelapp-deploy.ini beside the program.
 QString deploymentPath();
 Deployment deployment();
+// The Thai refusal when the deployment file is there but cannot be read: its TLS settings would be
+// lost without a word. Empty when it is readable or absent.
+QString deploymentProblem();
 
 }  // namespace settings

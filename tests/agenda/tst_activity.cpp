@@ -20,6 +20,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateBox.h"
 #include "platform/ui/Messages.h"
+#include "registry/core/Rights.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/TestDb.h"
 
@@ -139,7 +140,8 @@ private slots:
     void initTestCase() {
         dbName = testdb::create(u"activity"_s);
         dm = std::make_unique<TDataModule1>();
-        testdb::connect(dm->slip, dbName);
+        // The appointments are of activity_menu, a tab of the supplies staff: one of them runs them.
+        testdb::connectAs(dm->slip, dbName, testdb::person(u"ac_clerk"_s, registry::menuSetFor(5).role));
         qputenv("VARNELAPP_REPORT_DIR", QFile::encodeName(testdb::sourcePath(u"Report"_s)));
     }
     void init() {

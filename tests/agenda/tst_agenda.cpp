@@ -12,6 +12,7 @@
 #include "platform/ui/Bindings.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Messages.h"
+#include "registry/core/Rights.h"
 #include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;
@@ -41,7 +42,9 @@ private slots:
     void initTestCase() {
         dbName = testdb::create(u"agenda"_s);
         dm = std::make_unique<TDataModule1>();
-        testdb::connect(dm->slip, dbName);
+        // The executives (activity_menu) and the directory (manager_menu) are both tabs of the general
+        // menu set: its clerk runs them.
+        testdb::connectAs(dm->slip, dbName, testdb::person(u"ag_clerk"_s, registry::menuSetFor(0).role));
     }
     void init() { testdb::run(dbName, u"DELETE FROM mn_items; DELETE FROM mn_group_province;"_s + kFixture); }
 

@@ -5,6 +5,7 @@
 #include "agenda/core/AgendaSql.h"
 #include "agenda/core/Appointments.h"
 #include "platform/db/Query.h"
+#include "registry/core/Rights.h"
 #include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;
@@ -44,7 +45,8 @@ class TestAppointments : public QObject {
 private slots:
     void initTestCase() {
         dbName = testdb::create(u"appointments"_s);
-        testdb::connect(connection, dbName);
+        // What the appointment and directory forms run, as a clerk of the general menu set that has both.
+        testdb::connectAs(connection, dbName, testdb::person(u"ap_clerk"_s, registry::menuSetFor(0).role));
     }
     void init() {
         testdb::run(

@@ -12,6 +12,8 @@
 #include "salary/core/Publication.h"
 #include "salary/core/SlipImport.h"
 #include "supplies/core/Requisitions.h"
+#include "registry/core/Accounts.h"
+#include "registry/core/Rights.h"
 #include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;
@@ -110,22 +112,30 @@ private slots:
             u"0"_s);
     }
 
-    // An account made on node 1 (ed25519, as people's own accounts are) logs in on node 3: account
-    // statements replicate, and every node has the authentication plugin loaded.
-    void accountMadeOnOneNodeLogsInOnAnother() {
+    // A person's account made on node 1, as the register makes it (ed25519, a menu role), logs in on
+    // node 3 with that role; a role changed on node 1 is the one node 3 gives at the next login.
+    void personMadeOnOneNodeLogsInOnAnother() {
         db::Connection admin;
         connectTo(admin, dbName, 1);
-        admin.execute(
-            u"CREATE USER 'cluster_person'@'127.0.0.1' IDENTIFIED VIA ed25519 USING PASSWORD('Pq7-x2#k')"_s);
-        const auto drop = qScopeGuard([&] { admin.execute(u"DROP USER 'cluster_person'@'127.0.0.1'"_s); });
-        admin.execute(u"GRANT SELECT ON %1.* TO 'cluster_person'@'127.0.0.1'"_s.arg(dbName));
-        db::Connection person;
-        person.setServer(u"127.0.0.1:"_s + nodePorts().at(2));
-        person.setUser(u"cluster_person"_s);
-        person.setPassword(u"Pq7-x2#k"_s);
-        person.setDatabase(dbName);
-        person.open();
-        QCOMPARE(testdb::scalar(person, u"SELECT CURRENT_USER()"_s), u"cluster_person@127.0.0.1"_s);
+        registry::dropAccount(admin, u"cl_person"_s);
+        QCOMPARE(registry::createAccount(
+                     admin, {u"cl_person"_s, u"Pq7x2kWm9"_s, registry::menuSetFor(3).role, false, false, false}),
+                 registry::AccountResult::Done);
+        const auto drop = qScopeGuard([&] { registry::dropAccount(admin, u"cl_person"_s); });
+        const auto logIn = [&] {
+            db::Connection person;
+            person.setServer(u"127.0.0.1:"_s + nodePorts().at(2));
+            person.setUser(u"cl_person"_s);
+            person.setPassword(u"Pq7x2kWm9"_s);
+            person.setDatabase(dbName);
+            person.setSessionRoles(registry::menuRoles());
+            person.open();
+            return registry::tabsOf(person.enabledRoles());
+        };
+        QCOMPARE(logIn(), QStringList{u"document_menu"_s});
+        QCOMPARE(registry::setAccountRole(admin, u"cl_person"_s, registry::menuSetFor(5).role),
+                 registry::AccountResult::Done);
+        QCOMPARE(logIn(), (QStringList{u"product_menu"_s, u"activity_menu"_s, u"document_menu"_s}));
     }
 
     // Two workstations on two nodes take one unit at a time from one lot, in step, until it is empty:

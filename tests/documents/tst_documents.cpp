@@ -16,6 +16,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateBox.h"
 #include "platform/ui/Messages.h"
+#include "registry/core/Rights.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/TestDb.h"
 
@@ -64,7 +65,8 @@ private slots:
     void initTestCase() {
         dbName = testdb::create(u"documents"_s);
         dm = std::make_unique<TDataModule1>();
-        testdb::connect(dm->slip, dbName);
+        // A person of the documents-only menu set.
+        testdb::connectAs(dm->slip, dbName, testdb::person(u"dc_clerk"_s, registry::menuSetFor(3).role));
         qputenv("VARNELAPP_REPORT_DIR", QFile::encodeName(testdb::sourcePath(u"Report"_s)));
     }
     void init() {

@@ -4,6 +4,7 @@
 
 #include "documents/core/Registrations.h"
 #include "platform/db/Connection.h"
+#include "registry/core/Rights.h"
 #include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;
@@ -45,7 +46,8 @@ class TestRegistrations : public QObject {
 private slots:
     void initTestCase() {
         dbName = testdb::create(u"registrations"_s, false);
-        testdb::connect(conn, dbName);
+        // The services run as a person of the documents-only menu set, as the registration form does.
+        testdb::connectAs(conn, dbName, testdb::person(u"rg2_clerk"_s, registry::menuSetFor(3).role));
     }
     void init() { testdb::run(dbName, kFixture); }
 

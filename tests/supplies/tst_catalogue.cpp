@@ -11,6 +11,7 @@
 #include "platform/ui/Bindings.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Messages.h"
+#include "registry/core/Rights.h"
 #include "supplies/ProductGrU.h"
 #include "supplies/ProductU.h"
 #include "tests/support/TestDb.h"
@@ -54,7 +55,8 @@ private slots:
     void initTestCase() {
         dbName = testdb::create(u"catalogue"_s);
         dm = std::make_unique<TDataModule1>();
-        testdb::connect(dm->slip, dbName);
+        // A supplies clerk: the catalogue forms are on the supplies tab.
+        testdb::connectAs(dm->slip, dbName, testdb::person(u"ca_clerk"_s, registry::menuSetFor(5).role));
     }
     void init() {
         testdb::run(dbName, u"DELETE FROM product_main_list; DELETE FROM product_group;"_s + kFixture);

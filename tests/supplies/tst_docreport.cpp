@@ -19,6 +19,7 @@
 #include "platform/ui/DateBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/StatusBar.h"
+#include "registry/core/Rights.h"
 #include "supplies/DocReportU.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/TestDb.h"
@@ -169,7 +170,7 @@ private slots:
         ui::CurrentUser::set(u"1111111111111"_s, u"นางสาวผู้เบิก ใจดี"_s, u"user"_s, u"1"_s, {});
         dbName = testdb::create(u"docreport"_s, true, kBase);
         dm = std::make_unique<TDataModule1>();
-        testdb::connect(dm->slip, dbName);
+        testdb::connectAs(dm->slip, dbName, testdb::person(u"dr_clerk"_s, registry::menuSetFor(5).role));
         qputenv("VARNELAPP_REPORT_DIR", QFile::encodeName(testdb::sourcePath(u"Report"_s)));
     }
 

@@ -15,6 +15,7 @@
 #include "platform/ui/DateBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/StatusBar.h"
+#include "registry/core/Rights.h"
 #include "supplies/PaidU.h"
 #include "supplies/ProductOrderU.h"
 #include "supplies/core/Requisitions.h"
@@ -91,6 +92,7 @@ class TestRequisition : public QObject {
     Q_OBJECT
     QString dbName;
     std::unique_ptr<TDataModule1> dm;
+    testdb::Person clerk;  // a supplies clerk: every workstation of the suite logs in as one
     ui::StatusBar bar;
     QString scalar(const QString &sql) { return testdb::scalar(dm->slip, sql); }
 
@@ -104,7 +106,8 @@ private slots:
         ui::CurrentUser::attach(&bar);
         dbName = testdb::create(u"requisition"_s);
         dm = std::make_unique<TDataModule1>();
-        testdb::connect(dm->slip, dbName);
+        clerk = testdb::person(u"rq_clerk"_s, registry::menuSetFor(5).role);
+        testdb::connectAs(dm->slip, dbName, clerk);
     }
     void init() {
         testdb::run(dbName,
@@ -234,7 +237,7 @@ private slots:
         QVERIFY(f.btnSave->isEnabled());
         // Another workstation takes 2 of the 3 meanwhile.
         db::Connection other;
-        testdb::connect(other, dbName);
+        testdb::connectAs(other, dbName, clerk);
         QCOMPARE(supplies::saveRequisitionLine(
                      other, {u"20261201-080000"_s, QDate(2026, 12, 1), u"1"_s, kOther, 4, 2}),
                  supplies::SaveResult::Saved);
@@ -247,8 +250,8 @@ private slots:
     // Two workstations save the last units of one lot at the same moment: exactly one line is written.
     void lastUnitsFromTwoWorkstations() {
         db::Connection a, b;
-        testdb::connect(a, dbName);
-        testdb::connect(b, dbName);
+        testdb::connectAs(a, dbName, clerk);
+        testdb::connectAs(b, dbName, clerk);
         b.execute(u"SET SESSION innodb_lock_wait_timeout = 1"_s);
         const supplies::RequisitionLine lastThree{
             u"20261201-090000"_s, QDate(2026, 12, 1), u"1"_s, kOther, 4, 3};

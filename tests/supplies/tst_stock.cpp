@@ -14,6 +14,7 @@
 #include "platform/ui/DateBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/StatusBar.h"
+#include "registry/core/Rights.h"
 #include "supplies/ProductDetialU.h"
 #include "supplies/StoreU.h"
 #include "tests/support/TestDb.h"
@@ -76,7 +77,7 @@ private slots:
     void initTestCase() {
         dbName = testdb::create(u"stock"_s, true, kOrganizations);
         dm = std::make_unique<TDataModule1>();
-        testdb::connect(dm->slip, dbName);
+        testdb::connectAs(dm->slip, dbName, testdb::person(u"sk_clerk"_s, registry::menuSetFor(5).role));
         for (int i = 0; i < 8; ++i) bar.addPanel();
         ui::CurrentUser::attach(&bar);
     }
