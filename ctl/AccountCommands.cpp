@@ -39,31 +39,52 @@ int makeAccounts(db::Connection &c, const QString &folder) {
     db::Query users(c);
     users.setSql(
         u"SELECT user_fullname, user_cid, username, user_chk FROM user_regist WHERE user_status = 'Y' AND "
-        u"user_chk IS NOT NULL AND username IS NOT NULL AND username <> '' ORDER BY user_id"_s);
+        u"TRIM(user_chk) <> '' AND username IS NOT NULL AND username <> '' ORDER BY user_id"_s);
     users.open();
     // Accounts made over TLS must keep using it, whatever a desk's deployment file says.
     const bool requireTls = settings::deployment().tlsRequired || !c.cipher().isEmpty();
-    report::MemoryData sheets({u"user_fullname"_s, u"user_cid"_s, u"username"_s, u"password"_s, u"user_chk"_s});
+    report::MemoryData sheets(
+        {u"user_fullname"_s, u"user_cid"_s, u"username"_s, u"password"_s, u"user_chk"_s});
     QStringList made, skipped;
-    for (users.first(); !users.eof(); users.next()) {
-        const QString name = users.asString(u"username"_s);
-        const QString fullName = users.asString(u"user_fullname"_s);
-        if (const QString problem = registry::accountNameProblem(name); !problem.isEmpty()) {
-            skipped << u"%1: %2"_s.arg(fullName, problem);
-            continue;
+    // Nobody could learn the passwords of accounts whose sheets are not written: when the run stops
+    // part-way, the accounts it made go again, so that a new run makes them again.
+    const auto undo = [&](const QString &why) {
+        for (const QString &name : std::as_const(made)) {
+            try {
+                registry::dropAccount(c, name);
+            } catch (const db::DbError &e) {
+                err() << e.message() << "\n";
+            }
         }
-        const QString role = registry::menuRoleOf(c, users.asString(u"user_chk"_s));
-        const QString password = oneTimePassword();
-        if (registry::createAccount(c, {name, password, role, false, true, requireTls}) ==
-            registry::AccountResult::Exists) {
-            skipped << u"%1: มีบัญชี %2 ในฐานข้อมูลอยู่แล้ว"_s.arg(fullName, name);
-            continue;
+        err() << why << "\n" << u"ยกเลิกบัญชีที่เพิ่งสร้างแล้ว ไม่มีการเปลี่ยนแปลง"_s << "\n";
+        return Failed;
+    };
+    try {
+        for (users.first(); !users.eof(); users.next()) {
+            const QString name = users.asString(u"username"_s);
+            const QString fullName = users.asString(u"user_fullname"_s);
+            if (const QString problem = registry::accountNameProblem(name); !problem.isEmpty()) {
+                skipped << u"%1: %2"_s.arg(fullName, problem);
+                continue;
+            }
+            const QString role = registry::menuRoleOf(c, users.asString(u"user_chk"_s));
+            const QString password = oneTimePassword();
+            if (registry::createAccount(c, {name, password, role, false, true, requireTls}) ==
+                registry::AccountResult::Exists) {
+                skipped << u"%1: มีบัญชี %2 ในฐานข้อมูลอยู่แล้ว"_s.arg(fullName, name);
+                continue;
+            }
+            made << name;
+            sheets.addRow(
+                {fullName, users.asString(u"user_cid"_s), name, password, users.asString(u"user_chk"_s)});
+            err() << u"สร้างบัญชี %1 (%2 จาก %3)"_s.arg(name)
+                         .arg(made.size() + skipped.size())
+                         .arg(users.recordCount())
+                  << "\n"
+                  << Qt::flush;
         }
-        made << name;
-        sheets.addRow({fullName, users.asString(u"user_cid"_s), name, password, users.asString(u"user_chk"_s)});
-        err() << u"สร้างบัญชี %1 (%2 จาก %3)"_s.arg(name).arg(made.size() + skipped.size()).arg(users.recordCount())
-              << "\n"
-              << Qt::flush;
+    } catch (const db::DbError &e) {
+        return undo(e.message());
     }
     for (const QString &why : std::as_const(skipped)) err() << u"ไม่ได้สร้างบัญชี: "_s << why << "\n";
     if (made.isEmpty()) {
@@ -76,10 +97,7 @@ int makeAccounts(db::Connection &c, const QString &folder) {
         report::Report r(layout, sheets);
         for (const QString &path : writeReportFiles(r, folder)) out() << path << "\n";
     } catch (const report::ReportError &e) {
-        // Nobody could learn these passwords: the accounts go, so that a new run makes them again.
-        for (const QString &name : std::as_const(made)) registry::dropAccount(c, name);
-        err() << e.message() << "\n" << u"ยกเลิกบัญชีที่เพิ่งสร้างแล้ว ไม่มีการเปลี่ยนแปลง"_s << "\n";
-        return Failed;
+        return undo(e.message());
     }
     err() << u"สร้างบัญชีสำเร็จ %1 บัญชี ผู้ใช้ต้องตั้งรหัสผ่านใหม่เมื่อเข้าใช้งานครั้งแรก"_s.arg(made.size()) << "\n";
     return skipped.isEmpty() ? Done : Failed;

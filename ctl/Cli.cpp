@@ -79,28 +79,32 @@ void open(db::Connection &c, const db::ServerAccount &a, bool person) {
     c.open();
 }
 
+bool refusedLogin(const db::DbError &e, const QString &user) {
+    switch (e.code()) {
+        case db::kAccessDenied:
+        case db::kAccessDeniedNoPassword:
+        case db::kAccountLocked:
+            err() << u"ชื่อผู้ใช้หรือรหัสผ่านไม่ถูกต้อง"_s << "\n";
+            return true;
+        case db::kPasswordExpired:
+            err() << u"รหัสผ่านของ %1 เป็นรหัสผ่านสำหรับเข้าใช้งานครั้งแรก กรุณาเข้าโปรแกรม VarnelAPP "
+                     u"เพื่อตั้งรหัสผ่านของท่านเองก่อน"_s.arg(user)
+                  << "\n";
+            return true;
+        default:
+            return false;
+    }
+}
+
 std::optional<registry::LoginOutcome> loggedIn(db::Connection &c, const db::ServerAccount &a,
                                                const QString &tab) {
     try {
         open(c, a, true);
     } catch (const db::DbError &e) {
-        switch (e.code()) {
-            case db::kAccessDenied:
-            case db::kAccessDeniedNoPassword:
-            case db::kAccountLocked:
-                err() << u"ชื่อผู้ใช้หรือรหัสผ่านไม่ถูกต้อง"_s << "\n";
-                return std::nullopt;
-            case db::kPasswordExpired:
-                err() << u"รหัสผ่านของ %1 เป็นรหัสผ่านสำหรับเข้าใช้งานครั้งแรก กรุณาเข้าโปรแกรม VarnelAPP "
-                         u"เพื่อตั้งรหัสผ่านของท่านเองก่อน"_s.arg(a.user)
-                      << "\n";
-                return std::nullopt;
-            case db::kNoSessionRole:
-                err() << e.message() << "\n";
-                return std::nullopt;
-            default:
-                throw;
-        }
+        if (refusedLogin(e, a.user)) return std::nullopt;
+        if (e.code() != db::kNoSessionRole) throw;
+        err() << e.message() << "\n";
+        return std::nullopt;
     }
     const registry::LoginOutcome outcome = registry::checkLogin(c);
     if (outcome.result != registry::LoginResult::Accepted) {

@@ -30,6 +30,11 @@ db::ServerAccount account(const QCommandLineParser &p);
 // Opens the connection; a person's session enables their menu role, as the program's does.
 void open(db::Connection &c, const db::ServerAccount &a, bool person);
 
+// When the server refused the account's login (wrong password, unknown or locked account, a
+// one-time password not yet replaced), says so on standard error and returns true; false for any
+// other error.
+bool refusedLogin(const db::DbError &e, const QString &user);
+
 // The person named by --login logs in as in the program's login window (their own account, then
 // their row) and the tabs their role opens must include `tab`. Says why on standard error when not.
 std::optional<registry::LoginOutcome> loggedIn(db::Connection &c, const db::ServerAccount &a,

@@ -110,7 +110,8 @@ int main(int argc, char **argv) {
         u"  print-disposal DATE FILE.pdf   รายการเอกสารของกลุ่มงานที่ครบกำหนดจำหน่ายภายในวันที่ (ปปปป-ดด-วว)\n"
         u"  agenda DATE FILE.pdf|FILE.ics  วาระผู้บริหารของวัน (--directors, --executive ชื่อ)\n\n"
         u"การเชื่อมต่อใช้ไฟล์ตั้งค่าเดียวกับโปรแกรม (VARNELAPP_SETTINGS, VARNELAPP_DEPLOY) หรือตัวเลือกด้านล่าง\n"
-        u"version upgrade backup restore accounts ใช้บัญชีดูแลฐานข้อมูล (--db-user) คำสั่งอื่นใช้บัญชีของผู้ใช้เอง (--login)\n"
+        u"version upgrade backup restore accounts ใช้บัญชีดูแลฐานข้อมูล (--db-user) คำสั่งอื่นใช้บัญชีของผู้ใช้เอง "
+        u"(--login)\n"
         u"รหัสผ่านรับจาก VARNELCTL_PASSWORD / VARNELCTL_DB_PASSWORD หรือพิมพ์ที่หน้าจอ ไม่รับจากบรรทัดคำสั่ง\n"
         u"รหัสออก: 0 สำเร็จ, 1 ไม่สำเร็จ, 2 ใช้คำสั่งไม่ถูกต้อง, 3 ไม่ผ่านการเข้าสู่ระบบหรือไม่มีสิทธิ์"_s);
     p.addHelpOption();
@@ -158,7 +159,12 @@ int main(int argc, char **argv) {
         const db::ServerAccount a = account(p);
         db::Connection c;
         if (tab.isEmpty()) {
-            open(c, a, false);
+            try {
+                open(c, a, false);
+            } catch (const db::DbError &e) {
+                if (refusedLogin(e, a.user)) return Refused;
+                throw;
+            }
             if (command == u"version"_s) {
                 out() << db::schemaVersion(c) << " " << db::kSchemaVersion << "\n";
                 return Done;

@@ -285,8 +285,8 @@ CREATE TABLE h_slip_sign (
 
 -- Salary-slip accounts, one per staff member, for the separate salary-slip system.
 -- A new account starts with the default password hash through the insert itself: the member
--- form's add dialog writes user_password from the deployment's [slip] DefaultPasswordHash (the
--- value of df_pwd row 1), so no column default or trigger has to know it.
+-- form's add dialog writes user_password from df_pwd row 1, so no column default or trigger has to
+-- know it.
 CREATE TABLE users (
   user_id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   user_name VARCHAR(100),
@@ -315,9 +315,8 @@ CREATE TABLE chang_log (
   KEY chang_log_user (user_cid, vst_log)
 ) ENGINE=InnoDB DEFAULT CHARSET=tis620;
 
--- Row 1 holds the bcrypt hash of the default password; its value comes from the deployment
--- ([slip] DefaultPasswordHash): scripts/run.sh writes it, and the member form brings it in line
--- with the deployment file when it opens.
+-- Row 1 holds the bcrypt hash of the default password, whose clear text is office_secrets'
+-- slip_default_password (version 3): scripts/run.sh writes both for the demo.
 CREATE TABLE df_pwd (
   id INT NOT NULL PRIMARY KEY,
   df_password VARCHAR(200)

@@ -192,17 +192,17 @@ salary::DefaultPassword TMemberFrm::defaults() const {
 }
 
 void TMemberFrm::syncDefaultHash() {
-    // df_pwd row 1 is what the reset copies and what the portal reads, shared by every workstation:
-    // given this deployment's hash only while it holds none. A workstation deployed with another
-    // default is told so, and cannot reset: the password it would tell is not the one set.
+    // df_pwd row 1 is what the reset copies and what the portal reads, shared by every workstation.
+    // A default changed since the form read it is said, and resets stop: the password the form would
+    // tell is not the one set.
     deploymentDiffers_ = salary::syncDefaultHash(slip(), default_.hash) == salary::DefaultHash::Differs;
     BT_Reset->setEnabled(BT_Reset->isEnabled() && !deploymentDiffers_);
     if (deploymentDiffers_) ui::info(deploymentDiffersText());
 }
 
 QString TMemberFrm::deploymentDiffersText() {
-    return u"รหัสผ่านเริ่มต้นในไฟล์ตั้งค่าของเครื่องนี้ไม่ตรงกับที่ฐานข้อมูลใช้อยู่ จึงรีเซ็ตรหัสผ่านจากเครื่องนี้ไม่ได้ "
-           "กรุณาให้ผู้ดูแลระบบตรวจสอบไฟล์ตั้งค่าการติดตั้ง"_s;
+    return u"รหัสผ่านเริ่มต้นในฐานข้อมูลถูกเปลี่ยนหลังจากเปิดแบบฟอร์มนี้ จึงไม่รีเซ็ตรหัสผ่าน "
+           "กรุณาปิดแล้วเปิดแบบฟอร์มนี้ใหม่"_s;
 }
 
 QString TMemberFrm::storedText(const QString &field) const {

@@ -73,10 +73,10 @@ private:
     QString storedText(const QString &field) const;
     salary::DefaultPassword defaults() const;
 
-    QString problem_;  // what is wrong with the deployment's default password; empty when usable
+    QString problem_;  // what is wrong with the stored default password; empty when usable
     salary::DefaultPassword default_;
     QString logCid_;  // the citizen number whose change log is shown
     bool shown_ = false;
-    bool deploymentDiffers_ = false;     // df_pwd row 1 holds another default than this deployment
+    bool deploymentDiffers_ = false;     // df_pwd row 1 changed since the form read it
     QString loggedStatus_, loggedType_;  // the values last logged (or shown at Edit) of the account
 };

@@ -58,9 +58,12 @@ rm -f "$DB_DIR/demo.sha256" # the stamp of the earlier drop-and-rebuild rule
 # The shared accounts of earlier versions go: each person logs in with an account of their own.
 admin -e "DROP USER IF EXISTS 'varnelapp'@'localhost', 'varnelapp'@'127.0.0.1', 'desk_it'@'localhost', 'desk_it'@'127.0.0.1'"
 
-# The program's roles (made by upgrade 3) as the server knows them.
-program_roles() {
-  admin -N -B -e "SELECT User FROM mysql.user WHERE is_role='Y' AND User LIKE 'varnel\\_%'"
+# The program's roles (made by upgrade 3) that the maintenance account does not yet hold with the
+# right to give them: those the server's root made (a demo made by db-create.sh). Roles the
+# maintenance account made itself (an upgraded demo) are its own already, and root could not give them.
+roles_to_give() {
+  admin -N -B -e "SELECT User FROM mysql.user WHERE is_role='Y' AND User LIKE 'varnel\\_%' AND User NOT IN
+    (SELECT Role FROM mysql.roles_mapping WHERE User='varnel_maint' AND Host='127.0.0.1' AND Admin_option='Y')"
 }
 
 # Carry the demo database forward to the program's schema with varnelctl, as an administrator
@@ -72,8 +75,8 @@ MAINT_PW=$(random_password 20)
   printf "CREATE USER IF NOT EXISTS 'varnel_maint'@'127.0.0.1' IDENTIFIED BY '%s';\n" "$MAINT_PW"
   printf "ALTER USER 'varnel_maint'@'127.0.0.1' IDENTIFIED BY '%s';\n" "$MAINT_PW"
   printf "GRANT ALL PRIVILEGES ON \`%s\`.* TO 'varnel_maint'@'127.0.0.1' WITH GRANT OPTION;\n" "$DBNAME"
-  printf "GRANT CREATE USER ON *.* TO 'varnel_maint'@'127.0.0.1';\n"
-  for role in $(program_roles); do
+  printf "GRANT CREATE USER ON *.* TO 'varnel_maint'@'127.0.0.1' WITH GRANT OPTION;\n"
+  for role in $(roles_to_give); do
     printf "GRANT %s TO 'varnel_maint'@'127.0.0.1' WITH ADMIN OPTION;\n" "$role"
   done
 } | admin
@@ -84,9 +87,14 @@ if ! VARNELCTL_DB_PASSWORD=$MAINT_PW VARNELAPP_DEPLOY=/nonexistent \
 fi
 
 # The four demo people's own accounts with their demo passwords and the roles of their menu sets
-# (the administrator may give every menu role), over TLS only when the server offers it.
+# (the administrator may give every menu role), over TLS only when the server offers it. Made by the
+# maintenance account, which holds the roles with the right to give them (the server's root may
+# not give a role it did not make); its password goes in an owner-only option file.
 REQUIRE=""
 [[ -f "$DB_DIR/tls/ca.pem" ]] && REQUIRE=" REQUIRE SSL"
+MAINT_CNF=$(umask 077 && mktemp "$ROOT/.local/maint.XXXXXX")
+trap 'rm -f "$MAINT_CNF"' EXIT
+printf '[client]\nuser=varnel_maint\npassword=%s\nhost=127.0.0.1\nport=%s\n' "$MAINT_PW" "$PORT_USED" >"$MAINT_CNF"
 {
   for person in admin:admin1234:varnel_menu_admin staff:staff1234:varnel_menu_supplies \
     user:user1234:varnel_menu_documents boss:boss1234:varnel_menu_general; do
@@ -101,7 +109,8 @@ REQUIRE=""
       printf "GRANT %s TO '%s'@'%%';\n" "$role" "$name"
     fi
   done
-} | admin
+} | mariadb --defaults-extra-file="$MAINT_CNF" --default-character-set=utf8mb4
+rm -f "$MAINT_CNF"
 
 # The salary-slip portal's default password (12 characters: letters, digits, punctuation) in
 # office_secrets, which only the salary role reads, and its bcrypt hash in df_pwd row 1; both kept

@@ -1,5 +1,5 @@
 // Prints the bcrypt hash ("$2y$", cost 10) of the password read from standard input (one line),
-// for the deployment file's [slip] DefaultPasswordHash. The password comes through stdin so that
+// for df_pwd row 1 (the salary-slip portal's default password). The password comes through stdin so that
 // it never stands in a command line; the program prints only the hash.
 #include <QCoreApplication>
 #include <QTextStream>

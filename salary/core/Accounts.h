@@ -1,6 +1,6 @@
 #pragma once
 // The salary-slip accounts' writes: the password reset with its change-log row, the log of a status
-// or type the operator picks, and df_pwd row 1 kept to the deployment's default password hash.
+// or type the operator picks, and df_pwd row 1, the default password hash the accounts start with.
 #include <QString>
 
 #include "platform/db/Connection.h"

@@ -1,7 +1,8 @@
 #pragma once
 // varnelctl run as a process against the test server, as an administrator runs it: the program's
-// settings file names the database, the deployment file is `deploy`, the login's password comes
-// from the environment.
+// settings file names the server and the database and holds no account, the deployment file is
+// `deploy`, and both passwords come from the environment: the test account's as the maintenance
+// account's (--db-user), `password` as the person's (--login).
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -22,14 +23,15 @@ inline Run run(const QTemporaryDir &tmp, const QString &database, const QString 
     const QString ini = tmp.filePath(u"connect_p.ini"_s);
     QFile f(ini);
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(u"[setting2]\r\nServer=%1\r\nUsername=%2\r\nPassword=%3\r\nDatabase=%4\r\nPort=%5\r\n"_s
-                .arg(s.host, s.user, s.password, database, QString::number(s.port))
+    f.write(u"[setting2]\r\nServer=%1\r\nDatabase=%2\r\nPort=%3\r\n"_s
+                .arg(s.host, database, QString::number(s.port))
                 .toUtf8());
     f.close();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"VARNELAPP_SETTINGS"_s, ini);
     env.insert(u"VARNELAPP_DEPLOY"_s, deploy);
     env.insert(u"VARNELAPP_REPORT_DIR"_s, testdb::sourcePath(u"Report"_s));
+    env.insert(u"VARNELCTL_DB_PASSWORD"_s, s.password);
     env.insert(u"VARNELCTL_PASSWORD"_s, password);
     QProcess p;
     p.setProcessEnvironment(env);

@@ -1,13 +1,16 @@
 // The database's upkeep through varnelctl, run as a process against the test server: an upgrade
 // keeps every row, a backup restores to the same checksums, a failing upgrade says what to restore,
-// and only an administrator of the program may upgrade or back up.
+// upkeep runs as the database's maintenance account and never as a person, and `accounts` gives
+// every user an account of their own with a one-time password.
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "platform/db/Query.h"
 #include "platform/db/SchemaVersion.h"
+#include "registry/core/Rights.h"
 #include "tests/db/Varnelctl.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;
@@ -24,6 +27,7 @@ class TestMaintenance : public QObject {
     Q_OBJECT
     QTemporaryDir tmp;
     db::Connection conn;
+    testdb::Person admin;  // a person of the administrators' menu set
 
     // A database as version 1 made it, with the seed and the demo office in it.
     QString makeVersion1(const QString &name) {
@@ -41,9 +45,12 @@ class TestMaintenance : public QObject {
         testdb::run(db, QString::fromUtf8(sql));
         return db;
     }
-    varnelctl::Run ctl(const QString &database, const QStringList &args,
-                       const QString &password = u"admin1234"_s) {
+    varnelctl::Run ctl(const QString &database, const QStringList &args, const QString &password = {}) {
         return varnelctl::run(tmp, database, tmp.filePath(u"none.ini"_s), args, password);
+    }
+    // As the maintenance account: the test server's own.
+    varnelctl::Run upkeep(const QString &database, const QStringList &args) {
+        return ctl(database, args + QStringList{u"--db-user"_s, testdb::server().user});
     }
     // Every table's rows and checksum, by name.
     QMap<QString, QString> checksums(const QString &database) {
@@ -64,8 +71,53 @@ class TestMaintenance : public QObject {
         }
         return sums;
     }
+    // The register: one who may log in under a good name, one under a name no account can carry,
+    // one who may not log in, one without a role value, one whose name the server has an account
+    // for already.
+    QString makeRegister(const QString &name) {
+        testdb::run(u"mysql"_s, u"DROP USER IF EXISTS 'mt_new'@'%', 'mt_gone'@'%', 'mt_norole'@'%';"_s);
+        testdb::person(u"mt_exists"_s, registry::menuSetFor(3).role);
+        return testdb::create(
+            name, true,
+            u"INSERT INTO user_regist (user_cid, user_fullname, user_chk, user_status, username) VALUES "
+            u"('1000000000001', 'นางสาวมาลี ใจดี', 'staff', 'Y', 'mt_new'), "
+            u"('1000000000002', 'นายโอไบรอัน ทดสอบ', 'user', 'Y', 'o''brien'), "
+            u"('1000000000003', 'นายพ้น ราชการ', 'admin', 'N', 'mt_gone'), "
+            u"('1000000000004', 'นายไร้ สิทธิ์', '', 'Y', 'mt_norole'), "
+            u"('1000000000005', 'นางมี บัญชี', 'user', 'Y', 'mt_exists');"_s);
+    }
+    // The names of the register that the server has accounts for.
+    QString accountsOfRegister() {
+        testdb::connect(conn, u"mysql"_s);
+        return testdb::scalar(conn,
+                              u"SELECT GROUP_CONCAT(User ORDER BY User) FROM mysql.user WHERE User IN "
+                              u"('mt_new', 'o''brien', 'mt_gone', 'mt_norole', 'mt_exists')"_s);
+    }
+    // The error code with which the person's login is refused; 0 when it is not.
+    static unsigned int refusedCode(const QString &database, const testdb::Person &who) {
+        db::Connection c;
+        try {
+            testdb::connectAs(c, database, who);
+        } catch (const db::DbError &e) {
+            return e.code();
+        }
+        return 0;
+    }
 
 private slots:
+    void initTestCase() {
+        testdb::create(u"maintenance"_s, false);  // the program's roles come with the upgrade files
+        admin = testdb::person(u"mt_admin"_s, registry::adminMenuSet().role);
+        // The maintenance account passes the program's roles on, to menu roles and to persons: it
+        // holds each with the right to. Through the socket that made them the test account is
+        // another account of the server than the one varnelctl logs in as.
+        const testdb::Server s = testdb::server();
+        QString sql;
+        for (const QString &role : registry::programRoles())
+            sql += u"GRANT %1 TO '%2'@'%3' WITH ADMIN OPTION;"_s.arg(role, s.user, s.host);
+        testdb::run(u"mysql"_s, sql);
+    }
+
     void versionAndHelp() {
         const varnelctl::Run version = ctl(u"mysql"_s, {u"--version"_s});
         QCOMPARE(version.exitCode, 0);
@@ -84,18 +136,26 @@ private slots:
     // A database of version 1 with rows in its tables comes to the newest version with every row.
     void upgradeKeepsEveryRow() {
         const QString db = makeVersion1(u"upgrade"_s);
-        const QMap<QString, QString> before = checksums(db);
+        QMap<QString, QString> before = checksums(db);
         for (auto it = before.cbegin(); it != before.cend(); ++it)
             QVERIFY2(!it.value().startsWith(u"0/"_s), qPrintable(it.key()));
         QCOMPARE(db::schemaVersion(conn), 1);
-        QCOMPARE(ctl(db, {u"version"_s}).out.trimmed(), u"1 %1"_s.arg(db::kSchemaVersion));
+        const QString hashes = u"SELECT COUNT(*) FROM user_regist WHERE password IS NOT NULL"_s;
+        QCOMPARE(testdb::scalar(conn, hashes), u"4"_s);
+        QCOMPARE(upkeep(db, {u"version"_s}).out.trimmed(), u"1 %1"_s.arg(db::kSchemaVersion));
 
-        const varnelctl::Run up = ctl(db, {u"upgrade"_s, u"--login"_s, u"admin"_s});
+        const varnelctl::Run up = upkeep(db, {u"upgrade"_s});
         QVERIFY2(up.exitCode == 0, qPrintable(up.err));
         QCOMPARE(db::schemaVersion(conn), db::kSchemaVersion);
-        QCOMPARE(checksums(db), before);
+        // Version 3 adds the office's secrets and keeps no password hash in the register.
+        QMap<QString, QString> after = checksums(db);
+        QCOMPARE(after.take(u"office_secrets"_s), u"0/0"_s);
+        QCOMPARE(after.take(u"user_regist"_s).section(u'/', 0, 0),
+                 before.take(u"user_regist"_s).section(u'/', 0, 0));
+        QCOMPARE(testdb::scalar(conn, hashes), u"0"_s);
+        QCOMPARE(after, before);
         // Run again: nothing left to do, nothing changed.
-        const varnelctl::Run again = ctl(db, {u"upgrade"_s, u"--login"_s, u"admin"_s});
+        const varnelctl::Run again = upkeep(db, {u"upgrade"_s});
         QCOMPARE(again.exitCode, 0);
         QVERIFY(again.err.contains(u"รุ่นล่าสุดแล้ว"_s));
         // A new database is made at the newest version straight away.
@@ -104,23 +164,32 @@ private slots:
         QCOMPARE(db::upgradesIn(testdb::sourcePath(u"db/upgrades"_s)).last().version, db::kSchemaVersion);
     }
 
-    // Only the program's administrator, with the right password, upgrades or backs up.
-    void loginAndRole_data() {
-        QTest::addColumn<QString>("login");
-        QTest::addColumn<QString>("password");
-        QTest::newRow("wrong password") << u"admin"_s << u"nope"_s;
-        QTest::newRow("not an administrator") << u"staff"_s << u"staff1234"_s;
-        QTest::newRow("unknown user") << u"nobody"_s << u"x"_s;
+    // The upkeep runs as the maintenance account alone: a person's own login, an administrator's
+    // too, is wrong use, and an account the server refuses does nothing.
+    void upkeepAccount_data() {
+        QTest::addColumn<QStringList>("account");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("an administrator's own login")
+            << QStringList{u"--login"_s, admin.name} << 2 << u"--db-user"_s;
+        QTest::newRow("no account") << QStringList() << 2 << u"--db-user"_s;
+        QTest::newRow("refused by the server")
+            << QStringList{u"--db-user"_s, u"mt_nobody"_s} << 3 << u"ชื่อผู้ใช้หรือรหัสผ่านไม่ถูกต้อง"_s;
     }
-    void loginAndRole() {
-        QFETCH(QString, login);
-        QFETCH(QString, password);
+    void upkeepAccount() {
+        QFETCH(QStringList, account);
+        QFETCH(int, exitCode);
+        QFETCH(QString, says);
         const QString db = makeVersion1(u"refused"_s);
-        const varnelctl::Run r = ctl(db, {u"upgrade"_s, u"--login"_s, login}, password);
-        QCOMPARE(r.exitCode, 3);
+        const QString file = tmp.filePath(u"never.sql"_s);
+        for (const QStringList &command : {QStringList{u"upgrade"_s}, QStringList{u"backup"_s, file}}) {
+            const varnelctl::Run r = ctl(db, command + account, admin.password);
+            QCOMPARE(r.exitCode, exitCode);
+            QVERIFY2(r.err.contains(says), qPrintable(r.err));
+        }
         testdb::connect(conn, db);
         QCOMPARE(db::schemaVersion(conn), 1);
-        QVERIFY(!QFile::exists(tmp.filePath(u"never.sql"_s)));
+        QVERIFY(!QFile::exists(file));
     }
 
     // An upgrade that stops half-way says which file, the version the database is left at, and to
@@ -136,7 +205,7 @@ private slots:
         broken.write(
             "CREATE TABLE added_by_3 (id INT PRIMARY KEY);\nALTER TABLE no_such_table ADD COLUMN x INT;\n");
         broken.close();
-        const varnelctl::Run r = ctl(db, {u"upgrade"_s, u"--login"_s, u"admin"_s, u"--upgrades"_s, folder});
+        const varnelctl::Run r = upkeep(db, {u"upgrade"_s, u"--upgrades"_s, folder});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(u"003-broken.sql"_s) && r.err.contains(u"ค้างอยู่ที่รุ่น 2"_s) &&
                      r.err.contains(u"varnelctl restore"_s),
@@ -150,9 +219,9 @@ private slots:
     // restored into.
     void backupRestoresEveryTable() {
         const QString source = makeVersion1(u"backup_source"_s);
-        QVERIFY(ctl(source, {u"upgrade"_s, u"--login"_s, u"admin"_s}).exitCode == 0);
+        QVERIFY(upkeep(source, {u"upgrade"_s}).exitCode == 0);
         const QString file = tmp.filePath(u"person.sql"_s);
-        const varnelctl::Run backup = ctl(source, {u"backup"_s, file, u"--login"_s, u"admin"_s});
+        const varnelctl::Run backup = upkeep(source, {u"backup"_s, file});
         QVERIFY2(backup.exitCode == 0, qPrintable(backup.err));
         QCOMPARE(QFile::permissions(file) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
                  QFileDevice::Permissions());
@@ -161,14 +230,78 @@ private slots:
         testdb::run(u"mysql"_s,
                     u"DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1` CHARACTER SET tis620 "
                     u"COLLATE tis620_thai_ci;"_s.arg(target));
-        const varnelctl::Run restore = ctl(target, {u"restore"_s, file});
+        const varnelctl::Run restore = upkeep(target, {u"restore"_s, file});
         QVERIFY2(restore.exitCode == 0, qPrintable(restore.err));
         QCOMPARE(checksums(target), checksums(source));
         QCOMPARE(db::schemaVersion(conn), db::kSchemaVersion);
 
-        const varnelctl::Run twice = ctl(target, {u"restore"_s, file});
+        const varnelctl::Run twice = upkeep(target, {u"restore"_s, file});
         QCOMPARE(twice.exitCode, 1);
         QVERIFY(twice.err.contains(u"ฐานข้อมูลว่าง"_s));
+    }
+
+    // Every user who may log in gets an account with a one-time password that has already expired,
+    // printed on their sheet; the person sets their own and logs in with the menu role of their role
+    // value. Names that cannot be accounts, and accounts the server has, are listed and left alone;
+    // a second run makes none.
+    void accountsForEveryUser() {
+        const QString db = makeRegister(u"accounts"_s);
+        QTemporaryDir sheets;
+        const varnelctl::Run r = upkeep(db, {u"accounts"_s, sheets.path()});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(u"o'brien"_s) && r.err.contains(u"มีบัญชี mt_exists"_s), qPrintable(r.err));
+        QCOMPARE(accountsOfRegister(), u"mt_exists,mt_new"_s);
+
+        const QStringList files = QDir(sheets.path()).entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        const QString pdf = QDir(sheets.path()).filePath(files.first());
+        QCOMPARE(r.out.trimmed(), pdf);
+        QCOMPARE(QFile::permissions(pdf) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
+        const QString text = testpdf::normalizeThai(testpdf::pdfPages(pdf).join(u'\n'));
+        QVERIFY2(text.contains(u"มาลี"_s) && text.contains(u"mt_new"_s) && !text.contains(u"mt_exists"_s) &&
+                     !text.contains(u"o'brien"_s) && !text.contains(u"mt_gone"_s),
+                 qPrintable(text));
+        const QRegularExpressionMatch printed = QRegularExpression(u"รหัสผ่านใช้ครั้งแรก\\s+(\\S+)"_s).match(text);
+        QVERIFY2(printed.hasMatch(), qPrintable(text));
+        const testdb::Person person{u"mt_new"_s, printed.captured(1)};
+
+        QCOMPARE(refusedCode(db, person), db::kPasswordExpired);
+        db::Connection first;
+        first.setServer(testdb::server().host);
+        first.setPort(testdb::server().port);
+        first.setUser(person.name);
+        first.setPassword(person.password);
+        first.setDatabase(db);
+        first.renewExpiredPassword(u"MyOwn2026x"_s);
+        db::Connection own;
+        testdb::connectAs(own, db, {person.name, u"MyOwn2026x"_s});
+        QCOMPARE(own.sessionRole(), registry::menuSetFor(5).role);  // "staff": five log_chk rows
+        QCOMPARE(refusedCode(db, person), db::kAccessDenied);
+        QCOMPARE(refusedCode(db, {u"mt_exists"_s, u"Passw0rd1"_s}), 0u);  // left as it was
+
+        QTemporaryDir again;
+        const varnelctl::Run second = upkeep(db, {u"accounts"_s, again.path()});
+        QCOMPARE(second.exitCode, 1);
+        QVERIFY2(second.err.contains(u"มีบัญชี mt_new"_s), qPrintable(second.err));
+        QVERIFY(QDir(again.path()).isEmpty());
+        QCOMPARE(accountsOfRegister(), u"mt_exists,mt_new"_s);
+        QCOMPARE(refusedCode(db, {person.name, u"MyOwn2026x"_s}), 0u);
+    }
+
+    // Sheets that cannot be written (a folder under a regular file) take the accounts just made
+    // with them: nobody could learn their passwords.
+    void accountsDroppedWithoutSheets() {
+        const QString db = makeRegister(u"accounts_nosheets"_s);
+        QFile blocker(tmp.filePath(u"a-file"_s));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const varnelctl::Run r = upkeep(db, {u"accounts"_s, blocker.fileName() + u"/sheets"_s});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(u"สร้างบัญชี mt_new"_s) && r.err.contains(u"ยกเลิกบัญชีที่เพิ่งสร้างแล้ว"_s),
+                 qPrintable(r.err));
+        QCOMPARE(r.out, QString());
+        QCOMPARE(accountsOfRegister(), u"mt_exists"_s);
     }
 
     void newerDatabaseIsRefused() {

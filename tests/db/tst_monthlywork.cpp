@@ -1,12 +1,14 @@
 // The monthly work through varnelctl, run as a process against the test server on the demo office:
 // a salary workbook imported once (again only when asked), published with its count, and every
-// refusal leaving the database as it was.
+// refusal leaving the database as it was. Each person logs in with their own server account, whose
+// menu role must open the tab of the command's work.
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "platform/core/PasswordHash.h"
 #include "platform/xls/WorkbookReader.h"
+#include "registry/core/Rights.h"
 #include "tests/db/Varnelctl.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/TestDb.h"
@@ -21,6 +23,11 @@ QByteArray readFile(const QString &path) {
 QString fixture(const QString &name) {
     return testdb::sourcePath(u"tests/salary/fixtures/"_s + name);
 }
+// The demo office's log-in names carry this suite's prefix, as do their server accounts.
+QString login(const QString &name) {
+    return u"mw_"_s + name;
+}
+const QString kPassword = u"Passw0rd1"_s;  // every person's of this suite
 }  // namespace
 
 class TestMonthlyWork : public QObject {
@@ -39,14 +46,29 @@ class TestMonthlyWork : public QObject {
                    "'/', chk_score, '=', COUNT(*)) p FROM slip_data GROUP BY pay_year, pay_month, chk_score) t"_s) +
                u" portal="_s + scalar(u"SELECT COUNT(*) FROM apr_horizontal"_s);
     }
-    varnelctl::Run ctl(const QStringList &args, const QString &password = u"admin1234"_s) {
+    varnelctl::Run ctl(const QStringList &args, const QString &password = kPassword) {
         return varnelctl::run(tmp, dbName, deploy, args, password);
     }
 
 private slots:
+    // The demo office's people by their role values (log_chk rows): admin 9, staff 5, user 3, the
+    // executive "boss" none; one more administrator locked, one on a password that has expired.
+    void initTestCase() {
+        testdb::create(u"monthlywork"_s, false);  // the menu roles come with the upgrade files
+        testdb::person(login(u"admin"_s), registry::menuSetFor(9).role);
+        testdb::person(login(u"staff"_s), registry::menuSetFor(5).role);
+        testdb::person(login(u"user"_s), registry::menuSetFor(3).role);
+        testdb::person(login(u"boss"_s), registry::menuSetFor(0).role);
+        testdb::person(login(u"locked"_s), registry::menuSetFor(9).role);
+        testdb::person(login(u"expired"_s), registry::menuSetFor(9).role);
+        testdb::run(u"mysql"_s,
+                    u"ALTER USER '%1'@'%' ACCOUNT LOCK; ALTER USER '%2'@'%' PASSWORD EXPIRE;"_s.arg(
+                        login(u"locked"_s), login(u"expired"_s)));
+    }
     void init() {
         dbName = testdb::create(u"monthlywork"_s, true,
-                                QString::fromUtf8(readFile(testdb::sourcePath(u"db/demo.sql"_s))));
+                                QString::fromUtf8(readFile(testdb::sourcePath(u"db/demo.sql"_s))) +
+                                    u"UPDATE user_regist SET username = CONCAT('mw_', username);"_s);
         testdb::connect(conn, dbName);
         deploy = tmp.filePath(u"none.ini"_s);
     }
@@ -57,7 +79,7 @@ private slots:
         QVERIFY2(!before.contains(u"2569/01/"_s), qPrintable(before));
 
         const varnelctl::Run first =
-            ctl({u"import-salary"_s, fixture(u"good.xls"_s), u"--login"_s, u"admin"_s});
+            ctl({u"import-salary"_s, fixture(u"good.xls"_s), u"--login"_s, login(u"admin"_s)});
         QVERIFY2(first.exitCode == 0, qPrintable(first.err));
         QCOMPARE(first.out.trimmed(), u"3"_s);
         QCOMPARE(scalar(u"SELECT GROUP_CONCAT(CONCAT_WS('/', cid, chk_score, mn_14, mn_78) ORDER BY cid "
@@ -68,7 +90,7 @@ private slots:
         const QString imported = salaryState();
 
         const varnelctl::Run twice =
-            ctl({u"import-salary"_s, fixture(u"good.xls"_s), u"--login"_s, u"admin"_s});
+            ctl({u"import-salary"_s, fixture(u"good.xls"_s), u"--login"_s, login(u"admin"_s)});
         QCOMPARE(twice.exitCode, 1);
         QVERIFY2(
             twice.err.contains(u"ปี พ.ศ. 2569 เดือน 01 มีอยู่แล้ว 3 รายการ"_s) && twice.err.contains(u"--again"_s),
@@ -76,19 +98,19 @@ private slots:
         QCOMPARE(salaryState(), imported);
 
         const varnelctl::Run again =
-            ctl({u"import-salary"_s, fixture(u"good.xls"_s), u"--again"_s, u"--login"_s, u"admin"_s});
+            ctl({u"import-salary"_s, fixture(u"good.xls"_s), u"--again"_s, u"--login"_s, login(u"admin"_s)});
         QVERIFY2(again.exitCode == 0, qPrintable(again.err));
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM slip_data WHERE pay_year='2569' AND pay_month='01'"_s),
                  u"6"_s);
 
-        const varnelctl::Run publish = ctl({u"publish"_s, u"--login"_s, u"admin"_s});
+        const varnelctl::Run publish = ctl({u"publish"_s, u"--login"_s, login(u"admin"_s)});
         QVERIFY2(publish.exitCode == 0, qPrintable(publish.err));
         QCOMPARE(publish.out.trimmed(), u"6"_s);
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM slip_data WHERE chk_score<>'A'"_s), u"0"_s);
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM apr_horizontal WHERE pay_year='2569' AND pay_month='01'"_s),
                  u"6"_s);
         // Nothing left: published again, nothing more.
-        const varnelctl::Run empty = ctl({u"publish"_s, u"--login"_s, u"admin"_s});
+        const varnelctl::Run empty = ctl({u"publish"_s, u"--login"_s, login(u"admin"_s)});
         QCOMPARE(empty.exitCode, 0);
         QCOMPARE(empty.out.trimmed(), u"0"_s);
     }
@@ -128,7 +150,7 @@ private slots:
         QTemporaryDir folder;
         const varnelctl::Run r =
             ctl(QStringList{u"print-slips"_s} + args.mid(0, 2) + QStringList{folder.path()} + args.mid(2) +
-                QStringList{u"--login"_s, u"admin"_s});
+                QStringList{u"--login"_s, login(u"admin"_s)});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files, QDir::Name), files);
         QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts).size(), files.size());
@@ -161,7 +183,7 @@ private slots:
         QTemporaryDir folder;
         const QString target = folder.filePath(u"slips"_s);
         const varnelctl::Run r = ctl(QStringList{u"print-slips"_s} + args.mid(0, 2) + QStringList{target} +
-                                     args.mid(2) + QStringList{u"--login"_s, u"admin"_s});
+                                     args.mid(2) + QStringList{u"--login"_s, login(u"admin"_s)});
         QCOMPARE(r.exitCode, exitCode);
         QVERIFY(!QFileInfo::exists(target));
     }
@@ -193,8 +215,8 @@ private slots:
         QFETCH(QString, rule);
         QFETCH(QString, refused);
         if (!fixture.isEmpty()) testdb::run(dbName, fixture);
-        const QStringList args{u"print-slips"_s,    u"2569"_s,    u"11"_s,   u"--division"_s,
-                               u"กลุ่มงานอำนวยการ"_s, u"--login"_s, u"admin"_s};
+        const QStringList args{u"print-slips"_s,    u"2569"_s,    u"11"_s,          u"--division"_s,
+                               u"กลุ่มงานอำนวยการ"_s, u"--login"_s, login(u"admin"_s)};
         QTemporaryDir plain, locked;
         QVERIFY(ctl(QStringList(args) << plain.path()).exitCode == 0);
         deploy = tmp.filePath(u"deploy.ini"_s);
@@ -265,7 +287,7 @@ private slots:
         QTemporaryDir folder;
         const QString target = folder.filePath(u"slips"_s);
         const varnelctl::Run r =
-            ctl({u"print-slips"_s, u"2569"_s, u"11"_s, target, u"--login"_s, u"admin"_s});
+            ctl({u"print-slips"_s, u"2569"_s, u"11"_s, target, u"--login"_s, login(u"admin"_s)});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(u"ตั้งค่ารหัสผ่านไฟล์สลิปไม่ถูกต้อง"_s) && r.err.contains(said), qPrintable(r.err));
         if (!secret.isEmpty()) QVERIFY(!r.err.contains(secret));
@@ -293,7 +315,7 @@ private slots:
         QTemporaryDir folder;
         const QString target = folder.filePath(u"slips"_s);
         const varnelctl::Run r =
-            ctl({u"print-slips"_s, u"2569"_s, u"11"_s, target, u"--login"_s, u"admin"_s});
+            ctl({u"print-slips"_s, u"2569"_s, u"11"_s, target, u"--login"_s, login(u"admin"_s)});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(u"slip_office_password"_s), qPrintable(r.err));
         if (!office.isEmpty()) QVERIFY(!r.err.contains(office));
@@ -310,13 +332,13 @@ private slots:
                     u"INSERT INTO df_pwd (id, df_password) VALUES (1, '%2') "
                     u"ON DUPLICATE KEY UPDATE df_password=VALUES(df_password);"_s.arg(password, hash));
         QTemporaryDir folder;
-        QCOMPARE(ctl({u"print-accounts"_s, folder.path(), u"--login"_s, u"admin"_s}).exitCode,
+        QCOMPARE(ctl({u"print-accounts"_s, folder.path(), u"--login"_s, login(u"admin"_s)}).exitCode,
                  1);  // none yet
         QVERIFY(QDir(folder.path()).isEmpty());
         testdb::run(dbName,
                     u"UPDATE users SET user_password='%1' WHERE user_cid IN ('3540100007741', "
                     "'3540100009590')"_s.arg(hash));
-        const varnelctl::Run r = ctl({u"print-accounts"_s, folder.path(), u"--login"_s, u"admin"_s});
+        const varnelctl::Run r = ctl({u"print-accounts"_s, folder.path(), u"--login"_s, login(u"admin"_s)});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         const QStringList files = QDir(folder.path()).entryList(QDir::Files);
         QCOMPARE(files.size(), 1);
@@ -331,7 +353,7 @@ private slots:
         // A database without its default password prints nothing.
         testdb::run(dbName, u"DELETE FROM office_secrets WHERE name='slip_default_password'"_s);
         QTemporaryDir none;
-        QCOMPARE(ctl({u"print-accounts"_s, none.path(), u"--login"_s, u"admin"_s}).exitCode, 1);
+        QCOMPARE(ctl({u"print-accounts"_s, none.path(), u"--login"_s, login(u"admin"_s)}).exitCode, 1);
         QVERIFY(QDir(none.path()).isEmpty());
     }
 
@@ -378,8 +400,8 @@ private slots:
         QFile::remove(file);
         const qsizetype positional = args.size() - (args.last().startsWith(u"--"_s) ? 1 : 0);
         QStringList call = args.mid(0, positional) + QStringList{file} + args.mid(positional);
-        call << u"--login"_s << u"boss"_s;
-        const varnelctl::Run r = ctl(call, u"boss1234"_s);
+        call << u"--login"_s << login(u"boss"_s);
+        const varnelctl::Run r = ctl(call);
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QCOMPARE(r.out.trimmed(), QString::number(rows));
         QCOMPARE(QFile::permissions(file) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
@@ -396,14 +418,14 @@ private slots:
         QCOMPARE(total, sum);
         // The administrator's menu set has no projects tab.
         QFile::remove(file);
-        call.replace(call.size() - 1, u"admin"_s);
+        call.replace(call.size() - 1, login(u"admin"_s));
         QCOMPARE(ctl(call).exitCode, 3);
         QVERIFY(!QFile::exists(file));
     }
 
     // The documents due for disposal by a date, of the login's own work group, as one PDF.
     void printDisposal_data() {
-        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("user");
         QTest::addColumn<QStringList>("listed");
         QTest::addColumn<QStringList>("notListed");
         // The first words of each title: a title wraps in its column.
@@ -414,14 +436,13 @@ private slots:
             << u"user"_s << QStringList{u"ข้อมูลประกอบแผน"_s} << QStringList{u"ฎีกาเบิก"_s, u"ใบเบิกวัสดุ"_s};
     }
     void printDisposal() {
-        QFETCH(QString, login);
+        QFETCH(QString, user);
         QFETCH(QStringList, listed);
         QFETCH(QStringList, notListed);
         const QString today = scalar(u"SELECT CURDATE()"_s);
         const QString pdf = tmp.filePath(u"disposal.pdf"_s);
         QFile::remove(pdf);
-        const varnelctl::Run r =
-            ctl({u"print-disposal"_s, today, pdf, u"--login"_s, login}, login + u"1234"_s);
+        const varnelctl::Run r = ctl({u"print-disposal"_s, today, pdf, u"--login"_s, login(user)});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QCOMPARE(QFile::permissions(pdf) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
                  QFileDevice::Permissions());
@@ -430,9 +451,7 @@ private slots:
         for (const QString &t : notListed) QVERIFY2(!text.contains(QString(t).remove(u' ')), qPrintable(t));
         // Long before anything is due: nothing to print, no file.
         QFile::remove(pdf);
-        QCOMPARE(
-            ctl({u"print-disposal"_s, u"2000-01-01"_s, pdf, u"--login"_s, login}, login + u"1234"_s).exitCode,
-            1);
+        QCOMPARE(ctl({u"print-disposal"_s, u"2000-01-01"_s, pdf, u"--login"_s, login(user)}).exitCode, 1);
         QVERIFY(!QFile::exists(pdf));
     }
 
@@ -464,9 +483,8 @@ private slots:
         const QString today = scalar(u"SELECT CURDATE()"_s);
         const QString path = tmp.filePath(file);
         QFile::remove(path);
-        const varnelctl::Run r =
-            ctl(QStringList{u"agenda"_s, today, path} + options + QStringList{u"--login"_s, u"staff"_s},
-                u"staff1234"_s);
+        const varnelctl::Run r = ctl(QStringList{u"agenda"_s, today, path} + options +
+                                     QStringList{u"--login"_s, login(u"staff"_s)});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QCOMPARE(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
                  QFileDevice::Permissions());
@@ -477,51 +495,32 @@ private slots:
         for (const QString &t : notShown) QVERIFY2(!text.contains(t), qPrintable(t));
     }
 
-    // Refusals write nothing: wrong use, a login that is not the salary system's, a workbook that
-    // cannot be imported.
+    // Refusals write nothing: wrong use, a workbook that cannot be imported.
     void refusals_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("password");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("says");
-        const QStringList admin{u"--login"_s, u"admin"_s};
-        QTest::newRow("no file") << QStringList{u"import-salary"_s} + admin << u"admin1234"_s << 2
-                                 << u"--help"_s;
+        const QStringList admin{u"--login"_s, login(u"admin"_s)};
+        const QString never = tmp.filePath(u"never"_s);
+        QTest::newRow("no file") << QStringList{u"import-salary"_s} + admin << kPassword << 2 << u"--help"_s;
         QTest::newRow("publish takes no file")
-            << QStringList{u"publish"_s, u"x.xls"_s} + admin << u"admin1234"_s << 2 << u"--help"_s;
-        QTest::newRow("wrong password") << QStringList{u"import-salary"_s, fixture(u"good.xls"_s)} + admin
-                                        << u"nope"_s << 3 << u"ไม่ถูกต้อง"_s;
-        QTest::newRow("staff imports")
-            << QStringList{u"import-salary"_s, fixture(u"good.xls"_s), u"--login"_s, u"staff"_s}
-            << u"staff1234"_s << 3 << u"ไม่มีสิทธิ์"_s;
-        QTest::newRow("staff publishes")
-            << QStringList{u"publish"_s, u"--login"_s, u"staff"_s} << u"staff1234"_s << 3 << u"ไม่มีสิทธิ์"_s;
-        QTest::newRow("staff prints slips") << QStringList{u"print-slips"_s,         u"2569"_s,    u"11"_s,
-                                                           tmp.filePath(u"never"_s), u"--login"_s, u"staff"_s}
-                                            << u"staff1234"_s << 3 << u"ไม่มีสิทธิ์"_s;
-        QTest::newRow("staff prints accounts")
-            << QStringList{u"print-accounts"_s, tmp.filePath(u"never"_s), u"--login"_s, u"staff"_s}
-            << u"staff1234"_s << 3 << u"ไม่มีสิทธิ์"_s;
+            << QStringList{u"publish"_s, u"x.xls"_s} + admin << kPassword << 2 << u"--help"_s;
         QTest::newRow("a year that is no year")
-            << QStringList{u"export-projects"_s, u"2566 OR 1"_s, tmp.filePath(u"never"_s), u"--login"_s,
-                           u"boss"_s}
-            << u"boss1234"_s << 2 << u"สี่หลัก"_s;
-        QTest::newRow("agenda outside the menu set")
-            << QStringList{u"agenda"_s, u"2026-12-13"_s, tmp.filePath(u"never"_s), u"--login"_s, u"user"_s}
-            << u"user1234"_s << 3 << u"ไม่มีสิทธิ์"_s;
+            << QStringList{u"export-projects"_s, u"2566 OR 1"_s, never, u"--login"_s, login(u"boss"_s)}
+            << kPassword << 2 << u"สี่หลัก"_s;
         QTest::newRow("a date that is no date")
-            << QStringList{u"print-disposal"_s, u"13/12/2569"_s, tmp.filePath(u"never"_s), u"--login"_s,
-                           u"staff"_s}
-            << u"staff1234"_s << 2 << u"ปปปป-ดด-วว"_s;
+            << QStringList{u"print-disposal"_s, u"13/12/2569"_s, never, u"--login"_s, login(u"staff"_s)}
+            << kPassword << 2 << u"ปปปป-ดด-วว"_s;
         QTest::newRow("text amount") << QStringList{u"import-salary"_s, fixture(u"textamount.xls"_s)} + admin
-                                     << u"admin1234"_s << 1 << u"ไม่ใช่จำนวนเต็ม"_s;
+                                     << kPassword << 1 << u"ไม่ใช่จำนวนเต็ม"_s;
         QTest::newRow("a field missing") << QStringList{u"import-salary"_s, fixture(u"missing.xls"_s)} + admin
-                                         << u"admin1234"_s << 1 << u"Column79"_s;
+                                         << kPassword << 1 << u"Column79"_s;
         QTest::newRow("no data sheet")
-            << QStringList{u"import-salary"_s, fixture(u"othersheet.xls"_s)} + admin << u"admin1234"_s << 1
+            << QStringList{u"import-salary"_s, fixture(u"othersheet.xls"_s)} + admin << kPassword << 1
             << u"data"_s;
         QTest::newRow("no rows") << QStringList{u"import-salary"_s, fixture(u"firstempty.xls"_s)} + admin
-                                 << u"admin1234"_s << 1 << u"ไม่มีข้อมูล"_s;
+                                 << kPassword << 1 << u"ไม่มีข้อมูล"_s;
     }
     void refusals() {
         QFETCH(QStringList, args);
@@ -536,6 +535,43 @@ private slots:
         QCOMPARE(salaryState(), before);
         QVERIFY(!QFileInfo::exists(tmp.filePath(u"never"_s)));
     }
+
+    // Who may run what, refused as above: the work runs as a person whose menu set opens its tab,
+    // never as the maintenance account, and the upkeep never as a person; the server refuses a
+    // wrong password, a locked or unknown account, and a one-time password not yet replaced.
+    void whoMayRun_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("says");
+        const QString never = tmp.filePath(u"never"_s);
+        const QStringList import{u"import-salary"_s, fixture(u"good.xls"_s)};
+        const auto as = [](const QString &who) { return QStringList{u"--login"_s, login(who)}; };
+        const QStringList maintenance{u"--db-user"_s, testdb::server().user};
+        const QString noRight = u"ไม่มีสิทธิ์ใช้คำสั่งนี้"_s, refused = u"ชื่อผู้ใช้หรือรหัสผ่านไม่ถูกต้อง"_s;
+        QTest::newRow("supplies set imports salary") << import + as(u"staff"_s) << kPassword << 3 << noRight;
+        QTest::newRow("supplies set publishes")
+            << QStringList{u"publish"_s} + as(u"staff"_s) << kPassword << 3 << noRight;
+        QTest::newRow("documents set prints slips")
+            << QStringList{u"print-slips"_s, u"2569"_s, u"11"_s, never} + as(u"user"_s) << kPassword << 3
+            << noRight;
+        QTest::newRow("general set prints accounts")
+            << QStringList{u"print-accounts"_s, never} + as(u"boss"_s) << kPassword << 3 << noRight;
+        QTest::newRow("documents set's agenda")
+            << QStringList{u"agenda"_s, u"2026-12-13"_s, never} + as(u"user"_s) << kPassword << 3 << noRight;
+        QTest::newRow("work as the maintenance account")
+            << import + maintenance << QString() << 2 << u"--login"_s;
+        QTest::newRow("export as the maintenance account")
+            << QStringList{u"export-five-year"_s, never} + maintenance << QString() << 2 << u"--login"_s;
+        QTest::newRow("upkeep as an administrator")
+            << QStringList{u"backup"_s, never} + as(u"admin"_s) << kPassword << 2 << u"--db-user"_s;
+        QTest::newRow("wrong password") << import + as(u"admin"_s) << u"Passw0rd2"_s << 3 << refused;
+        QTest::newRow("locked account") << import + as(u"locked"_s) << kPassword << 3 << refused;
+        QTest::newRow("unknown account") << import + as(u"nobody"_s) << kPassword << 3 << refused;
+        QTest::newRow("one-time password")
+            << import + as(u"expired"_s) << kPassword << 3 << u"เพื่อตั้งรหัสผ่านของท่านเองก่อน"_s;
+    }
+    void whoMayRun() { refusals(); }
 };
 
 QTEST_GUILESS_MAIN(TestMonthlyWork)

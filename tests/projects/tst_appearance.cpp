@@ -27,6 +27,7 @@
 #include "registry/DepartU.h"
 #include "registry/OrganizeU.h"
 #include "registry/RegistU.h"
+#include "registry/core/Rights.h"
 #include "salary/AddU.h"
 #include "salary/CheckDataU.h"
 #include "salary/ImportExcel2U.h"
@@ -50,6 +51,16 @@ class TestAppearance : public QObject {
     std::unique_ptr<TDataModule1> dm;
     std::unique_ptr<db::Dataset> accounts;
     QHash<QString, std::function<QDialog *()>> forms;
+    // Each form opens for a person whose menu set shows its tab: the projects forms for a clerk of the
+    // general set, every other form for an administrator.
+    testdb::Person clerk;
+    testdb::Person admin;
+    void openAs(const QString &form) {
+        const testdb::Person &who = form.contains(u"Proj"_s) ? clerk : admin;
+        if (dm->slip.isOpen() && dm->slip.user() == who.name) return;
+        dm->slip.close();
+        testdb::connectAs(dm->slip, db_, who);
+    }
 
     template <class Form>
     void add(const QString &name) {
@@ -60,7 +71,9 @@ private slots:
     void initTestCase() {
         db_ = testdb::create(u"appearance"_s, true, QString());
         dm = std::make_unique<TDataModule1>();
-        testdb::connect(dm->slip, db_);
+        clerk = testdb::person(u"pa_clerk"_s, registry::menuSetFor(0).role);
+        admin = testdb::person(u"pa_admin"_s, registry::adminMenuSet().role);
+        openAs(QString());
         accounts = std::make_unique<db::Dataset>(dm->slip);
         add<TConnect2Frm>(u"Connect2Frm"_s);
         add<TOrganizeFrm>(u"OrganizeFrm"_s);
@@ -132,6 +145,7 @@ private slots:
         QFETCH(QString, title);
         ui::MessageRecorder rec;  // a form that reads its lists at once finds the tables empty
         QVERIFY(forms.contains(form));
+        openAs(form);
         std::unique_ptr<QDialog> f(forms.value(form)());
         QCOMPARE(f->windowTitle(), title);
     }
@@ -157,6 +171,7 @@ private slots:
               (1, 'นายประเสริฐศักดิ์ จันทร์รวงทองสุวรรณ', 'ผู้ว่าราชการจังหวัดแพร่', 'Y'),
               (2, 'นางวิไลวรรณ ทองคำเปลว', 'รองผู้ว่าราชการจังหวัดแพร่', 'Y');)"_s);
         ui::MessageRecorder rec;
+        openAs(form);
         std::unique_ptr<QDialog> f(forms.value(form)());
         f->resize(1280, 800);
         f->show();

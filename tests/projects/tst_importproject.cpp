@@ -13,6 +13,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/xls/WorkbookReader.h"
 #include "projects/ImportProjectU.h"
+#include "registry/core/Rights.h"
 #include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;
@@ -90,7 +91,8 @@ private slots:
         QVERIFY(documents().startsWith(home.path()));
         dbName = testdb::create(u"importproject"_s, true, kFixture);
         dm = std::make_unique<TDataModule1>();
-        testdb::connect(dm->slip, dbName);
+        // The projects tab is the general menu set's: one of its clerks runs the form.
+        testdb::connectAs(dm->slip, dbName, testdb::person(u"pi_clerk"_s, registry::menuSetFor(0).role));
     }
     void init() {
         testdb::run(dbName,

@@ -11,6 +11,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Messages.h"
 #include "projects/ProjectU.h"
+#include "registry/core/Rights.h"
 #include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;
@@ -65,7 +66,8 @@ private slots:
     void initTestCase() {
         dbName = testdb::create(u"project"_s, true, kFixture);
         dm = std::make_unique<TDataModule1>();
-        testdb::connect(dm->slip, dbName);
+        // The projects tab is the general menu set's: one of its clerks runs the form.
+        testdb::connectAs(dm->slip, dbName, testdb::person(u"pj_clerk"_s, registry::menuSetFor(0).role));
     }
     void init() { testdb::run(dbName, u"DELETE FROM regist_project;"_s + kProjects); }
 

@@ -11,6 +11,7 @@
 #include "projects/core/Checks.h"
 #include "projects/core/ProjectsSql.h"
 #include "projects/core/SearchProjSql.h"
+#include "registry/core/Rights.h"
 #include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;
@@ -37,6 +38,7 @@ const db::RetryPolicy kOneAttempt{1, 0, 0};
 class TestProjectServices : public QObject {
     Q_OBJECT
     QString dbName;
+    testdb::Person clerk;
     db::Connection conn;
     QString scalar(const QString &sql) { return testdb::scalar(conn, sql); }
 
@@ -68,7 +70,9 @@ class TestProjectServices : public QObject {
 private slots:
     void initTestCase() {
         dbName = testdb::create(u"projectservices"_s, true, kFixture);
-        testdb::connect(conn, dbName);
+        // What the projects forms run, as a clerk of the general menu set whose tab they are.
+        clerk = testdb::person(u"pv_clerk"_s, registry::menuSetFor(0).role);
+        testdb::connectAs(conn, dbName, clerk);
     }
 
     // Two workstations start the addition at the same moment, round after round: neither is
@@ -76,8 +80,8 @@ private slots:
     void simultaneousAdditions() {
         db::Connection first;
         db::Connection second;
-        testdb::connect(first, dbName);
-        testdb::connect(second, dbName);
+        testdb::connectAs(first, dbName, clerk);
+        testdb::connectAs(second, dbName, clerk);
         const int waiting = 8;
         const int rounds = 30;
         for (int round = 0; round < rounds; ++round) {

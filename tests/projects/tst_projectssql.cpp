@@ -8,6 +8,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "projects/core/ProjectsSql.h"
+#include "registry/core/Rights.h"
 #include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;
@@ -55,13 +56,16 @@ const QString kProjects =
 class TestProjectsSql : public QObject {
     Q_OBJECT
     QString dbName;
+    testdb::Person clerk;
     db::Connection conn;
     QString scalar(const QString &sql) { return testdb::scalar(conn, sql); }
 
 private slots:
     void initTestCase() {
         dbName = testdb::create(u"projectssql"_s, true, kAddress);
-        testdb::connect(conn, dbName);
+        // What the projects forms run, as a clerk of the general menu set whose tab they are.
+        clerk = testdb::person(u"pq_clerk"_s, registry::menuSetFor(0).role);
+        testdb::connectAs(conn, dbName, clerk);
     }
     void init() {
         testdb::run(dbName, u"DELETE FROM tmp_project_2565; DELETE FROM regist_project;"_s + kProjects);
@@ -159,8 +163,8 @@ private slots:
     // addition takes it.
     void projectSavedMeanwhileWaitsForTheNextAddition() {
         db::Connection other;
-        testdb::connect(other, dbName);
-        db::Connection watcher;
+        testdb::connectAs(other, dbName, clerk);
+        db::Connection watcher;  // sees every session's statement
         testdb::connect(watcher, dbName);
         const QString otherId = testdb::scalar(other, u"SELECT CONNECTION_ID()"_s);
         std::atomic<bool> done{false};
@@ -196,8 +200,8 @@ private slots:
     // finds nothing left.
     void twoAdditionsAtOnce() {
         db::Connection other;
-        testdb::connect(other, dbName);
-        db::Connection watcher;
+        testdb::connectAs(other, dbName, clerk);
+        db::Connection watcher;  // sees every session's statement
         testdb::connect(watcher, dbName);
         const QString otherId = testdb::scalar(other, u"SELECT CONNECTION_ID()"_s);
         std::atomic<bool> done{false};

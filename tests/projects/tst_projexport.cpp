@@ -14,6 +14,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/xls/WorkbookReader.h"
 #include "projects/ProjExportU.h"
+#include "registry/core/Rights.h"
 #include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;
@@ -81,7 +82,8 @@ private slots:
         QVERIFY(documents().startsWith(home.path()));
         dbName = testdb::create(u"projexport"_s, true, kFixture);
         dm = std::make_unique<TDataModule1>();
-        testdb::connect(dm->slip, dbName);
+        // The projects tab is the general menu set's: one of its clerks runs the form.
+        testdb::connectAs(dm->slip, dbName, testdb::person(u"px_clerk"_s, registry::menuSetFor(0).role));
     }
     void init() { QDir(documents()).removeRecursively(); }
 

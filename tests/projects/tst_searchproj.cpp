@@ -14,6 +14,7 @@
 #include "platform/ui/Icons.h"
 #include "platform/ui/Messages.h"
 #include "projects/SearchProjU.h"
+#include "registry/core/Rights.h"
 #include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;
@@ -117,7 +118,8 @@ private slots:
     void initTestCase() {
         dbName = testdb::create(u"searchproj"_s, true, kFixture);
         dm = std::make_unique<TDataModule1>();
-        testdb::connect(dm->slip, dbName);
+        // The projects tab is the general menu set's: one of its clerks runs the form.
+        testdb::connectAs(dm->slip, dbName, testdb::person(u"ps_clerk"_s, registry::menuSetFor(0).role));
     }
     void init() { testdb::run(dbName, kProjects); }
 

@@ -14,6 +14,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/Messages.h"
+#include "registry/core/Rights.h"
 #include "salary/CheckDataU.h"
 #include "salary/ManagerU.h"
 #include "salary/SalarySql.h"
@@ -57,6 +58,8 @@ class TestCheckData : public QObject {
     Q_OBJECT
     QString dbName;
     std::unique_ptr<TDataModule1> dm;
+    testdb::Person admin;  // the salary tab is the administrators'
+    db::Connection setup;  // the fixture's: triggers and rows changed by others meanwhile
     QString scalar(const QString &sql) { return testdb::scalar(dm->slip, sql); }
     // Each slip_data row as year/month/cid/status, in a fixed order.
     QString staging() {
@@ -78,7 +81,9 @@ private slots:
     void initTestCase() {
         dbName = testdb::create(u"checkdata"_s);
         dm = std::make_unique<TDataModule1>();
-        testdb::connect(dm->slip, dbName);
+        admin = testdb::person(u"cd_admin"_s, registry::menuSetFor(9).role);
+        testdb::connectAs(dm->slip, dbName, admin);
+        testdb::connect(setup, dbName);
     }
     void init() {
         testdb::run(dbName,
@@ -164,7 +169,7 @@ private slots:
     }
     void publish() {
         QFETCH(bool, signature);
-        if (!signature) dm->slip.execute(u"UPDATE h_slip_sign SET use_status='N'"_s);
+        if (!signature) setup.execute(u"UPDATE h_slip_sign SET use_status='N'"_s);
         ui::MessageRecorder rec;
         TCheckDataFrm f;
         f.show();
@@ -218,7 +223,7 @@ private slots:
 
     // The copy and the mark are kept together: a failing mark leaves no copy behind.
     void publishAllOrNothing() {
-        dm->slip.execute(
+        setup.execute(
             u"CREATE TRIGGER apr_block BEFORE UPDATE ON slip_data FOR EACH ROW "
             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'mark refused'"_s);
         ui::MessageRecorder rec;
@@ -243,7 +248,7 @@ private slots:
     // nothing left, so each row is published once.
     void twoWorkstations() {
         db::Connection other;
-        testdb::connect(other, dbName);
+        testdb::connectAs(other, dbName, admin);
         db::Connection watcher;
         testdb::connect(watcher, dbName);
         std::atomic<bool> release{false}, inside{false}, secondDone{false};
@@ -309,7 +314,7 @@ private slots:
         click(f, line(f, u"2569"_s, u"01"_s, u"Y"_s));
         rec.clear();
         // Another workstation imports a row meanwhile: the reload shows it.
-        dm->slip.execute(
+        setup.execute(
             u"INSERT INTO slip_data (pay_year, pay_month, cid, chk_score) VALUES ('2570', '01', "
             "'3100100100109', 'Y')"_s);
         const QString before = staging();
@@ -354,7 +359,7 @@ private slots:
         TCheckDataFrm f;
         f.show();
         click(f, line(f, u"2569"_s, u"02"_s, u"Y"_s));
-        dm->slip.execute(meanwhile);
+        setup.execute(meanwhile);
         const QString before = staging();
         rec.clear();
         QTest::mouseClick(publish ? f.cxButton1 : f.cxButton2, Qt::LeftButton);
@@ -380,7 +385,7 @@ private slots:
     void publishTooWide() {
         QFETCH(QString, change);
         QFETCH(QString, named);
-        dm->slip.execute(change);
+        setup.execute(change);
         ui::MessageRecorder rec;
         TCheckDataFrm f;
         f.show();
@@ -467,7 +472,7 @@ private slots:
         QCOMPARE(f.cxDBTextEdit1->text(), u"นายใหม่ ลงนาม"_s);
         QCOMPARE(f.cxDBTextEdit2->text(), u"คลังจังหวัดแพร่"_s);
         // Retired: with none in use, the panel is empty.
-        dm->slip.execute(u"UPDATE h_slip_sign SET use_status='N'"_s);
+        setup.execute(u"UPDATE h_slip_sign SET use_status='N'"_s);
         QTest::mouseClick(f.cxButton4, Qt::LeftButton);
         QCOMPARE(f.cxDBTextEdit1->text(), QString());
         QCOMPARE(f.cxDBTextEdit2->text(), QString());

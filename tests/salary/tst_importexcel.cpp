@@ -13,6 +13,7 @@
 #include "platform/db/MyMDU.h"
 #include "platform/ui/Messages.h"
 #include "platform/xls/WorkbookWriter.h"
+#include "registry/core/Rights.h"
 #include "salary/ImportExcel2U.h"
 #include "salary/SalarySql.h"
 #include "tests/support/LibreOffice.h"
@@ -37,6 +38,7 @@ class TestImportExcel : public QObject {
     QTemporaryDir dir;
     QString dbName;
     std::unique_ptr<TDataModule1> dm;
+    db::Connection setup;  // the fixture's: what is beyond the tab's rights, and changes made elsewhere
 
     QString scalar(const QString &sql) { return testdb::scalar(dm->slip, sql); }
     QString table() {
@@ -56,7 +58,9 @@ private slots:
         qputenv("VARNELAPP_SETTINGS", dir.filePath(u"connect_p.ini"_s).toUtf8());
         qputenv("VARNELAPP_DEPLOY", dir.filePath(u"none.ini"_s).toUtf8());
         dm = std::make_unique<TDataModule1>();
-        testdb::connect(dm->slip, dbName);
+        // The salary tab is the administrators': one of them runs the form.
+        testdb::connectAs(dm->slip, dbName, testdb::person(u"ie_admin"_s, registry::menuSetFor(9).role));
+        testdb::connect(setup, dbName);
     }
     void init() {
         testdb::run(dbName, u"DROP TRIGGER IF EXISTS slip_data_block; DELETE FROM slip_data;"_s + kEarlier);
@@ -153,8 +157,8 @@ private slots:
         QFETCH(bool, importable);
         QFETCH(QString, message);
         QFETCH(bool, load);
-        const testdb::LocalData server(dm->slip, load);
-        if (!trigger.isEmpty()) dm->slip.execute(trigger);
+        const testdb::LocalData server(setup, load);
+        if (!trigger.isEmpty()) setup.execute(trigger);
         const QString before = table();
         ui::MessageRecorder rec;
         TImportExcel2Frm form;
@@ -207,7 +211,7 @@ private slots:
             u"0"_s);
         QCOMPARE(salary::publish(dm->slip), quint64(18));
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM apr_horizontal WHERE pay_month_name='ธันวาคม'"_s), u"18"_s);
-        dm->slip.execute(u"DELETE FROM apr_horizontal"_s);
+        setup.execute(u"DELETE FROM apr_horizontal"_s);
     }
 
     // The demo month saved again as .xlsx by a current spreadsheet program imports the same rows as

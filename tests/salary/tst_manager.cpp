@@ -17,6 +17,7 @@
 #include "platform/ui/Bindings.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Messages.h"
+#include "registry/core/Rights.h"
 #include "salary/ManagerU.h"
 #include "salary/SalarySql.h"
 #include "tests/support/TestDb.h"
@@ -49,6 +50,7 @@ class TestManager : public QObject {
     QTemporaryDir dir;
     QString dbName;
     std::unique_ptr<TDataModule1> dm;
+    db::Connection setup;  // the fixture's: what is beyond the tab's rights, and changes made elsewhere
     QString scalar(const QString &sql) { return testdb::scalar(dm->slip, sql); }
     QString current() {
         return scalar(u"SELECT CONCAT_WS('/', id, full_name) FROM ("_s + salary::currentSignatureStatement() +
@@ -59,7 +61,9 @@ private slots:
     void initTestCase() {
         dbName = testdb::create(u"manager"_s);
         dm = std::make_unique<TDataModule1>();
-        testdb::connect(dm->slip, dbName);
+        // The salary tab is the administrators': one of them runs the form.
+        testdb::connectAs(dm->slip, dbName, testdb::person(u"mg_admin"_s, registry::menuSetFor(9).role));
+        testdb::connect(setup, dbName);
     }
     void init() { testdb::run(dbName, u"DELETE FROM h_slip_sign;"_s + kFixture); }
 
@@ -167,7 +171,7 @@ private slots:
     void retire() {
         QFETCH(QString, earlier);
         QFETCH(QString, expected);
-        dm->slip.execute(u"UPDATE h_slip_sign SET use_status='"_s + earlier + u"' WHERE id = 1"_s);
+        setup.execute(u"UPDATE h_slip_sign SET use_status='"_s + earlier + u"' WHERE id = 1"_s);
         ui::MessageRecorder rec;
         TManagerFrm f;
         f.show();

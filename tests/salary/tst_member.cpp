@@ -22,6 +22,7 @@
 #include "platform/ui/CurrentUser.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Messages.h"
+#include "registry/core/Rights.h"
 #include "salary/AddU.h"
 #include "salary/MemberU.h"
 #include "salary/core/OfficeSecrets.h"
@@ -56,6 +57,7 @@ class TestMember : public QObject {
     Q_OBJECT
     QString dbName;
     std::unique_ptr<TDataModule1> dm;
+    db::Connection setup;  // the fixture's: what is beyond the tab's rights, and changes made elsewhere
     QTemporaryDir dir;
     QString hash, otherHash;
     QString scalar(const QString &sql) { return testdb::scalar(dm->slip, sql); }
@@ -73,7 +75,9 @@ private slots:
         otherHash = password::bcrypt(u"changed-by-the-user"_s);
         dbName = testdb::create(u"member"_s);
         dm = std::make_unique<TDataModule1>();
-        testdb::connect(dm->slip, dbName);
+        // The salary tab is the administrators': one of them runs the form.
+        testdb::connectAs(dm->slip, dbName, testdb::person(u"mb_admin"_s, registry::menuSetFor(9).role));
+        testdb::connect(setup, dbName);
     }
     void init() {
         qputenv("VARNELAPP_REPORT_DIR", QFile::encodeName(testdb::sourcePath(u"Report"_s)));
@@ -83,7 +87,7 @@ private slots:
             dbName,
             u"DELETE FROM users; DELETE FROM chang_log; DELETE FROM df_pwd; DELETE FROM office_secrets;"_s +
                 fixture);
-        salary::setOfficeSecret(dm->slip, salary::kSlipDefaultPassword, kPassword);
+        salary::setOfficeSecret(setup, salary::kSlipDefaultPassword, kPassword);
         ui::CurrentUser::set(kOperator, u"นางสาวผู้ดูแล ระบบ"_s, u"admin"_s, u"1"_s, QString());
     }
 
@@ -436,13 +440,13 @@ private slots:
         TMemberFrm f;
         f.show();
         QCOMPARE(rec.infos(), QStringList());
-        dm->slip.execute(u"UPDATE df_pwd SET df_password='%1' WHERE id=1"_s.arg(otherHash));
+        setup.execute(u"UPDATE df_pwd SET df_password='%1' WHERE id=1"_s.arg(otherHash));
         click(f, u"1"_s);
         QTest::mouseClick(f.cxButton3, Qt::LeftButton);  // Edit
         QVERIFY(f.BT_Reset->isEnabled());
         QTest::mouseClick(f.BT_Reset, Qt::LeftButton);
         QCOMPARE(rec.infos().size(), 1);
-        QVERIFY2(rec.infos().front().contains(u"ไม่ตรงกับที่ฐานข้อมูลใช้อยู่"_s), qPrintable(rec.infos().front()));
+        QVERIFY2(rec.infos().front().contains(u"ถูกเปลี่ยนหลังจากเปิดแบบฟอร์มนี้"_s), qPrintable(rec.infos().front()));
         QVERIFY(!f.BT_Reset->isEnabled());
         QCOMPARE(scalar(u"SELECT user_password FROM users WHERE user_id=1"_s), hash);
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM chang_log"_s), u"0"_s);
@@ -460,7 +464,7 @@ private slots:
     }
     void withoutADefaultPasswordNothingIsResetOrPrinted() {
         QFETCH(QString, breakage);
-        dm->slip.execute(breakage);
+        setup.execute(breakage);
         const QString stored = u"SELECT IFNULL(GROUP_CONCAT(df_password), '') FROM df_pwd"_s;
         const QString before = scalar(stored);
         {

@@ -21,6 +21,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/StatusBar.h"
+#include "registry/core/Rights.h"
 #include "salary/PrintU.h"
 #include "salary/core/OfficeSecrets.h"
 #include "tests/support/PdfText.h"
@@ -174,6 +175,7 @@ class TestPrint : public QObject {
     Q_OBJECT
     QString dbName;
     std::unique_ptr<TDataModule1> dm;
+    db::Connection setup;  // the fixture's: what is beyond the tab's rights, and changes made elsewhere
     ui::StatusBar bar;
     QTemporaryDir tmp;
 
@@ -196,7 +198,9 @@ private slots:
         ui::CurrentUser::set(u"3999999999999"_s, u"นายผู้ดูแล ระบบ"_s, u"admin"_s, u"1"_s, {});
         dbName = testdb::create(u"slipprint"_s, true, fixture());
         dm = std::make_unique<TDataModule1>();
-        testdb::connect(dm->slip, dbName);
+        // The salary tab is the administrators': one of them runs the form.
+        testdb::connectAs(dm->slip, dbName, testdb::person(u"pr_admin"_s, registry::menuSetFor(9).role));
+        testdb::connect(setup, dbName);
         qputenv("VARNELAPP_REPORT_DIR", QFile::encodeName(testdb::sourcePath(u"Report"_s)));
     }
     void init() { useProtection({}); }
@@ -594,7 +598,7 @@ private slots:
         QFETCH(QString, password);
         useProtection(section);
         // Set either way: only Combined=on locks the whole file with it.
-        salary::setOfficeSecret(dm->slip, salary::kSlipOfficePassword, u"Office-2569!"_s);
+        salary::setOfficeSecret(setup, salary::kSlipOfficePassword, u"Office-2569!"_s);
         ui::MessageRecorder rec;
         TPrintFrm f;
         f.show();

@@ -8,6 +8,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "registry/core/Rights.h"
 #include "salary/SalarySql.h"
 #include "salary/core/Accounts.h"
 #include "salary/core/Publication.h"
@@ -56,27 +57,31 @@ db::RetryPolicy once() {
 class TestSalaryServices : public QObject {
     Q_OBJECT
     QString dbName;
-    db::Connection slip;
+    testdb::Person admin;  // the salary tab is the administrators'
+    db::Connection slip;   // one of them
+    db::Connection setup;  // the fixture's: rows, triggers and server settings beyond the tab's rights
     QString scalar(const QString &sql) { return testdb::scalar(slip, sql); }
     void reset(const QString &more = {}) {
         for (const QString &sql : {u"DROP TRIGGER IF EXISTS slip_block"_s, u"DELETE FROM slip_data"_s,
                                    u"DELETE FROM apr_horizontal"_s, u"DELETE FROM h_slip_sign"_s, kSlips})
-            slip.execute(sql);
-        if (!more.isEmpty()) slip.execute(more);
+            setup.execute(sql);
+        if (!more.isEmpty()) setup.execute(more);
     }
 
 private slots:
     void initTestCase() {
         dbName = testdb::create(u"salaryservices"_s);
-        testdb::connect(slip, dbName);
+        admin = testdb::person(u"sv_admin"_s, registry::menuSetFor(9).role);
+        testdb::connectAs(slip, dbName, admin);
+        testdb::connect(setup, dbName);
     }
 
     // Two workstations publish at the same moment, round after round: neither may fail or be
     // refused, and each row is published exactly once.
     void publishTwoAtOnce() {
         db::Connection one, two;
-        testdb::connect(one, dbName);
-        testdb::connect(two, dbName);
+        testdb::connectAs(one, dbName, admin);
+        testdb::connectAs(two, dbName, admin);
         for (int round = 0; round < 30; ++round) {
             reset(kSignature);
             std::atomic<int> ready{0};
@@ -163,7 +168,7 @@ private slots:
     void publishAllOrNothing() {
         QFETCH(QString, trigger);
         reset(kSignature);
-        slip.execute(trigger);
+        setup.execute(trigger);
         QVERIFY_THROWS_EXCEPTION(db::DbError, salary::publishPending(slip, salary::Unsigned::Refuse));
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM apr_horizontal"_s), u"0"_s);
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM slip_data WHERE chk_score='Y'"_s), u"6"_s);
@@ -192,7 +197,7 @@ private slots:
         QFETCH(QString, change);
         QFETCH(QString, named);
         reset(kSignature);
-        slip.execute(change);
+        setup.execute(change);
         const salary::PublishOutcome out = salary::publishPending(slip, salary::Unsigned::Refuse);
         if (named.isEmpty()) {
             QCOMPARE(out.result, salary::PublishResult::Published);
@@ -262,7 +267,7 @@ private slots:
         if (bad == u"amount"_s) data.last()[13] = u"123.5"_s;
         if (bad == u"short"_s) data.last().removeLast();
         if (bad == u"server"_s)  // only the server knows this row is wrong
-            slip.execute(
+            setup.execute(
                 u"CREATE TRIGGER slip_block BEFORE INSERT ON slip_data FOR EACH ROW IF NEW.cid = '%1' "
                 "THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'row refused'; END IF"_s.arg(
                     data.last().at(2)));
@@ -346,7 +351,7 @@ private slots:
         QFETCH(int, result);
         QFETCH(QString, stored);
         for (const bool load : {true, false}) {
-            const testdb::LocalData server(slip, load);
+            const testdb::LocalData server(setup, load);
             reset();
             QList<salary::SlipRow> data{slipRow(u"2569"_s, u"04"_s, 1), slipRow(u"2569"_s, u"04"_s, 2)};
             data.last()[int(salary::columns().indexOf(column))] = value;
@@ -472,11 +477,11 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(int, result);
         QFETCH(QString, after);
-        slip.execute(u"DELETE FROM df_pwd"_s);
+        setup.execute(u"DELETE FROM df_pwd"_s);
         if (stored == u"''"_s)
-            slip.execute(u"INSERT INTO df_pwd (id, df_password) VALUES (1, '')"_s);
+            setup.execute(u"INSERT INTO df_pwd (id, df_password) VALUES (1, '')"_s);
         else if (!stored.isEmpty())
-            slip.execute(u"INSERT INTO df_pwd (id, df_password) VALUES (1, '%1')"_s.arg(stored));
+            setup.execute(u"INSERT INTO df_pwd (id, df_password) VALUES (1, '%1')"_s.arg(stored));
         QCOMPARE(int(salary::syncDefaultHash(slip, kHash)), result);
         QCOMPARE(scalar(u"SELECT GROUP_CONCAT(df_password) FROM df_pwd WHERE id=1"_s), after);
     }

@@ -4,6 +4,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "registry/core/Rights.h"
 #include "salary/SalarySql.h"
 #include "tests/support/TestDb.h"
 
@@ -19,7 +20,8 @@ class TestSalarySql : public QObject {
 private slots:
     void initTestCase() {
         dbName = testdb::create(u"salarysql"_s);
-        testdb::connect(slip, dbName);
+        // The salary tab is the administrators': one of them runs its statements.
+        testdb::connectAs(slip, dbName, testdb::person(u"sq_admin"_s, registry::menuSetFor(9).role));
     }
     void init() { slip.execute(u"DELETE FROM slip_data"_s); }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/core/PasswordHash.h"
+#include "registry/core/Rights.h"
 #include "salary/MemberSql.h"
 #include "salary/core/OfficeSecrets.h"
 #include "tests/support/TestDb.h"
@@ -27,12 +28,15 @@ QByteArray cryptOf(const QString &plain, const QString &setting) {
 class TestSlipPassword : public QObject {
     Q_OBJECT
     QString hash;
-    db::Connection c;
+    db::Connection c;      // an administrator, who runs the salary tab
+    db::Connection setup;  // the office's upkeep of the secrets and df_pwd
 
 private slots:
     void initTestCase() {
         hash = password::bcrypt(kPassword);
-        testdb::connect(c, testdb::create(u"slippassword"_s, false));
+        const QString dbName = testdb::create(u"slippassword"_s, false);
+        testdb::connect(setup, dbName);
+        testdb::connectAs(c, dbName, testdb::person(u"sp_admin"_s, registry::menuSetFor(9).role));
     }
 
     void bcryptIsThe2yFormAtCost10AndVerifiesWithCrypt() {
@@ -75,13 +79,14 @@ private slots:
         QFETCH(int, hashRow);
         QFETCH(QString, stored);
         QFETCH(bool, usable);
-        c.execute(u"DELETE FROM office_secrets"_s);
-        c.execute(u"DELETE FROM df_pwd"_s);
+        setup.execute(u"DELETE FROM office_secrets"_s);
+        setup.execute(u"DELETE FROM df_pwd"_s);
         // The office password, another secret of the same table, is never taken for it.
-        salary::setOfficeSecret(c, salary::kSlipOfficePassword, kPassword);
-        if (!secret.isNull()) salary::setOfficeSecret(c, salary::kSlipDefaultPassword, secret);
+        salary::setOfficeSecret(setup, salary::kSlipOfficePassword, kPassword);
+        if (!secret.isNull()) salary::setOfficeSecret(setup, salary::kSlipDefaultPassword, secret);
         if (hashRow > 0)
-            c.execute(u"INSERT INTO df_pwd (id, df_password) VALUES (%1, '%2')"_s.arg(hashRow).arg(stored));
+            setup.execute(
+                u"INSERT INTO df_pwd (id, df_password) VALUES (%1, '%2')"_s.arg(hashRow).arg(stored));
 
         const salary::DefaultPassword read = salary::storedDefaultPassword(c);
         QCOMPARE(read.password, secret);

@@ -5,6 +5,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/report/core/ReportError.h"
+#include "registry/core/Rights.h"
 #include "salary/core/OfficeSecrets.h"
 #include "salary/core/SlipProtection.h"
 #include "tests/support/TestDb.h"
@@ -14,9 +15,13 @@ using namespace Qt::StringLiterals;
 class TestSlipProtection : public QObject {
     Q_OBJECT
     QString dbName;
+    testdb::Person admin;  // the salary tab is the administrators'
 
 private slots:
-    void initTestCase() { dbName = testdb::create(u"slipprotection"_s, false); }
+    void initTestCase() {
+        dbName = testdb::create(u"slipprotection"_s, false);
+        admin = testdb::person(u"so_admin"_s, registry::menuSetFor(9).role);
+    }
 
     void passwords_data() {
         QTest::addColumn<QString>("pattern");
@@ -126,12 +131,14 @@ private slots:
         QFETCH(bool, combined);
         QFETCH(QString, stored);
         QFETCH(QString, expected);
-        db::Connection c;
-        testdb::connect(c, dbName);
-        c.execute(u"DELETE FROM office_secrets"_s);
+        db::Connection setup;  // the office's upkeep of its secrets
+        testdb::connect(setup, dbName);
+        setup.execute(u"DELETE FROM office_secrets"_s);
         // The default slip password, another secret of the same table, is never taken for it.
-        salary::setOfficeSecret(c, salary::kSlipDefaultPassword, u"Default-2569!"_s);
-        if (!stored.isNull()) salary::setOfficeSecret(c, salary::kSlipOfficePassword, stored);
+        salary::setOfficeSecret(setup, salary::kSlipDefaultPassword, u"Default-2569!"_s);
+        if (!stored.isNull()) salary::setOfficeSecret(setup, salary::kSlipOfficePassword, stored);
+        db::Connection c;
+        testdb::connectAs(c, dbName, admin);
         settings::Deployment d;
         d.slipProtectCombined = combined;
         QCOMPARE(salary::officePasswordFor(c, d), expected);

@@ -8,6 +8,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "registry/core/Rights.h"
 #include "supplies/core/Receipts.h"
 #include "supplies/core/Reports.h"
 #include "supplies/core/Requisitions.h"
@@ -63,13 +64,15 @@ const QString kLots =
 class TestSupplyRules : public QObject {
     Q_OBJECT
     QString dbName;
+    testdb::Person clerk;  // a supplies clerk: the rules run as the forms of the supplies tab run them
     db::Connection c;
     QString scalar(const QString &sql) { return testdb::scalar(c, sql); }
 
 private slots:
     void initTestCase() {
         dbName = testdb::create(u"supplyrules"_s);
-        testdb::connect(c, dbName);
+        clerk = testdb::person(u"sr_clerk"_s, registry::menuSetFor(5).role);
+        testdb::connectAs(c, dbName, clerk);
     }
     void init() { testdb::run(dbName, kFixture); }
 
@@ -356,8 +359,8 @@ private slots:
     // one line is written, the other is refused with what is left, and the lot never goes below zero.
     void lastUnitsFromTwoWorkstations() {
         db::Connection a, b;
-        testdb::connect(a, dbName);
-        testdb::connect(b, dbName);
+        testdb::connectAs(a, dbName, clerk);
+        testdb::connectAs(b, dbName, clerk);
         for (int round = 0; round < 25; ++round) {
             c.execute(
                 u"INSERT INTO opitems (org_sub_id, product_id, cid, vstdate, qty) "
