@@ -104,6 +104,7 @@ TConnect2Frm::ConnectOutcome TConnect2Frm::connectAction(const settings::Connect
         connection.open();
     } catch (const db::DbError &e) {
         // Only the kind of failure is kept: the server's text may name the account.
+        qWarning("connect failed: error %u", e.code());
         switch (e.code()) {
             case db::kAccessDenied:
             case db::kAccessDeniedNoPassword:
@@ -119,7 +120,6 @@ TConnect2Frm::ConnectOutcome TConnect2Frm::connectAction(const settings::Connect
                 break;
             default:
                 result = Result::Unreachable;
-                qWarning("connect failed: error %u", e.code());
         }
     }
     if (result == Result::Unreachable) {

@@ -45,7 +45,7 @@ int makeAccounts(db::Connection &c, const QString &folder) {
     const bool requireTls = settings::deployment().tlsRequired || !c.cipher().isEmpty();
     report::MemoryData sheets(
         {u"user_fullname"_s, u"user_cid"_s, u"username"_s, u"password"_s, u"user_chk"_s});
-    QStringList made, skipped;
+    QStringList made, skipped, existing;
     // Nobody could learn the passwords of accounts whose sheets are not written: when the run stops
     // part-way, the accounts it made go again, so that a new run makes them again.
     const auto undo = [&](const QString &why) {
@@ -71,14 +71,15 @@ int makeAccounts(db::Connection &c, const QString &folder) {
             const QString password = oneTimePassword();
             if (registry::createAccount(c, {name, password, role, false, true, requireTls}) ==
                 registry::AccountResult::Exists) {
-                skipped << u"%1: มีบัญชี %2 ในฐานข้อมูลอยู่แล้ว"_s.arg(fullName, name);
+                // Most likely their own, from an earlier run: said, but not a failure.
+                existing << u"%1: มีบัญชี %2 ในฐานข้อมูลอยู่แล้ว"_s.arg(fullName, name);
                 continue;
             }
             made << name;
             sheets.addRow(
                 {fullName, users.asString(u"user_cid"_s), name, password, users.asString(u"user_chk"_s)});
             err() << u"สร้างบัญชี %1 (%2 จาก %3)"_s.arg(name)
-                         .arg(made.size() + skipped.size())
+                         .arg(made.size() + skipped.size() + existing.size())
                          .arg(users.recordCount())
                   << "\n"
                   << Qt::flush;
@@ -86,6 +87,7 @@ int makeAccounts(db::Connection &c, const QString &folder) {
     } catch (const db::DbError &e) {
         return undo(e.message());
     }
+    for (const QString &why : std::as_const(existing)) err() << u"ไม่ได้สร้างบัญชี: "_s << why << "\n";
     for (const QString &why : std::as_const(skipped)) err() << u"ไม่ได้สร้างบัญชี: "_s << why << "\n";
     if (made.isEmpty()) {
         err() << u"ไม่มีบัญชีใหม่ให้สร้าง"_s << "\n";
