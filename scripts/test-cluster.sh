@@ -42,10 +42,10 @@ PORTS=$(paste -sd, "$CLUSTER_DIR/ports")
 PASSWORD=$(head -c 256 /dev/urandom | LC_ALL=C tr -dc 'A-Za-z0-9' | head -c 20)
 # Accounts replicate to every node; SQL through stdin keeps the password off the command line.
 {
-  for host in localhost 127.0.0.1; do
-    printf "CREATE USER '%s'@'%s' IDENTIFIED BY '%s';\n" "$TEST_USER" "$host" "$PASSWORD"
-    printf "GRANT ALL PRIVILEGES ON *.* TO '%s'@'%s' WITH GRANT OPTION;\n" "$TEST_USER" "$host"
-  done
+  # One account for the socket and TCP alike: the program's roles that it makes through the
+  # socket are then its own over TCP too, with the right to give them.
+  printf "CREATE USER '%s'@'%%' IDENTIFIED BY '%s';\n" "$TEST_USER" "$PASSWORD"
+  printf "GRANT ALL PRIVILEGES ON *.* TO '%s'@'%%' WITH GRANT OPTION;\n" "$TEST_USER"
 } | mariadb --no-defaults --socket="$SOCKET" -u "$(id -un)"
 
 CLIENT_CNF="$CLUSTER_DIR/client.cnf"

@@ -62,10 +62,10 @@ PASSWORD=$(random_password 20)
 
 # SQL through stdin: the password never appears in a command line.
 {
-  for host in localhost 127.0.0.1; do
-    printf "CREATE USER '%s'@'%s' IDENTIFIED BY '%s';\n" "$TEST_USER" "$host" "$PASSWORD"
-    printf "GRANT ALL PRIVILEGES ON *.* TO '%s'@'%s' WITH GRANT OPTION;\n" "$TEST_USER" "$host"
-  done
+  # One account for the socket and TCP alike: the program's roles that it makes through the
+  # socket are then its own over TCP too, with the right to give them.
+  printf "CREATE USER '%s'@'%%' IDENTIFIED BY '%s';\n" "$TEST_USER" "$PASSWORD"
+  printf "GRANT ALL PRIVILEGES ON *.* TO '%s'@'%%' WITH GRANT OPTION;\n" "$TEST_USER"
 } | mariadb --no-defaults --socket="$SOCKET" -u "$(id -un)"
 
 # Client option file for the mariadb command line (no host: it uses the socket).

@@ -108,14 +108,6 @@ private slots:
     void initTestCase() {
         testdb::create(u"maintenance"_s, false);  // the program's roles come with the upgrade files
         admin = testdb::person(u"mt_admin"_s, registry::adminMenuSet().role);
-        // The maintenance account passes the program's roles on, to menu roles and to persons: it
-        // holds each with the right to. Through the socket that made them the test account is
-        // another account of the server than the one varnelctl logs in as.
-        const testdb::Server s = testdb::server();
-        QString sql;
-        for (const QString &role : registry::programRoles())
-            sql += u"GRANT %1 TO '%2'@'%3' WITH ADMIN OPTION;"_s.arg(role, s.user, s.host);
-        testdb::run(u"mysql"_s, sql);
     }
 
     void versionAndHelp() {
