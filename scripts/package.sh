@@ -47,12 +47,13 @@ cleanup() {
 trap cleanup EXIT
 bash scripts/db-server.sh start "$DIR" "$PORT"
 bash scripts/db-create.sh "$DIR" person --demo
-PASSWORD=$(head -c 256 /dev/urandom | LC_ALL=C tr -dc 'A-Za-z0-9' | head -c 20)
-printf "CREATE USER 'varnel_pkg'@'127.0.0.1' IDENTIFIED BY '%s';\nGRANT SELECT ON person.* TO 'varnel_pkg'@'127.0.0.1';\n" \
-  "$PASSWORD" | mariadb --no-defaults --socket="$(<"$DIR/socket")" -u "$(id -un)"
-VARNELCTL_DB_PASSWORD=$PASSWORD VARNELCTL_PASSWORD=boss1234 VARNELAPP_DEPLOY=/nonexistent \
+# The demo's "boss" logs in with an account of their own, as every person does (the general menu
+# set opens the projects tab); the SQL goes through stdin, off the command line.
+printf "CREATE USER 'boss'@'%%' IDENTIFIED VIA ed25519 USING PASSWORD('boss1234');\nGRANT varnel_menu_general TO 'boss'@'%%';\n" |
+  mariadb --no-defaults --socket="$(<"$DIR/socket")" -u "$(id -un)"
+VARNELCTL_PASSWORD=boss1234 VARNELAPP_DEPLOY=/nonexistent \
   /usr/bin/varnelctl export-five-year "$WORK/project5year.xls" --server 127.0.0.1 --port "$PORT" \
-  --database person --db-user varnel_pkg --login boss
+  --database person --login boss
 [[ -s "$WORK/project5year.xls" ]] || {
   echo "error: the installed varnelctl wrote no workbook" >&2
   exit 1
