@@ -22,7 +22,10 @@ const QString kSection = u"setting2"_s;
 }
 
 TConnect2Frm::TConnect2Frm(QWidget *owner, const Credentials &credentials)
-    : QDialog(owner), path_ini(settings::connectIniPath()), ControlStore1(path_ini), credentials_(credentials) {
+    : QDialog(owner),
+      path_ini(settings::connectIniPath()),
+      ControlStore1(path_ini),
+      credentials_(credentials) {
     setObjectName(u"Connect2Frm"_s);
     setWindowTitle(u"ตั้งค่าการเชื่อมต่อฐานข้อมูล"_s);
 

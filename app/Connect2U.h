@@ -47,8 +47,8 @@ public:
         QString caption;  // for the login window's connection button
         QString error;    // the reason, for NoRole
     };
-    static ConnectOutcome connectAction(const settings::ConnectSettings &values, const Credentials &credentials,
-                                        IniFile &store);
+    static ConnectOutcome connectAction(const settings::ConnectSettings &values,
+                                        const Credentials &credentials, IniFile &store);
 
 signals:
     // The caption the login window's connection button takes after a connect action.

@@ -23,8 +23,8 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Ribbon.h"
 #include "platform/ui/Widgets.h"
-#include "registry/core/Login.h"
 #include "registry/core/Accounts.h"
+#include "registry/core/Login.h"
 #include "registry/core/Rights.h"
 
 using namespace Qt::StringLiterals;

@@ -159,7 +159,7 @@ TRegistFrm::TRegistFrm(QWidget *owner)
 namespace {
 // What the register says for a refusal of the user's row.
 QString refusalText(registry::UserRefusal refusal, const QString &cid, const QString &username,
-                   const QString &password) {
+                    const QString &password) {
     switch (refusal) {
         case registry::UserRefusal::None:
             break;
@@ -190,8 +190,7 @@ void TRegistFrm::refuseAccountChangeByMoving() {
     bool changesAccount = UserQr.state() == db::Dataset::State::Insert || passwordTyped_;
     for (const QString &name : {u"username"_s, u"user_chk"_s, u"user_status"_s})
         changesAccount = changesAccount || UserQr.isFieldChanged(name);
-    if (changesAccount)
-        throw db::DbError(u"การแก้ไขนี้เปลี่ยนบัญชีผู้ใช้ของสมาชิกด้วย กรุณากดบันทึกก่อนเลือกรายการอื่น"_s);
+    if (changesAccount) throw db::DbError(u"การแก้ไขนี้เปลี่ยนบัญชีผู้ใช้ของสมาชิกด้วย กรุณากดบันทึกก่อนเลือกรายการอื่น"_s);
 }
 
 registry::UserRecord TRegistFrm::recordOnScreen() const {
@@ -225,8 +224,8 @@ void TRegistFrm::btnSaveClick() {
         const registry::UserSaved out = registry::saveUser(slip(), user, requireTls);
         if (out.refusal != registry::UserRefusal::None) {
             // The row stays pending with the box open for the user to correct.
-            ui::errorReport(refusalText(out.refusal, user.cid.toString(), user.username.toString(),
-                                        user.typedPassword));
+            ui::errorReport(
+                refusalText(out.refusal, user.cid.toString(), user.username.toString(), user.typedPassword));
             return;
         }
         // The list is read again as stored, on the user just written when the list shows it.

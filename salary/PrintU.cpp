@@ -202,7 +202,8 @@ void TPrintFrm::FormShow() {
     lblCID->setText(ui::CurrentUser::cid());
     lblAdmin->setText(ui::CurrentUser::fullName());
     const settings::Deployment deployment = settings::deployment();
-    const QString rule = salary::slipProtection(deployment, salary::officePasswordFor(slip(), deployment)).rule;
+    const QString rule =
+        salary::slipProtection(deployment, salary::officePasswordFor(slip(), deployment)).rule;
     lblProtection->setText(rule.isEmpty() ? QString() : u"ไฟล์สลิปใส่รหัสผ่าน: %1"_s.arg(rule));
     lblProtection->setVisible(!rule.isEmpty());
     SignatureQr.close();

@@ -307,13 +307,12 @@ QStringList column(MYSQL *m, const QByteArray &sql) {
 
 void Connection::enableRole(MYSQL *m) {
     // The roles granted to the account itself (not those nested in them), as the server keeps them.
-    const QStringList granted = column(
-        m, "SELECT ROLE_NAME FROM information_schema.APPLICABLE_ROLES WHERE GRANTEE = CURRENT_USER()");
+    const QStringList granted =
+        column(m, "SELECT ROLE_NAME FROM information_schema.APPLICABLE_ROLES WHERE GRANTEE = CURRENT_USER()");
     const auto chosen = std::find_if(sessionRoles_.cbegin(), sessionRoles_.cend(),
                                      [&](const QString &r) { return granted.contains(r); });
     if (chosen == sessionRoles_.cend())
-        throw DbError(u"บัญชี %1 ยังไม่ได้รับสิทธิ์การใช้งานโปรแกรม กรุณาติดต่อผู้ดูแลระบบ"_s.arg(user_),
-                      kNoSessionRole);
+        throw DbError(u"บัญชี %1 ยังไม่ได้รับสิทธิ์การใช้งานโปรแกรม กรุณาติดต่อผู้ดูแลระบบ"_s.arg(user_), kNoSessionRole);
     QByteArray name = chosen->toUtf8();
     name.replace('`', "``");
     statement(m, "SET ROLE `" + name + "`");
@@ -327,8 +326,8 @@ void Connection::renewExpiredPassword(const QString &newPassword) {
     const HandleGuard guard{m};
     const QByteArray raw = newPassword.toUtf8();
     QByteArray escaped(raw.size() * 2 + 1, Qt::Uninitialized);
-    escaped.resize(qsizetype(
-        mysql_real_escape_string(m, escaped.data(), raw.constData(), static_cast<unsigned long>(raw.size()))));
+    escaped.resize(qsizetype(mysql_real_escape_string(m, escaped.data(), raw.constData(),
+                                                      static_cast<unsigned long>(raw.size()))));
     // The server hashes it for the account's own authentication (ed25519 stays ed25519).
     statement(m, "SET PASSWORD = PASSWORD('" + escaped + "')");
     closeIfOpen();

@@ -16,11 +16,11 @@ namespace db {
 class Transaction;
 
 // Codes of DbError beside the server's own.
-inline constexpr unsigned int kAccessDenied = 1045;     // unknown account or wrong password
+inline constexpr unsigned int kAccessDenied = 1045;            // unknown account or wrong password
 inline constexpr unsigned int kAccessDeniedNoPassword = 1698;  // the same, said of some accounts
-inline constexpr unsigned int kPasswordExpired = 1862;  // the password must be changed first
-inline constexpr unsigned int kAccountLocked = 4151;    // ACCOUNT LOCK
-inline constexpr unsigned int kNoSessionRole = 90001;   // none of the session's roles was granted
+inline constexpr unsigned int kPasswordExpired = 1862;         // the password must be changed first
+inline constexpr unsigned int kAccountLocked = 4151;           // ACCOUNT LOCK
+inline constexpr unsigned int kNoSessionRole = 90001;          // none of the session's roles was granted
 
 // Encryption of the connection. Required: the session is TLS or it is not opened, and the server's
 // certificate must be signed by `ca` and name the host connected to. Paths of PEM files.

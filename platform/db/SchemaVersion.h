@@ -2,8 +2,8 @@
 // The schema's version as the database records it, and carrying an older database forward.
 // db/upgrades/NNN-name.sql carries a database from version NNN-1 to NNN. A new database is made by
 // db/schema.sql at the version it records and carried forward by the same files, so that what an
-// upgrade makes (the roles of version 3 and their grants) is written in one place. A database without the version table but with the program's tables is
-// version 1, the schema before versions were recorded.
+// upgrade makes (the roles of version 3 and their grants) is written in one place. A database without the
+// version table but with the program's tables is version 1, the schema before versions were recorded.
 #include <QString>
 #include <QStringList>
 #include <functional>

@@ -11,8 +11,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <stdexcept>
 
 #include "platform/core/ErrorReport.h"

@@ -66,8 +66,8 @@ public:
     MessageRecorder(const MessageRecorder &) = delete;
     MessageRecorder &operator=(const MessageRecorder &) = delete;
 
-    std::deque<bool> confirmAnswers;  // empty -> answers true
-    std::deque<QString> fileAnswers;  // empty -> answers "" (file and folder dialogs)
+    std::deque<bool> confirmAnswers;      // empty -> answers true
+    std::deque<QString> fileAnswers;      // empty -> answers "" (file and folder dialogs)
     std::deque<QString> passwordAnswers;  // empty -> answers "" (cancel)
     std::vector<Shown> shown;
 

@@ -30,7 +30,8 @@ db::SqlText &account(db::SqlText &sql, const QString &name) {
 
 // ed25519 on MariaDB; MySQL 8's own strong method there.
 db::SqlText &identifiedBy(db::SqlText &sql, db::Connection &connection, const QString &password) {
-    if (isMariaDb(connection)) return sql.lit(u" IDENTIFIED VIA ed25519 USING PASSWORD(").str(password).lit(u")");
+    if (isMariaDb(connection))
+        return sql.lit(u" IDENTIFIED VIA ed25519 USING PASSWORD(").str(password).lit(u")");
     return sql.lit(u" IDENTIFIED WITH caching_sha2_password BY ").str(password);
 }
 
@@ -42,8 +43,8 @@ AccountResult run(db::Connection &connection, const db::SqlText &sql, unsigned i
     try {
         connection.execute(sql.text());
     } catch (const db::DbError &e) {
-        if (e.code() == absentOrPresent) return absentOrPresent == kOperationFailed ? AccountResult::Missing
-                                                                                    : AccountResult::Done;
+        if (e.code() == absentOrPresent)
+            return absentOrPresent == kOperationFailed ? AccountResult::Missing : AccountResult::Done;
         throw;
     }
     return AccountResult::Done;
@@ -59,8 +60,8 @@ QString accountNameProblem(const QString &name) {
         return u"ชื่อผู้ใช้ (UserName) \"%1\" ใช้ไม่ได้: ต้องเป็นตัวอักษรภาษาอังกฤษ ตัวเลข จุด ขีดกลาง หรือขีดล่าง "
                u"ยาวไม่เกิน 32 ตัว และขึ้นต้นด้วยตัวอักษรหรือตัวเลข"_s.arg(name);
     const QString lower = name.toLower();
-    static const QStringList reserved{u"root"_s, u"mysql"_s, u"mariadb.sys"_s, u"public"_s, u"none"_s,
-                                      u"current_user"_s};
+    static const QStringList reserved{u"root"_s,   u"mysql"_s, u"mariadb.sys"_s,
+                                      u"public"_s, u"none"_s,  u"current_user"_s};
     if (reserved.contains(lower) || lower.startsWith(u"varnel_"_s))
         return u"ชื่อผู้ใช้ \"%1\" สงวนไว้สำหรับระบบฐานข้อมูล กรุณาใช้ชื่ออื่น"_s.arg(name);
     return {};

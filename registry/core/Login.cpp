@@ -11,8 +11,9 @@ db::SqlText loginSql(const db::Connection &connection, const QString &username) 
     // The columns by name: a person's role may read every column of the register but the old
     // password column.
     db::SqlText sql(connection);
-    sql.lit(u"SELECT u.user_cid, u.user_fullname, u.user_chk, u.org_sub_id, u.mm_id FROM user_regist u    "
-            u"WHERE (u.username=")
+    sql.lit(
+           u"SELECT u.user_cid, u.user_fullname, u.user_chk, u.org_sub_id, u.mm_id FROM user_regist u    "
+           u"WHERE (u.username=")
         .str(username)
         .lit(u"   ")
         .lit(u" AND u.user_chk is not null   ")

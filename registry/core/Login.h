@@ -25,9 +25,9 @@ enum class LoginResult {
 
 struct LoginOutcome {
     LoginResult result = LoginResult::Refused;
-    LoginUser user;     // the first matching row
-    QStringList tabs;   // the ribbon tabs that the session's role opens
-    QString menuRole;   // the menu role the session enabled
+    LoginUser user;    // the first matching row
+    QStringList tabs;  // the ribbon tabs that the session's role opens
+    QString menuRole;  // the menu role the session enabled
 };
 
 // The rows of log-in name `username` that are allowed to log in.

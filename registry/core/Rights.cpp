@@ -8,9 +8,9 @@ namespace registry {
 
 const QVector<TabRight> &tabRights() {
     static const QVector<TabRight> rights{
-        {u"product_menu"_s, u"varnel_supplies"_s},     {u"salary_menu"_s, u"varnel_salary"_s},
-        {u"activity_menu"_s, u"varnel_agenda"_s},      {u"document_menu"_s, u"varnel_documents"_s},
-        {u"manager_menu"_s, u"varnel_directory"_s},    {u"regist_menu"_s, u"varnel_registration"_s},
+        {u"product_menu"_s, u"varnel_supplies"_s},  {u"salary_menu"_s, u"varnel_salary"_s},
+        {u"activity_menu"_s, u"varnel_agenda"_s},   {u"document_menu"_s, u"varnel_documents"_s},
+        {u"manager_menu"_s, u"varnel_directory"_s}, {u"regist_menu"_s, u"varnel_registration"_s},
         {u"dxRibbon1Tab1"_s, u"varnel_projects"_s},
     };
     return rights;

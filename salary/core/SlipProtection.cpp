@@ -159,7 +159,8 @@ report::Report::Protection slipProtection(const settings::Deployment &d, const Q
     if (d.slipProtectCombined && officePassword.size() < kMinSlipPasswordLength)
         throw report::ReportError(
             u"เปิดการใส่รหัสผ่านไฟล์รวมของสำนักงานไว้ (Combined=on) แต่รหัสผ่านสำนักงาน "
-            u"(slip_office_password ในตาราง office_secrets) ว่างหรือสั้นกว่า %1 ตัวอักษร"_s.arg(kMinSlipPasswordLength));
+            u"(slip_office_password ในตาราง office_secrets) ว่างหรือสั้นกว่า %1 ตัวอักษร"_s.arg(
+                kMinSlipPasswordLength));
     report::Report::Protection p;
     if (d.slipProtectCombined) p.whole = officePassword;
     if (!d.slipProtection) return p;

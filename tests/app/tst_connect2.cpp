@@ -67,8 +67,9 @@ private slots:
         testdb::person(u"cn_locked"_s, registry::menuSetFor(3).role);
         testdb::person(u"cn_expired"_s, registry::menuSetFor(3).role);
         testdb::person(u"cn_norole"_s, QString());
-        testdb::run(dbName, u"ALTER USER 'cn_locked'@'%' ACCOUNT LOCK;"
-                            "ALTER USER 'cn_expired'@'%' PASSWORD EXPIRE;"_s);
+        testdb::run(dbName,
+                    u"ALTER USER 'cn_locked'@'%' ACCOUNT LOCK;"
+                    "ALTER USER 'cn_expired'@'%' PASSWORD EXPIRE;"_s);
         const QString deploy = dir.filePath(u"deploy.ini"_s);
         QFile f(deploy);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -106,8 +107,7 @@ private slots:
         QTest::addColumn<QString>("his");
         QTest::addColumn<QString>("caption");
         QTest::newRow("no file") << QByteArray() << u"VPN"_s << u"VPN.connect"_s;
-        QTest::newRow("older file with a password")
-            << kOldFile << u"สำนักงาน"_s << u"สำนักงาน.connect"_s;
+        QTest::newRow("older file with a password") << kOldFile << u"สำนักงาน"_s << u"สำนักงาน.connect"_s;
     }
     void successSavesSettingsWithoutAccount() {
         QFETCH(QByteArray, before);

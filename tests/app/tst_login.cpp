@@ -137,9 +137,8 @@ private slots:
                                   << QStringList{u"product_menu"_s, u"activity_menu"_s, u"document_menu"_s}
                                   << u"product_menu"_s << true << u"1000000000002"_s;
         QTest::newRow("administrators")
-            << u"lg_admin"_s
-            << QStringList{u"product_menu"_s,  u"salary_menu"_s,  u"activity_menu"_s,
-                           u"document_menu"_s, u"manager_menu"_s, u"regist_menu"_s}
+            << u"lg_admin"_s << QStringList{u"product_menu"_s,  u"salary_menu"_s,  u"activity_menu"_s,
+                                            u"document_menu"_s, u"manager_menu"_s, u"regist_menu"_s}
             << u"product_menu"_s << true << u"1000000000001"_s;
         QTest::newRow("general") << u"lg_exec"_s
                                  << QStringList{u"activity_menu"_s, u"document_menu"_s, u"manager_menu"_s,
@@ -266,7 +265,8 @@ private slots:
                     "VALUES ('1000000000011', 'ย้ายงาน', 'user', 'Y', 'lg_moves');"_s);
         QVERIFY(logsIn(u"lg_moves"_s, kPassword));
         QCOMPARE(main->dxRibbon1->visibleTabNames(), QStringList{u"document_menu"_s});
-        testdb::run(dbName, u"REVOKE %1 FROM 'lg_moves'@'%'; GRANT %2 TO 'lg_moves'@'%';"_s.arg(role(3), role(5)));
+        testdb::run(dbName,
+                    u"REVOKE %1 FROM 'lg_moves'@'%'; GRANT %2 TO 'lg_moves'@'%';"_s.arg(role(3), role(5)));
         init();
         QVERIFY(logsIn(u"lg_moves"_s, kPassword));
         QCOMPARE(main->dxRibbon1->visibleTabNames(),
@@ -318,7 +318,8 @@ private slots:
             auto *settings = qobject_cast<TConnect2Frm *>(QApplication::activeModalWidget());
             sawSettings = settings != nullptr;
             if (!settings) return;
-            holdsNoPassword = !settings->findChild<QWidget *>(u"user1"_s) && !settings->findChild<QWidget *>(u"pass1"_s);
+            holdsNoPassword =
+                !settings->findChild<QWidget *>(u"user1"_s) && !settings->findChild<QWidget *>(u"pass1"_s);
             for (QLineEdit *e : settings->findChildren<QLineEdit *>())
                 holdsNoPassword = holdsNoPassword && e->echoMode() == QLineEdit::Normal;
             settings->port1->setText(QString::number(testdb::server().port));
@@ -383,7 +384,6 @@ private slots:
         QCOMPARE(ui::CurrentUser::cid(), QString());
         QVERIFY(!dm->slip.isOpen());
     }
-
 };
 
 QTEST_MAIN(TestLogin)

@@ -127,9 +127,10 @@ private slots:
             << u"INSERT INTO schema_version (version, name) VALUES (99, 'future')"_s
             << u"DELETE FROM schema_version WHERE version = 99"_s << true << QStringList{versionMessage(99)}
             << QString();
-        QTest::newRow("older database") << u"DELETE FROM schema_version WHERE version = 3"_s
-                                        << u"INSERT INTO schema_version (version, name) VALUES (3, 'accounts')"_s
-                                        << false << QStringList{} << versionMessage(2);
+        QTest::newRow("older database")
+            << u"DELETE FROM schema_version WHERE version = 3"_s
+            << u"INSERT INTO schema_version (version, name) VALUES (3, 'accounts')"_s << false
+            << QStringList{} << versionMessage(2);
         QTest::newRow("table without transactions")
             << u"ALTER TABLE log_chk ENGINE=MyISAM"_s << u"ALTER TABLE log_chk ENGINE=InnoDB"_s << false
             << QStringList{u"log_chk (MyISAM)"_s} << QString();

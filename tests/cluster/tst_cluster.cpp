@@ -8,12 +8,12 @@
 #include "platform/db/Query.h"
 #include "platform/db/TransactionRunner.h"
 #include "projects/core/ProjectsSql.h"
+#include "registry/core/Accounts.h"
+#include "registry/core/Rights.h"
 #include "salary/SalarySql.h"
 #include "salary/core/Publication.h"
 #include "salary/core/SlipImport.h"
 #include "supplies/core/Requisitions.h"
-#include "registry/core/Accounts.h"
-#include "registry/core/Rights.h"
 #include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;
@@ -118,8 +118,8 @@ private slots:
         db::Connection admin;
         connectTo(admin, dbName, 1);
         registry::dropAccount(admin, u"cl_person"_s);
-        QCOMPARE(registry::createAccount(
-                     admin, {u"cl_person"_s, u"Pq7x2kWm9"_s, registry::menuSetFor(3).role, false, false, false}),
+        QCOMPARE(registry::createAccount(admin, {u"cl_person"_s, u"Pq7x2kWm9"_s, registry::menuSetFor(3).role,
+                                                 false, false, false}),
                  registry::AccountResult::Done);
         const auto drop = qScopeGuard([&] { registry::dropAccount(admin, u"cl_person"_s); });
         const auto logIn = [&] {

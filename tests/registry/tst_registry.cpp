@@ -355,7 +355,8 @@ private slots:
         if (stored) {
             QVERIFY(rec.errors().isEmpty());
             // The password is the account's: the row keeps none.
-            QCOMPARE(scalar(u"SELECT password IS NULL FROM user_regist WHERE username = 'rg_nopass'"_s), u"1"_s);
+            QCOMPARE(scalar(u"SELECT password IS NULL FROM user_regist WHERE username = 'rg_nopass'"_s),
+                     u"1"_s);
         } else {
             QCOMPARE(rec.errors(), QStringList{u"กรุณากำหนดรหัสผ่าน (PassWord) ของสมาชิกใหม่ก่อนบันทึก"_s});
             QVERIFY(f.cxGroupBox2->isEnabled());
@@ -455,7 +456,8 @@ private slots:
             QTest::mouseClick(f.btnSave, Qt::LeftButton);
             QVERIFY(rec.errors().isEmpty());
         }
-        QCOMPARE(scalar(u"SELECT telephone FROM user_regist WHERE username = 'rg_newbie'"_s), u"054-000000"_s);
+        QCOMPARE(scalar(u"SELECT telephone FROM user_regist WHERE username = 'rg_newbie'"_s),
+                 u"054-000000"_s);
 
         // The login accepts the typed password and gives the role's menu set.
         const testdb::Server s = testdb::server();

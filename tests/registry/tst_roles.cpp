@@ -92,12 +92,13 @@ private slots:
                                        u"SELECT user_cid, user_fullname, user_chk, org_sub_id, mm_id FROM "
                                        u"user_regist LIMIT 1"_s,
                                        u"SELECT COUNT(*) FROM log_chk"_s})
-                QTest::addRow("%s: %s", qPrintable(set.role), qPrintable(sql)) << set.logChkRows << sql << true;
+                QTest::addRow("%s: %s", qPrintable(set.role), qPrintable(sql))
+                    << set.logChkRows << sql << true;
             // No one raises their own rights.
-            for (const QString &sql : {u"SET ROLE varnel_salary"_s,
-                                       u"GRANT varnel_salary TO CURRENT_USER"_s,
+            for (const QString &sql : {u"SET ROLE varnel_salary"_s, u"GRANT varnel_salary TO CURRENT_USER"_s,
                                        u"GRANT SELECT ON slip_data TO CURRENT_USER"_s})
-                QTest::addRow("%s: %s", qPrintable(set.role), qPrintable(sql)) << set.logChkRows << sql << false;
+                QTest::addRow("%s: %s", qPrintable(set.role), qPrintable(sql))
+                    << set.logChkRows << sql << false;
         }
     }
     void statements() {
@@ -117,10 +118,11 @@ private slots:
 
     // The tabs the login hands to the ribbon are the server's, whatever log_chk says meanwhile.
     void loginTabsComeFromTheServer() {
-        testdb::run(dbName,
-                    u"INSERT INTO user_regist (user_cid, user_fullname, user_chk, user_status, username) VALUES "
-                    u"('1000000000003', 'ผู้ใช้', 'user', 'Y', 'rl_3');"
-                    u"INSERT INTO log_chk (type, log_menu) VALUES ('user', 'extra'), ('user', 'extra');"_s);
+        testdb::run(
+            dbName,
+            u"INSERT INTO user_regist (user_cid, user_fullname, user_chk, user_status, username) VALUES "
+            u"('1000000000003', 'ผู้ใช้', 'user', 'Y', 'rl_3');"
+            u"INSERT INTO log_chk (type, log_menu) VALUES ('user', 'extra'), ('user', 'extra');"_s);
         db::Connection c;
         testdb::connectAs(c, dbName, {u"rl_3"_s, u"Passw0rd1"_s});
         const registry::LoginOutcome out = registry::checkLogin(c);

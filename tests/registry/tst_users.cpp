@@ -76,9 +76,10 @@ private slots:
         testdb::person(u"us_one"_s, registry::menuSetFor(9).role);
         testdb::person(u"us_two"_s, registry::menuSetFor(5).role);
         testdb::person(u"us_three"_s, registry::menuSetFor(3).role);
-        testdb::run(dbName,
-                    u"DROP USER IF EXISTS 'us_new'@'%', 'us_two_b'@'%', 'us_two_c'@'%', 'us_made_by_clerk'@'%';"
-                    u"CREATE USER IF NOT EXISTS 'us_stranger'@'%';"_s);
+        testdb::run(
+            dbName,
+            u"DROP USER IF EXISTS 'us_new'@'%', 'us_two_b'@'%', 'us_two_c'@'%', 'us_made_by_clerk'@'%';"
+            u"CREATE USER IF NOT EXISTS 'us_stranger'@'%';"_s);
     }
 
     // The typed text is found in any of the three columns, and only as it is: % and _ match
@@ -171,25 +172,25 @@ private slots:
                                   << R::None << documents;
         QTest::newRow("new staff") << 0LL << u"3200000000001"_s << u"us_new"_s << u"Rahat2026x"_s
                                    << u"staff"_s << R::None << supplies;
-        QTest::newRow("new user without a password")
-            << 0LL << u"3200000000001"_s << u"us_new"_s << QString() << u"user"_s << R::NoPassword << QStringList{};
+        QTest::newRow("new user without a password") << 0LL << u"3200000000001"_s << u"us_new"_s << QString()
+                                                     << u"user"_s << R::NoPassword << QStringList{};
         QTest::newRow("a taken name") << 0LL << u"3200000000001"_s << u"us_three"_s << u"Rahat2026x"_s
                                       << u"user"_s << R::UsernameTaken << QStringList{};
         QTest::newRow("a taken number") << 0LL << u"3100000000004"_s << u"us_new"_s << u"Rahat2026x"_s
                                         << u"user"_s << R::CidTaken << QStringList{};
-        QTest::newRow("an account of the server") << 0LL << u"3200000000001"_s << u"us_stranger"_s
-                                                  << u"Rahat2026x"_s << u"user"_s << R::AccountTaken
-                                                  << QStringList{};
+        QTest::newRow("an account of the server")
+            << 0LL << u"3200000000001"_s << u"us_stranger"_s << u"Rahat2026x"_s << u"user"_s
+            << R::AccountTaken << QStringList{};
         QTest::newRow("a weak password") << 0LL << u"3200000000001"_s << u"us_new"_s << u"short1"_s
                                          << u"user"_s << R::WeakPassword << QStringList{};
-        QTest::newRow("edit, password kept") << 2LL << u"3100000000002"_s << u"us_two"_s << QString()
-                                             << u"staff"_s << R::None << supplies;
+        QTest::newRow("edit, password kept")
+            << 2LL << u"3100000000002"_s << u"us_two"_s << QString() << u"staff"_s << R::None << supplies;
         QTest::newRow("edit, new password") << 2LL << u"3100000000002"_s << u"us_two"_s << u"Mai2026xyz"_s
                                             << u"staff"_s << R::None << supplies;
-        QTest::newRow("edit, renamed") << 2LL << u"3100000000002"_s << u"us_two_b"_s << QString()
-                                       << u"staff"_s << R::None << supplies;
-        QTest::newRow("edit, role changed") << 2LL << u"3100000000002"_s << u"us_two"_s << QString()
-                                            << u"user"_s << R::None << documents;
+        QTest::newRow("edit, renamed")
+            << 2LL << u"3100000000002"_s << u"us_two_b"_s << QString() << u"staff"_s << R::None << supplies;
+        QTest::newRow("edit, role changed")
+            << 2LL << u"3100000000002"_s << u"us_two"_s << QString() << u"user"_s << R::None << documents;
         QTest::newRow("edit to another's name") << 2LL << u"3100000000002"_s << u"us_three"_s << QString()
                                                 << u"staff"_s << R::UsernameTaken << QStringList{};
         QTest::newRow("edit of a deleted user") << 42LL << u"3200000000002"_s << u"us_gone"_s << QString()
@@ -236,10 +237,10 @@ private slots:
                         u"2"_s,   QString::fromLatin1(u.picture.toByteArray().toHex().toUpper()),
                         u"1"_s}
                 .join(u'|');
-        QCOMPARE(scalar(u"SELECT CONCAT_WS('|', user_cid, user_fullname, username, user_chk, org_sub_id, "
-                        u"HEX(user_img), password IS NULL) FROM user_regist WHERE user_id = %1"_s.arg(
-                            out.userId)),
-                 written);
+        QCOMPARE(
+            scalar(u"SELECT CONCAT_WS('|', user_cid, user_fullname, username, user_chk, org_sub_id, "
+                   u"HEX(user_img), password IS NULL) FROM user_regist WHERE user_id = %1"_s.arg(out.userId)),
+            written);
         // The person logs in with the name and password now in force, and the role opens their tabs.
         db::Connection person;
         testdb::connectAs(person, dbName, {username, password.isEmpty() ? kPassword : password});
@@ -283,8 +284,9 @@ private slots:
         u.status = u"N"_s;
         // The row is refused only under lock, after the account statements ran: another user's row
         // appears between the first check and the write.
-        testdb::run(dbName, u"CREATE TRIGGER us_block BEFORE UPDATE ON user_regist FOR EACH ROW "
-                            u"SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'blocked'"_s);
+        testdb::run(dbName,
+                    u"CREATE TRIGGER us_block BEFORE UPDATE ON user_regist FOR EACH ROW "
+                    u"SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'blocked'"_s);
         const auto drop = qScopeGuard([&] { testdb::run(dbName, u"DROP TRIGGER us_block"_s); });
         QVERIFY_THROWS_EXCEPTION(db::DbError, registry::saveUser(asAdmin, u, false));
         QVERIFY(!logsIn(u"us_two_c"_s, kPassword));
@@ -323,8 +325,8 @@ private slots:
         u.status = u"Y"_s;
         u.typedPassword = u"Rahat2026x"_s;
         QVERIFY_THROWS_EXCEPTION(db::DbError, registry::saveUser(clerk, u, false));
-        QVERIFY_THROWS_EXCEPTION(db::DbError,
-                                 registry::setAccountRole(clerk, u"us_clerk"_s, registry::menuSetFor(9).role));
+        QVERIFY_THROWS_EXCEPTION(
+            db::DbError, registry::setAccountRole(clerk, u"us_clerk"_s, registry::menuSetFor(9).role));
         QVERIFY_THROWS_EXCEPTION(db::DbError, clerk.execute(u"SET ROLE varnel_menu_admin"_s));
         QVERIFY(!logsIn(u"us_made_by_clerk"_s, u"Rahat2026x"_s));
     }

@@ -446,7 +446,8 @@ private slots:
         QVERIFY(f.BT_Reset->isEnabled());
         QTest::mouseClick(f.BT_Reset, Qt::LeftButton);
         QCOMPARE(rec.infos().size(), 1);
-        QVERIFY2(rec.infos().front().contains(u"ถูกเปลี่ยนหลังจากเปิดแบบฟอร์มนี้"_s), qPrintable(rec.infos().front()));
+        QVERIFY2(rec.infos().front().contains(u"ถูกเปลี่ยนหลังจากเปิดแบบฟอร์มนี้"_s),
+                 qPrintable(rec.infos().front()));
         QVERIFY(!f.BT_Reset->isEnabled());
         QCOMPARE(scalar(u"SELECT user_password FROM users WHERE user_id=1"_s), hash);
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM chang_log"_s), u"0"_s);

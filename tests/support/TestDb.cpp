@@ -91,12 +91,14 @@ QString create(const QString &name, bool withSeed, const QString &fixtureSql) {
 
 Person person(const QString &name, const QString &menuRole, const QString &password) {
     // Names are the server's, not the database's: each suite uses names of its own.
-    QString sql = u"DROP USER IF EXISTS '%1'@'%';\n"
-                  u"CREATE USER '%1'@'%' IDENTIFIED VIA ed25519 USING PASSWORD('%2');\n"_s.arg(name, password);
+    QString sql =
+        u"DROP USER IF EXISTS '%1'@'%';\n"
+        u"CREATE USER '%1'@'%' IDENTIFIED VIA ed25519 USING PASSWORD('%2');\n"_s.arg(name, password);
     const bool admin = menuRole == registry::adminMenuSet().role;
     for (const QString &role : admin ? registry::menuRoles() : QStringList{menuRole})
         if (!role.isEmpty())
-            sql += u"GRANT %1 TO '%2'@'%'%3;\n"_s.arg(role, name, admin ? u" WITH ADMIN OPTION"_s : QString());
+            sql +=
+                u"GRANT %1 TO '%2'@'%'%3;\n"_s.arg(role, name, admin ? u" WITH ADMIN OPTION"_s : QString());
     client({}, sql.toUtf8());
     return {name, password};
 }

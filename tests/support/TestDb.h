@@ -26,7 +26,8 @@ struct Person {
     QString name;
     QString password;
 };
-Person person(const QString &name, const QString &menuRole, const QString &password = QStringLiteral("Passw0rd1"));
+Person person(const QString &name, const QString &menuRole,
+              const QString &password = QStringLiteral("Passw0rd1"));
 // Opens the connection on database `name` as the person, their menu role enabled, as the program does.
 void connectAs(db::Connection &connection, const QString &database, const Person &who);
 
