@@ -76,13 +76,7 @@ private slots:
                         u"DROP USER IF EXISTS 'rg_nopass'@'%', 'rg_newbie'@'%', 'rg_another'@'%';"_s);
     }
     bool logsIn(const QString &name, const QString &password) {
-        db::Connection person;
-        try {
-            testdb::connectAs(person, dbName, {name, password});
-        } catch (const db::DbError &) {
-            return false;
-        }
-        return true;
+        return testdb::logsIn(dbName, {name, password});
     }
 
     // The shared editor behaviour, on the reference member.

@@ -43,13 +43,7 @@ class TestUsers : public QObject {
     db::Connection asAdmin;     // a person of the administrators' menu set, as the form runs
 
     bool logsIn(const QString &name, const QString &password) {
-        db::Connection person;
-        try {
-            testdb::connectAs(person, dbName, {name, password});
-        } catch (const db::DbError &) {
-            return false;
-        }
-        return true;
+        return testdb::logsIn(dbName, {name, password});
     }
 
     QString scalar(const QString &sql) { return testdb::scalar(connection, sql); }

@@ -103,15 +103,33 @@ Person person(const QString &name, const QString &menuRole, const QString &passw
     return {name, password};
 }
 
-void connectAs(db::Connection &connection, const QString &database, const Person &who) {
+namespace {
+// Opens the connection on the test server as `user`; a person's session enables their menu role.
+void open(db::Connection &connection, const QString &database, const QString &user, const QString &password,
+          const QStringList &roles) {
     const Server s = server();
     connection.setServer(s.host);
     connection.setPort(s.port);
-    connection.setUser(who.name);
-    connection.setPassword(who.password);
+    connection.setUser(user);
+    connection.setPassword(password);
     connection.setDatabase(database);
-    connection.setSessionRoles(registry::menuRoles());
+    connection.setSessionRoles(roles);
     connection.open();
+}
+}  // namespace
+
+void connectAs(db::Connection &connection, const QString &database, const Person &who) {
+    open(connection, database, who.name, who.password, registry::menuRoles());
+}
+
+bool logsIn(const QString &database, const Person &who) {
+    db::Connection person;
+    try {
+        connectAs(person, database, who);
+    } catch (const db::DbError &) {
+        return false;
+    }
+    return true;
 }
 
 void run(const QString &database, const QString &sql) {
@@ -120,12 +138,7 @@ void run(const QString &database, const QString &sql) {
 
 void connect(db::Connection &connection, const QString &database) {
     const Server s = server();
-    connection.setServer(s.host);
-    connection.setPort(s.port);
-    connection.setUser(s.user);
-    connection.setPassword(s.password);
-    connection.setDatabase(database);
-    connection.open();
+    open(connection, database, s.user, s.password, {});
 }
 
 QString scalar(db::Connection &connection, const QString &sql) {

@@ -30,6 +30,9 @@ Person person(const QString &name, const QString &menuRole,
               const QString &password = QStringLiteral("Passw0rd1"));
 // Opens the connection on database `name` as the person, their menu role enabled, as the program does.
 void connectAs(db::Connection &connection, const QString &database, const Person &who);
+// Whether the person can log in (their account there, the password right, not locked or expired,
+// a menu role granted).
+bool logsIn(const QString &database, const Person &who);
 
 // Runs SQL text through the command-line client on database `name` (UTF-8 text).
 void run(const QString &database, const QString &sql);
