@@ -328,8 +328,11 @@ void Connection::renewExpiredPassword(const QString &newPassword) {
     QByteArray escaped(raw.size() * 2 + 1, Qt::Uninitialized);
     escaped.resize(qsizetype(mysql_real_escape_string(m, escaped.data(), raw.constData(),
                                                       static_cast<unsigned long>(raw.size()))));
-    // The server hashes it for the account's own authentication (ed25519 stays ed25519).
-    statement(m, "SET PASSWORD = PASSWORD('" + escaped + "')");
+    // The server hashes it for the account's own authentication (ed25519 stays ed25519); MySQL 8
+    // has no PASSWORD() and sets it by ALTER USER.
+    const bool mariaDb = QByteArray(mysql_get_server_info(m)).contains("MariaDB");
+    statement(m, mariaDb ? "SET PASSWORD = PASSWORD('" + escaped + "')"
+                         : "ALTER USER USER() IDENTIFIED BY '" + escaped + "'");
     closeIfOpen();
     password_ = newPassword;
 }

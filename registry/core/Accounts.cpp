@@ -143,6 +143,14 @@ AccountResult dropAccount(db::Connection &connection, const QString &name) {
     return run(connection, sql, kOperationFailed);
 }
 
+bool accountExists(db::Connection &connection, const QString &name) {
+    // ALTER USER without a clause changes nothing, and needs no more than the right to make accounts.
+    db::SqlText sql(connection);
+    sql.lit(u"ALTER USER ");
+    account(sql, name);
+    return run(connection, sql, kOperationFailed) == AccountResult::Done;
+}
+
 AccountResult setAccountRole(db::Connection &connection, const QString &name, const QString &menuRole) {
     const auto grant = [&](const QString &r, bool withAdmin) {
         db::SqlText sql(connection);

@@ -38,6 +38,8 @@ AccountResult setAccountPassword(db::Connection &connection, const QString &name
 AccountResult setAccountLocked(db::Connection &connection, const QString &name, bool locked);
 AccountResult renameAccount(db::Connection &connection, const QString &from, const QString &to);
 AccountResult dropAccount(db::Connection &connection, const QString &name);
+// Whether the server has an account of that name (an administrator may not read the server's list).
+bool accountExists(db::Connection &connection, const QString &name);
 // Grants `menuRole` (the administrators' with the right to pass it on) and takes every other menu
 // role back. An empty role takes all of them back.
 AccountResult setAccountRole(db::Connection &connection, const QString &name, const QString &menuRole);

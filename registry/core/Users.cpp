@@ -199,14 +199,18 @@ UserRefusal applyAccount(db::Connection &c, const UserRecord &user, const Accoun
             // The server forgets a renamed account's right to give roles until it next reads its
             // tables (MariaDB 10.11): an administrator's roles are given again at once.
             if (before.role == adminMenuSet().role) setAccountRole(c, name, before.role);
+        } else if (accountExists(c, before.username)) {
+            // The user's account is there, so the new name is another's.
+            return UserRefusal::AccountTaken;
         }
     }
     if (!password.isEmpty() && hasAccount &&
         setAccountPassword(c, name, password, requireTls) == AccountResult::Missing)
         hasAccount = false;
     if (!hasAccount) {
-        // A new user, or one who had no account yet: made now when a password is given.
-        if (password.isEmpty()) return UserRefusal::None;
+        // A new user, or one who had no account yet: made now when a password is given. Without
+        // one, the row must not take the name of an account that is someone else's.
+        if (password.isEmpty()) return accountExists(c, name) ? UserRefusal::AccountTaken : UserRefusal::None;
         if (createAccount(c, {name, password, after.role, after.locked, false, requireTls}) ==
             AccountResult::Exists)
             return UserRefusal::AccountTaken;

@@ -187,6 +187,12 @@ private slots:
             << 2LL << u"3100000000002"_s << u"us_two"_s << QString() << u"user"_s << R::None << documents;
         QTest::newRow("edit to another's name") << 2LL << u"3100000000002"_s << u"us_three"_s << QString()
                                                 << u"staff"_s << R::UsernameTaken << QStringList{};
+        QTest::newRow("edit to an account of the server")
+            << 2LL << u"3100000000002"_s << u"us_stranger"_s << QString() << u"staff"_s << R::AccountTaken
+            << QStringList{};
+        QTest::newRow("no account yet, a name of the server")
+            << 6LL << u"3100000000006"_s << u"us_stranger"_s << QString() << u"staff"_s << R::AccountTaken
+            << QStringList{};
         QTest::newRow("edit of a deleted user") << 42LL << u"3200000000002"_s << u"us_gone"_s << QString()
                                                 << u"staff"_s << R::Gone << QStringList{};
     }
