@@ -32,10 +32,11 @@ CREATE ROLE IF NOT EXISTS varnel_menu_general;
 
 -- varnel_login: what every logged-in person needs, whatever the tabs ------------------------
 
--- Start-up: the schema version (the information_schema reads of the start-up checks need nothing).
+-- Start-up: the schema version. The storage-engine check reads information_schema, which shows
+-- each person the tables their role reaches: those are the ones they write.
 GRANT SELECT ON schema_version TO varnel_login;
--- The login reads the person own row (never the password) and the rows of the role value that
--- choose the menu set.
+-- The login reads the row of the person who logs in, and every form that names who did something
+-- reads names: every column but the old password column. The rows of the role values.
 GRANT SELECT (user_id, user_cid, user_fullname, position_name, position_type, email, telephone,
               user_chk, user_status, username, user_img, org_id, org_sub_id, mm_id)
   ON user_regist TO varnel_login;
@@ -59,10 +60,6 @@ GRANT SELECT, INSERT, UPDATE ON opitems TO varnel_supplies;
 GRANT SELECT, INSERT, UPDATE, DELETE ON opitems_order TO varnel_supplies;
 -- Stock per work group (a view: SELECT on the view itself).
 GRANT SELECT ON store_total_all TO varnel_supplies;
--- Requisition lists and reports name the requester (never the password).
-GRANT SELECT (user_id, user_cid, user_fullname, position_name, position_type, email, telephone,
-              user_chk, user_status, username, user_img, org_id, org_sub_id, mm_id)
-  ON user_regist TO varnel_supplies;
 
 -- varnel_salary: tab salary_menu (import, check and publication, slips, slip accounts,
 -- signatures) and varnelctl import-salary, publish, print-slips, print-accounts --------------
@@ -86,9 +83,6 @@ GRANT SELECT, INSERT ON chang_log TO varnel_salary;
 GRANT SELECT, INSERT, UPDATE ON df_pwd TO varnel_salary;
 -- The default slip password and the office password of combined slip files.
 GRANT SELECT ON office_secrets TO varnel_salary;
-GRANT SELECT (user_id, user_cid, user_fullname, position_name, position_type, email, telephone,
-              user_chk, user_status, username, user_img, org_id, org_sub_id, mm_id)
-  ON user_regist TO varnel_salary;
 
 -- varnel_agenda: tab activity_menu (appointments, executives, agenda) and varnelctl agenda ----
 
@@ -97,9 +91,6 @@ GRANT SELECT, INSERT, UPDATE ON mn_items TO varnel_agenda;
 GRANT SELECT ON mn_numb TO varnel_agenda;
 -- Appointments are added, edited and deleted.
 GRANT SELECT, INSERT, UPDATE, DELETE ON mn_activity_detail TO varnel_agenda;
-GRANT SELECT (user_id, user_cid, user_fullname, position_name, position_type, email, telephone,
-              user_chk, user_status, username, user_img, org_id, org_sub_id, mm_id)
-  ON user_regist TO varnel_agenda;
 
 -- varnel_documents: tab document_menu (registrations, types, disposal list) and varnelctl
 -- print-disposal ----------------------------------------------------------------------------
@@ -109,26 +100,25 @@ GRANT SELECT, INSERT, UPDATE, DELETE ON doc_regist TO varnel_documents;
 -- Document types are added and edited (no deletion). Rooms are kept directly in the database.
 GRANT SELECT, INSERT, UPDATE ON doc_type TO varnel_documents;
 GRANT SELECT ON doc_room TO varnel_documents;
--- Registrations and the disposal list name the registering person (never the password).
-GRANT SELECT (user_id, user_cid, user_fullname, position_name, position_type, email, telephone,
-              user_chk, user_status, username, user_img, org_id, org_sub_id, mm_id)
-  ON user_regist TO varnel_documents;
 
 -- varnel_directory: tab manager_menu (the province directory of executives) ------------------
 
 -- Entries are added and edited (the delete button stays disabled).
 GRANT SELECT, INSERT, UPDATE ON mn_group_province TO varnel_directory;
-GRANT SELECT (user_id, user_cid, user_fullname, position_name, position_type, email, telephone,
-              user_chk, user_status, username, user_img, org_id, org_sub_id, mm_id)
-  ON user_regist TO varnel_directory;
 
 -- varnel_registration: tab regist_menu (organizations, work groups, users) --------------------
 
 -- Organizations and work groups are added and edited (no deletion).
 GRANT SELECT, INSERT, UPDATE ON organize_list TO varnel_registration;
 GRANT SELECT, INSERT, UPDATE ON organize_sub_list TO varnel_registration;
--- The user register lists every column (select *) and writes them all, password included.
-GRANT SELECT, INSERT, UPDATE ON user_regist TO varnel_registration;
+-- The user register lists every column (select *) and writes them all but the old password
+-- column, which the upgrade emptied: a person's password lives in their account.
+GRANT SELECT ON user_regist TO varnel_registration;
+GRANT INSERT (user_cid, user_fullname, position_name, position_type, email, telephone, user_chk, user_status,
+              username, user_img, org_id, org_sub_id, mm_id),
+      UPDATE (user_cid, user_fullname, position_name, position_type, email, telephone, user_chk, user_status,
+              username, user_img, org_id, org_sub_id, mm_id)
+  ON user_regist TO varnel_registration;
 -- Look-ups of the user form: positions and executives.
 GRANT SELECT ON position_list TO varnel_registration;
 GRANT SELECT ON mn_items TO varnel_registration;
@@ -147,9 +137,6 @@ GRANT SELECT ON thaiaddress TO varnel_projects;
 -- Strategic issues and main projects of the plan are look-ups.
 GRANT SELECT ON proj_numb TO varnel_projects;
 GRANT SELECT ON proj_numb_sub TO varnel_projects;
-GRANT SELECT (user_id, user_cid, user_fullname, position_name, position_type, email, telephone,
-              user_chk, user_status, username, user_img, org_id, org_sub_id, mm_id)
-  ON user_regist TO varnel_projects;
 
 -- Menu sets: the login role and the roles of their tabs -------------------------------------
 
