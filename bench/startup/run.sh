@@ -3,10 +3,9 @@
 # Cold start of the application up to its login window (VARNELAPP_QUIT_AT_LOGIN=1 ends it there)
 # beside its anchor, a plain Qt program showing a dialog with the same Thai login widgets
 # (bench/startup/anchor.cpp), alternating for `rounds` rounds (default 20), offscreen. Builds both
-# (Release, in ${VARNEL_BENCH_BUILD_DIR:-build-bench}), starts a private MariaDB server on port
-# ${VARNEL_BENCH_DB_PORT:-3409} for the start-up connection, checks that both showed the same window,
-# prints minimum, median and maximum of both times and of their ratio beside the goal, and stops the
-# server.
+# (Release, in ${VARNEL_BENCH_BUILD_DIR:-build-bench}), checks that both showed the same window, and
+# prints minimum, median and maximum of both times and of their ratio beside the goal. Nothing
+# connects before the login, so no database server takes part.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$ROOT"
@@ -17,26 +16,13 @@ PORT=${VARNEL_BENCH_DB_PORT:-3409}
 
 bash bench/build.sh varnelapp bench_startup_anchor
 
-[[ -d "$DIR" ]] && bash scripts/db-server.sh stop "$DIR" && rm -rf "$DIR"
-trap 'bash "$ROOT/scripts/db-server.sh" stop "$DIR" || true' EXIT
-bash scripts/db-server.sh start "$DIR" "$PORT"
-SOCKET=$(<"$DIR/socket")
-PASSWORD=$(head -c 64 /dev/urandom | LC_ALL=C tr -dc 'A-Za-z0-9' | head -c 20)
-{
-  for host in localhost 127.0.0.1; do
-    printf "CREATE USER 'varnel_bench'@'%s' IDENTIFIED BY '%s';\n" "$host" "$PASSWORD"
-    printf "GRANT ALL PRIVILEGES ON *.* TO 'varnel_bench'@'%s';\n" "$host"
-  done
-} | mariadb --no-defaults --socket="$SOCKET" -u "$(id -un)"
-bash scripts/db-create.sh "$DIR" bench_startup
-
-# The settings file the login connects with, and a deployment file whose built-in profile is the same.
+# Nothing connects before the login (each person logs in with their own account), so no server is
+# needed: the settings file names one, as an office's does.
+mkdir -p "$DIR"
 (
   umask 077
-  printf '[setting2]\nServer=127.0.0.1\nUsername=varnel_bench\nPassword=%s\nDatabase=bench_startup\nPort=%s\nHIS=VPN\n' \
-    "$PASSWORD" "$PORT" >"$DIR/connect_p.ini"
-  printf '[builtin]\nServer=127.0.0.1\nPort=%s\nDatabase=bench_startup\nUsername=varnel_bench\nPassword=%s\n' \
-    "$PORT" "$PASSWORD" >"$DIR/deploy.ini"
+  printf '[setting2]\nServer=127.0.0.1\nDatabase=bench_startup\nPort=%s\nHIS=VPN\n' "$PORT" >"$DIR/connect_p.ini"
+  printf '[defaults]\nServer=127.0.0.1\n' >"$DIR/deploy.ini"
 )
 export QT_QPA_PLATFORM=offscreen VARNELAPP_SETTINGS="$DIR/connect_p.ini" VARNELAPP_DEPLOY="$DIR/deploy.ini"
 export VARNELAPP_QUIT_AT_LOGIN=1
@@ -47,7 +33,7 @@ GOAL=1.50
 # Runs "$@" once, prints its milliseconds; what it printed goes to $OUT. A failed run stops the
 # benchmark.
 OUT=$(mktemp)
-trap 'rm -f "$OUT"; bash "$ROOT/scripts/db-server.sh" stop "$DIR" || true' EXIT
+trap 'rm -f "$OUT"' EXIT
 elapsed() {
   local start=$EPOCHREALTIME
   "$@" >"$OUT" 2>/dev/null || { echo "error: $* failed" >&2; exit 1; }
