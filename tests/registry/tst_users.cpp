@@ -252,6 +252,23 @@ private slots:
         if (username != u"us_two"_s && userId != 0) QVERIFY(!logsIn(u"us_two"_s, kPassword));
     }
 
+    // Where the deployment asks for TLS, the account may log in over TLS only.
+    void accountRequiresTls() {
+        registry::UserRecord u;
+        u.cid = u"3200000000005"_s;
+        u.username = u"us_new"_s;
+        u.role = u"user"_s;
+        u.status = u"Y"_s;
+        u.typedPassword = u"Rahat2026x"_s;
+        QCOMPARE(registry::saveUser(asAdmin, u, true).refusal, registry::UserRefusal::None);
+        QVERIFY(!logsIn(u"us_new"_s, u"Rahat2026x"_s));  // in plain text
+        db::Connection person;
+        person.setTls({true, qEnvironmentVariable("VARNEL_TEST_DB_TLS_CA"), {}, {}});
+        testdb::connectAs(person, dbName, {u"us_new"_s, u"Rahat2026x"_s});
+        QVERIFY(!person.cipher().isEmpty());
+        QCOMPARE(registry::checkLogin(person).tabs, QStringList{u"document_menu"_s});
+    }
+
     // "อนุญาตใช้งาน" N locks the account, Y opens it again.
     void statusLocksTheAccount() {
         registry::UserRecord u;
