@@ -40,7 +40,7 @@ db::SqlText agendaSql(const db::Connection &connection, const QDate &date, bool 
     db::SqlText sql(connection);
     sql.lit(
            u"SELECT d.*,i.m_fullname,i.m_position_full,i.m_position,i.m_numb FROM mn_activity_detail d LEFT "
-           u"JOIN mn_items i ON i.m_id=d.m_id  WHERE DATE_FORMAT(d.vstdate,'%Y-%m-%d') =  ")
+           u"JOIN mn_items i ON i.m_id=d.m_id  WHERE d.vstdate =  ")
         .str(date.toString(u"yyyy-MM-dd"_s))
         .lit(u"  ");
     if (!allExecutives) sql.lit(u"AND i.m_fullname = ").str(executiveName).lit(u"  ");

@@ -203,6 +203,23 @@ private slots:
         found.sort();
         QCOMPARE(found, ids);
     }
+
+    // The day's agenda finds its appointments by the date's index, so that ten years of them cost no
+    // more than one: the column is compared as it stands, not through a function of it.
+    void agendaDayUsesTheDateIndex() {
+        db::Query q(connection);
+        q.setSql(agenda::agendaSql(connection, QDate(2026, 12, 24), true, {}, false));
+        q.open();
+        QCOMPARE(q.recordCount(), 0);  // no executive of the fixture is in the report's group
+        q.setSql(db::SqlText(connection)
+                     .lit(u"EXPLAIN ")
+                     .append(agenda::agendaSql(connection, QDate(2026, 12, 24), true, {}, false)));
+        q.open();
+        QString keys;
+        for (q.first(); !q.eof(); q.next())
+            if (q.asString(u"table"_s) == u"d"_s) keys = q.asString(u"possible_keys"_s);
+        QVERIFY2(keys.contains(u"mn_activity_detail_date"_s), qPrintable(keys));
+    }
 };
 
 QTEST_MAIN(TestAppointments)
