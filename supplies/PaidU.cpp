@@ -236,6 +236,10 @@ void TPaidFrm::cxButton3Click() {
         ui::info(u"ไม่พบรายการเบิกนี้ในฐานข้อมูลแล้ว"_s);
         return;
     }
+    if (out.result == supplies::CorrectionResult::BadQuantity) {
+        ui::info(u"จำนวนที่เบิกต้องไม่น้อยกว่า 1"_s);
+        return;
+    }
     // What was written is read back; the same line stays current.
     ListOrderQr.cancel();
     ListOrderQr.refresh();

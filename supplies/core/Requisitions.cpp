@@ -136,6 +136,7 @@ DeleteResult deleteLine(db::Connection &connection, const Requester &who, qlongl
 }
 
 CorrectionOutcome correctLine(db::Connection &connection, const Requester &who, const LineCorrection &line) {
+    if (line.qty < 1) return {CorrectionResult::BadQuantity};
     return db::inTransaction(connection, [&]() -> CorrectionOutcome {
         db::SqlText read(connection);
         read.lit(u"select p_id, qty from opitems_order where id=")

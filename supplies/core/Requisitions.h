@@ -44,13 +44,13 @@ enum class DeleteResult { Deleted, Gone, OtherWorkGroup, OtherRequester, Dispens
 DeleteResult deleteLine(db::Connection &connection, const Requester &who, qlonglong lineId);
 
 // A staff member's correction of a line's date and quantity before dispensing. A raised quantity
-// must fit in what its lot has left.
+// must fit in what its lot has left; as for a new line, nothing below 1 (BadQuantity).
 struct LineCorrection {
     qlonglong id = 0;
     QDate date;  // invalid: none
     qlonglong qty = 0;
 };
-enum class CorrectionResult { Saved, NotEnough, UnknownLine };
+enum class CorrectionResult { Saved, NotEnough, UnknownLine, BadQuantity };
 struct CorrectionOutcome {
     CorrectionResult result = CorrectionResult::Saved;
     qlonglong left = 0;  // the lot's balance when it was checked (NotEnough)

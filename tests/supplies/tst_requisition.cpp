@@ -385,6 +385,7 @@ private slots:
         QTest::newRow("raised past the lot, saved") << u"save"_s << 4 << kNotEnough << u"2"_s;
         QTest::newRow("raised to the lot, saved") << u"save"_s << 3 << u"บันทึกข้อมูลสำเร็จ"_s << u"3"_s;
         QTest::newRow("lowered, saved") << u"save"_s << 1 << u"บันทึกข้อมูลสำเร็จ"_s << u"1"_s;
+        QTest::newRow("lowered to 0, saved") << u"save"_s << 0 << u"จำนวนที่เบิกต้องไม่น้อยกว่า 1"_s << u"2"_s;
         QTest::newRow("raised, another line clicked") << u"line"_s << 4 << saveFirst << u"2"_s;
         QTest::newRow("raised, another requisition clicked") << u"batch"_s << 4 << saveFirst << u"2"_s;
     }

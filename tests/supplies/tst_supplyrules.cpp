@@ -184,6 +184,9 @@ private slots:
         QTest::newRow("another work group's line")
             << 2LL << u"2"_s << 1LL << R::UnknownLine << 0LL << u"2026-12-01:2"_s;
         QTest::newRow("no such line") << 99LL << u"1"_s << 1LL << R::UnknownLine << 0LL << u"<no row>"_s;
+        // As a new line: nothing below 1, or a 0 line would be dispensed and printed.
+        QTest::newRow("lowered to 0") << 2LL << u"1"_s << 0LL << R::BadQuantity << 0LL << u"2026-12-01:2"_s;
+        QTest::newRow("negative") << 2LL << u"1"_s << -1LL << R::BadQuantity << 0LL << u"2026-12-01:2"_s;
     }
     void correctLine() {
         QFETCH(qlonglong, line);
