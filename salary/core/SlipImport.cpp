@@ -58,6 +58,11 @@ struct PreparedRows {
     QVector<qlonglong> satang;  // the amounts of every row, row by row in column order
     int amountsPerRow = 0;
     QVector<QString> months;  // each row's month in two digits
+    QVector<QString> years;   // each row's year in ASCII digits
+    // The period column `i` of row `r` as it is written; the rest as given.
+    const QString &value(int r, int i) const {
+        return i == 0 ? years.at(r) : i == 1 ? months.at(r) : rows->at(r).at(i);
+    }
 };
 
 // Checks every value before anything is written and stops at the first that cannot go in.
@@ -73,12 +78,14 @@ bool prepareRows(const QList<SlipRow> &rows, const ColumnRules &rules, PreparedR
     prepared.amountsPerRow = int(std::count(rules.amount.cbegin(), rules.amount.cend(), true));
     prepared.satang.reserve(rows.size() * prepared.amountsPerRow);
     prepared.months.reserve(rows.size());
+    prepared.years.reserve(rows.size());
     for (int r = 0; r < rows.size(); ++r) {
         const SlipRow &row = rows.at(r);
         if (row.size() != names.size()) return refuse(ImportResult::BadRow, r, {}, {});
         prepared.months << twoDigitMonth(row.at(1));
+        prepared.years << periodYear(row.at(0));
         for (int i = 0; i < names.size(); ++i) {
-            const QString &value = i == 1 ? prepared.months.last() : row.at(i);
+            const QString &value = prepared.value(r, i);
             if (rules.amount.at(i)) {
                 const std::optional<qlonglong> satang = wholeSatang(value);
                 if (!satang) return refuse(ImportResult::BadRow, r, names.at(i), value);
@@ -98,7 +105,7 @@ bool prepareRows(const QList<SlipRow> &rows, const ColumnRules &rules, PreparedR
 // one meets a conflict, runs again and then finds the other's rows.
 QList<PeriodCount> periodsPresent(db::Connection &connection, const PreparedRows &rows) {
     QMap<QPair<QString, QString>, int> periods;
-    for (int r = 0; r < rows.months.size(); ++r) periods[{rows.rows->at(r).at(0), rows.months.at(r)}] += 1;
+    for (int r = 0; r < rows.months.size(); ++r) periods[{rows.years.at(r), rows.months.at(r)}] += 1;
     QList<PeriodCount> present;
     for (auto it = periods.cbegin(); it != periods.cend(); ++it) {
         db::SqlText sql(connection);
@@ -178,7 +185,6 @@ public:
         const QVector<qlonglong> &satang = rows_.satang;
         qsizetype a = qsizetype(from) * rows_.amountsPerRow;
         for (int r = from; r < to; ++r) {
-            const SlipRow &row = rows_.rows->at(r);
             const qsizetype rowStart = out.size();
             if (r != from) out += rowSeparator_;
             out += rowOpen_;
@@ -188,7 +194,7 @@ public:
                 if (amount_.at(i))
                     out += QByteArray::number(satang.at(a++));
                 else
-                    appendText(out, i == 1 ? rows_.months.at(r) : row.at(i));
+                    appendText(out, rows_.value(r, i));
             }
             out += rowClose_;
             if (r == from) rowBytes_.store(out.size() - rowStart + 64, std::memory_order_relaxed);
@@ -312,10 +318,29 @@ std::optional<QString> wholeAmount(const QString &cell) {
     return QString::number(*satang);
 }
 
+namespace {
+// A number of the period as ASCII digits: Thai digits read as digits, spaces around dropped; empty
+// when the text is not a number.
+QString periodDigits(const QString &text) {
+    QString digits = text.trimmed();
+    for (QChar &c : digits) {
+        if (c.unicode() >= 0x0E50 && c.unicode() <= 0x0E59) c = QChar(u'0' + (c.unicode() - 0x0E50));
+        if (c.unicode() < u'0' || c.unicode() > u'9') return {};
+    }
+    return digits;
+}
+}  // namespace
+
 QString twoDigitMonth(const QString &month) {
-    const QString t = month.trimmed();
-    if (t.size() == 1 && t.at(0).isDigit() && t.at(0).unicode() < 128) return u"0"_s + t;
+    const QString digits = periodDigits(month);
+    if (digits.size() == 1) return u"0"_s + digits;
+    if (digits.size() == 2) return digits;
     return month;
+}
+
+QString periodYear(const QString &year) {
+    const QString digits = periodDigits(year);
+    return digits.isEmpty() ? year : digits;
 }
 
 ImportOutcome importSlips(db::Connection &connection, const QList<SlipRow> &given, Repeat repeat,

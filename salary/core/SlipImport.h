@@ -56,8 +56,12 @@ QHash<QString, int> publishedWidths(db::Connection &connection);
 // allowed; an empty cell is 0. Anything else (a fraction, other text) has no value.
 std::optional<QString> wholeAmount(const QString &cell);
 
-// The month as the period columns hold it: two digits ("3" is "03"). Other text stays as given.
+// The month as the period columns hold it: two ASCII digits ("3", " 03 " and Thai "๐๓" are "03"),
+// so that publication names it and the period checks and the slip form find it. Other text stays
+// as given.
 QString twoDigitMonth(const QString &month);
+// The year the same way: its digits in ASCII ("๒๕๖๙" is "2569"), spaces around dropped.
+QString periodYear(const QString &year);
 
 // Inserts `rows` (status "N") and then normalises every row in "N" to "Y". Rows are checked before
 // anything is written: every amount is read as a whole number and every text must fit the column it

@@ -333,8 +333,13 @@ private slots:
             << u"fname"_s << u"\\N"_s << imported << u"\\N"_s;
         QTest::newRow("a name with a mark of code page 874")
             << u"lname"_s << u"ทอง…"_s << imported << u"ทอง…"_s;
-        QTest::newRow("a year in Thai digits") << u"pay_year"_s << u"๒๕๖๙"_s << imported << u"๒๕๖๙"_s;
-        QTest::newRow("a month in Thai digits") << u"pay_month"_s << u"๐๓"_s << imported << u"๐๓"_s;
+        QTest::newRow("a year in Thai digits") << u"pay_year"_s << u"๒๕๖๙"_s << imported << u"2569"_s;
+        QTest::newRow("a month in Thai digits") << u"pay_month"_s << u"๐๓"_s << imported << u"03"_s;
+        QTest::newRow("a month in one Thai digit") << u"pay_month"_s << u"๓"_s << imported << u"03"_s;
+        QTest::newRow("a month with a space after") << u"pay_month"_s << u"03 "_s << imported << u"03"_s;
+        QTest::newRow("a month with a space before") << u"pay_month"_s << u" 03"_s << imported << u"03"_s;
+        QTest::newRow("a year with a space after") << u"pay_year"_s << u"2569 "_s << imported << u"2569"_s;
+        QTest::newRow("a month of other text") << u"pay_month"_s << u"มี.ค."_s << tooWide << u"2"_s;
         QTest::newRow("a bank code of three") << u"bank_hcode"_s << u"006"_s << tooWide << u"2"_s;
         QTest::newRow("a bank code of two") << u"bank_hcode"_s << u"06"_s << imported << u"06"_s;
         QTest::newRow("a department of 81") << u"department"_s << QString(81, u'ก') << tooWide << u"80"_s;
