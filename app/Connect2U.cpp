@@ -108,20 +108,18 @@ TConnect2Frm::ConnectOutcome TConnect2Frm::connectAction(const settings::Connect
     } catch (const db::DbError &e) {
         // Only the kind of failure is kept: the server's text may name the account.
         qWarning("connect failed: error %u", e.code());
-        switch (e.code()) {
-            case db::kAccessDenied:
-            case db::kAccessDeniedNoPassword:
-            case db::kAccountLocked:
+        switch (db::accountRefusal(e)) {
+            case db::AccountRefusal::Refused:
                 result = Result::Refused;
                 break;
-            case db::kPasswordExpired:
+            case db::AccountRefusal::PasswordExpired:
                 result = Result::PasswordExpired;
                 break;
-            case db::kNoSessionRole:
+            case db::AccountRefusal::NoRole:
                 result = Result::NoRole;
                 error = e.message();
                 break;
-            default:
+            case db::AccountRefusal::None:
                 result = Result::Unreachable;
         }
     }

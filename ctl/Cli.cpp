@@ -80,20 +80,20 @@ void open(db::Connection &c, const db::ServerAccount &a, bool person) {
 }
 
 bool refusedLogin(const db::DbError &e, const QString &user) {
-    switch (e.code()) {
-        case db::kAccessDenied:
-        case db::kAccessDeniedNoPassword:
-        case db::kAccountLocked:
+    switch (db::accountRefusal(e)) {
+        case db::AccountRefusal::Refused:
             err() << u"ชื่อผู้ใช้หรือรหัสผ่านไม่ถูกต้อง"_s << "\n";
             return true;
-        case db::kPasswordExpired:
+        case db::AccountRefusal::PasswordExpired:
             err() << u"รหัสผ่านของ %1 เป็นรหัสผ่านสำหรับเข้าใช้งานครั้งแรก กรุณาเข้าโปรแกรม VarnelAPP "
                      u"เพื่อตั้งรหัสผ่านของท่านเองก่อน"_s.arg(user)
                   << "\n";
             return true;
-        default:
+        case db::AccountRefusal::NoRole:
+        case db::AccountRefusal::None:
             return false;
     }
+    return false;
 }
 
 std::optional<registry::LoginOutcome> loggedIn(db::Connection &c, const db::ServerAccount &a,
@@ -102,7 +102,7 @@ std::optional<registry::LoginOutcome> loggedIn(db::Connection &c, const db::Serv
         open(c, a, true);
     } catch (const db::DbError &e) {
         if (refusedLogin(e, a.user)) return std::nullopt;
-        if (e.code() != db::kNoSessionRole) throw;
+        if (db::accountRefusal(e) != db::AccountRefusal::NoRole) throw;
         err() << e.message() << "\n";
         return std::nullopt;
     }

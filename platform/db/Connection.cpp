@@ -96,6 +96,10 @@ QString tlsRefusal(const QString &clientText, const QString &host) {
     return {};
 }
 
+bool mariaDbServer(MYSQL *m) {
+    return QByteArray(mysql_get_server_info(m)).contains("MariaDB");
+}
+
 DbError unknownOutcome(unsigned int code) {
     return DbError(
                u"การเชื่อมต่อฐานข้อมูลขาดขณะบันทึก จึงไม่ทราบว่ารายการนี้บันทึกแล้วหรือไม่ "
@@ -330,11 +334,29 @@ void Connection::renewExpiredPassword(const QString &newPassword) {
                                                       static_cast<unsigned long>(raw.size()))));
     // The server hashes it for the account's own authentication (ed25519 stays ed25519); MySQL 8
     // has no PASSWORD() and sets it by ALTER USER.
-    const bool mariaDb = QByteArray(mysql_get_server_info(m)).contains("MariaDB");
-    statement(m, mariaDb ? "SET PASSWORD = PASSWORD('" + escaped + "')"
-                         : "ALTER USER USER() IDENTIFIED BY '" + escaped + "'");
+    statement(m, mariaDbServer(m) ? "SET PASSWORD = PASSWORD('" + escaped + "')"
+                                  : "ALTER USER USER() IDENTIFIED BY '" + escaped + "'");
     closeIfOpen();
     password_ = newPassword;
+}
+
+bool Connection::isMariaDb() {
+    return mariaDbServer(handle());
+}
+
+AccountRefusal accountRefusal(const DbError &error) {
+    switch (error.code()) {
+        case kAccessDenied:
+        case kAccessDeniedNoPassword:
+        case kAccountLocked:
+            return AccountRefusal::Refused;
+        case kPasswordExpired:
+            return AccountRefusal::PasswordExpired;
+        case kNoSessionRole:
+            return AccountRefusal::NoRole;
+        default:
+            return AccountRefusal::None;
+    }
 }
 
 bool Connection::sessionLost(unsigned int code) const {

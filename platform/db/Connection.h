@@ -22,6 +22,16 @@ inline constexpr unsigned int kPasswordExpired = 1862;         // the password m
 inline constexpr unsigned int kAccountLocked = 4151;           // ACCOUNT LOCK
 inline constexpr unsigned int kNoSessionRole = 90001;          // none of the session's roles was granted
 
+// What a failed open() says of the person's account; None: something else (no server answered,
+// TLS, the database).
+enum class AccountRefusal {
+    None,
+    Refused,          // unknown account, wrong password, locked
+    PasswordExpired,  // a one-time password to be replaced first
+    NoRole,           // granted none of the session's roles
+};
+AccountRefusal accountRefusal(const DbError &error);
+
 // Encryption of the connection. Required: the session is TLS or it is not opened, and the server's
 // certificate must be signed by `ca` and name the host connected to. Paths of PEM files.
 struct TlsOptions {
@@ -57,6 +67,8 @@ public:
     QString currentServer() const;
     QString database() const { return database_; }
     QString user() const { return user_; }
+    // Whether the open session's server is MariaDB (else MySQL). Throws DbError when not open.
+    bool isMariaDb();
 
     // A person's own account reaches the program's tables only through a role. When roles are
     // named here, every session (a reopened one too) is opened without a database, enables the

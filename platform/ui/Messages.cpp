@@ -235,11 +235,9 @@ QString MessageRecorder::folderName(const QString &caption, const QString &dir) 
     return takeFront(fileAnswers);
 }
 
-}  // namespace ui
-
-namespace ui {
 QString MessageRecorder::newPassword(const QString &text) {
     shown.push_back({Kind::NewPassword, text});
     return takeFront(passwordAnswers);
 }
+
 }  // namespace ui

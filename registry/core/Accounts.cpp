@@ -16,13 +16,6 @@ namespace {
 constexpr unsigned int kOperationFailed = 1396;  // CREATE of an existing / ALTER of a missing account
 constexpr unsigned int kRoleNotGranted = 1962;   // REVOKE of a role the account does not hold
 
-bool isMariaDb(db::Connection &connection) {
-    db::Query q(connection);
-    q.setSql(u"SELECT VERSION() AS v"_s);
-    q.open();
-    return q.asString(u"v"_s).contains(u"MariaDB"_s, Qt::CaseInsensitive);
-}
-
 // Every account of a person is for any desk of the office.
 db::SqlText &account(db::SqlText &sql, const QString &name) {
     return sql.str(name).lit(u"@'%'");
@@ -30,24 +23,25 @@ db::SqlText &account(db::SqlText &sql, const QString &name) {
 
 // ed25519 on MariaDB; MySQL 8's own strong method there.
 db::SqlText &identifiedBy(db::SqlText &sql, db::Connection &connection, const QString &password) {
-    if (isMariaDb(connection))
+    if (connection.isMariaDb())
         return sql.lit(u" IDENTIFIED VIA ed25519 USING PASSWORD(").str(password).lit(u")");
     return sql.lit(u" IDENTIFIED WITH caching_sha2_password BY ").str(password);
 }
 
-db::SqlText &role(db::SqlText &sql, const QString &name) {
-    return sql.ident(name);
-}
-
-AccountResult run(db::Connection &connection, const db::SqlText &sql, unsigned int absentOrPresent) {
+// Runs the statement; false when the server refused it with `code` (any other refusal throws).
+bool ranUnless(db::Connection &connection, const db::SqlText &sql, unsigned int code) {
     try {
         connection.execute(sql.text());
     } catch (const db::DbError &e) {
-        if (e.code() == absentOrPresent)
-            return absentOrPresent == kOperationFailed ? AccountResult::Missing : AccountResult::Done;
+        if (e.code() == code) return false;
         throw;
     }
-    return AccountResult::Done;
+    return true;
+}
+
+// A statement on an account that is there, or Missing.
+AccountResult onAccount(db::Connection &connection, const db::SqlText &sql) {
+    return ranUnless(connection, sql, kOperationFailed) ? AccountResult::Done : AccountResult::Missing;
 }
 
 }  // namespace
@@ -95,12 +89,7 @@ AccountResult createAccount(db::Connection &connection, const NewAccount &a) {
     if (a.requireTls) sql.lit(u" REQUIRE SSL");
     if (a.expired) sql.lit(u" PASSWORD EXPIRE");
     if (a.locked) sql.lit(u" ACCOUNT LOCK");
-    try {
-        connection.execute(sql.text());
-    } catch (const db::DbError &e) {
-        if (e.code() == kOperationFailed) return AccountResult::Exists;
-        throw;
-    }
+    if (!ranUnless(connection, sql, kOperationFailed)) return AccountResult::Exists;
     // An account without its role would log in to nothing; it goes again if the role cannot be given.
     try {
         if (!a.menuRole.isEmpty()) setAccountRole(connection, a.name, a.menuRole);
@@ -118,14 +107,14 @@ AccountResult setAccountPassword(db::Connection &connection, const QString &name
     account(sql, name);
     identifiedBy(sql, connection, password);
     if (requireTls) sql.lit(u" REQUIRE SSL");
-    return run(connection, sql, kOperationFailed);
+    return onAccount(connection, sql);
 }
 
 AccountResult setAccountLocked(db::Connection &connection, const QString &name, bool locked) {
     db::SqlText sql(connection);
     sql.lit(u"ALTER USER ");
     account(sql, name).lit(locked, u" ACCOUNT LOCK", u" ACCOUNT UNLOCK");
-    return run(connection, sql, kOperationFailed);
+    return onAccount(connection, sql);
 }
 
 AccountResult renameAccount(db::Connection &connection, const QString &from, const QString &to) {
@@ -133,14 +122,14 @@ AccountResult renameAccount(db::Connection &connection, const QString &from, con
     sql.lit(u"RENAME USER ");
     account(sql, from).lit(u" TO ");
     account(sql, to);
-    return run(connection, sql, kOperationFailed);
+    return onAccount(connection, sql);
 }
 
 AccountResult dropAccount(db::Connection &connection, const QString &name) {
     db::SqlText sql(connection);
     sql.lit(u"DROP USER ");
     account(sql, name);
-    return run(connection, sql, kOperationFailed);
+    return onAccount(connection, sql);
 }
 
 bool accountExists(db::Connection &connection, const QString &name) {
@@ -148,17 +137,17 @@ bool accountExists(db::Connection &connection, const QString &name) {
     db::SqlText sql(connection);
     sql.lit(u"ALTER USER ");
     account(sql, name);
-    return run(connection, sql, kOperationFailed) == AccountResult::Done;
+    return ranUnless(connection, sql, kOperationFailed);
 }
 
 AccountResult setAccountRole(db::Connection &connection, const QString &name, const QString &menuRole) {
     const auto grant = [&](const QString &r, bool withAdmin) {
         db::SqlText sql(connection);
         sql.lit(u"GRANT ");
-        role(sql, r).lit(u" TO ");
+        sql.ident(r).lit(u" TO ");
         account(sql, name);
         if (withAdmin) sql.lit(u" WITH ADMIN OPTION");
-        return run(connection, sql, kOperationFailed);
+        return onAccount(connection, sql);
     };
     if (menuRole == adminMenuSet().role) {
         // An administrator may give every menu role, their own included. The right is the account's
@@ -172,9 +161,9 @@ AccountResult setAccountRole(db::Connection &connection, const QString &name, co
     for (const QString &r : menuRoles()) {
         db::SqlText revoke(connection);
         revoke.lit(u"REVOKE ");
-        role(revoke, r).lit(u" FROM ");
+        revoke.ident(r).lit(u" FROM ");
         account(revoke, name);
-        run(connection, revoke, kRoleNotGranted);
+        ranUnless(connection, revoke, kRoleNotGranted);
     }
     return menuRole.isEmpty() ? AccountResult::Done : grant(menuRole, false);
 }
