@@ -122,4 +122,9 @@ QString refusalMessage(unsigned int code, const ServerRefusal &refusal, const QS
     }
 }
 
+QString editedElsewhereMessage() {
+    return u"ข้อมูลนี้ถูกแก้ไขโดยผู้ใช้อื่นแล้ว\nรายการแสดงข้อมูลล่าสุดพร้อมกับที่ท่านแก้ไขไว้ "
+           u"กรุณาตรวจสอบแล้วกดบันทึกอีกครั้ง"_s;
+}
+
 }  // namespace db

@@ -18,4 +18,8 @@ bool readRefusal(unsigned int code, const QString &serverText, ServerRefusal *re
 // column's name when there is none).
 QString refusalMessage(unsigned int code, const ServerRefusal &refusal, const QString &field);
 
+// Said when another desk changed the row since this desk read it (error code kEditedElsewhere): the
+// row now shows the stored values and the user's typing is kept, to be applied again by Save.
+QString editedElsewhereMessage();
+
 }  // namespace db

@@ -112,6 +112,21 @@ public:
         dialog.setMinimumWidth(420);
         return dialog.exec() == QDialog::Accepted ? first->text() : QString();
     }
+    UnsavedAnswer unsavedChange(const QString &text) override {
+        QMessageBox box(QMessageBox::Question, dialogTitle(), text, QMessageBox::NoButton, dialogParent());
+        QPushButton *save = box.addButton(u"บันทึก"_s, QMessageBox::AcceptRole);
+        QPushButton *discard = box.addButton(u"ไม่บันทึก"_s, QMessageBox::DestructiveRole);
+        QPushButton *stay = box.addButton(u"กลับไปแก้ไข"_s, QMessageBox::RejectRole);
+        save->setObjectName(u"btnUnsavedSave"_s);
+        discard->setObjectName(u"btnUnsavedDiscard"_s);
+        stay->setObjectName(u"btnUnsavedStay"_s);
+        box.setDefaultButton(save);
+        box.setEscapeButton(stay);
+        box.exec();
+        if (box.clickedButton() == save) return UnsavedAnswer::Save;
+        if (box.clickedButton() == discard) return UnsavedAnswer::Discard;
+        return UnsavedAnswer::Stay;
+    }
 };
 
 MessageSink *installed = nullptr;  // nullptr: the Qt dialogs
@@ -163,6 +178,15 @@ void openWithDesktop(const QString &path) {
 QString newPassword(const QString &text) {
     requireNoLocks();
     return sink().newPassword(text);
+}
+
+QString unsavedChangeText() {
+    return u"รายการนี้มีการแก้ไขที่ยังไม่ได้บันทึก ต้องการบันทึกหรือไม่"_s;
+}
+
+UnsavedAnswer unsavedChange(const QString &text) {
+    requireNoLocks();
+    return sink().unsavedChange(text.isEmpty() ? unsavedChangeText() : text);
 }
 
 QString folderName(const QString &caption, const QString &dir) {
@@ -238,6 +262,14 @@ QString MessageRecorder::folderName(const QString &caption, const QString &dir) 
 QString MessageRecorder::newPassword(const QString &text) {
     shown.push_back({Kind::NewPassword, text});
     return takeFront(passwordAnswers);
+}
+
+UnsavedAnswer MessageRecorder::unsavedChange(const QString &text) {
+    shown.push_back({Kind::Unsaved, text});
+    if (unsavedAnswers.empty()) return UnsavedAnswer::Stay;
+    const UnsavedAnswer answer = unsavedAnswers.front();
+    unsavedAnswers.pop_front();
+    return answer;
 }
 
 }  // namespace ui

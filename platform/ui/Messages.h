@@ -11,6 +11,9 @@ class QWidget;
 
 namespace ui {
 
+// What to do with a changed row that is not saved yet, when the user leaves it.
+enum class UnsavedAnswer { Save, Discard, Stay };
+
 class MessageSink {
 public:
     virtual ~MessageSink() = default;
@@ -32,6 +35,11 @@ public:
         Q_UNUSED(text);
         return {};
     }
+    // Save, discard or stay with a changed row; `text` names what is left unsaved.
+    virtual UnsavedAnswer unsavedChange(const QString &text) {
+        Q_UNUSED(text);
+        return UnsavedAnswer::Stay;
+    }
 };
 
 // Plain message box with an OK button.
@@ -45,6 +53,10 @@ QString saveFileName(const QString &caption, const QString &path = {}, const QSt
 void openWithDesktop(const QString &path);
 QString folderName(const QString &caption, const QString &dir = {});
 QString newPassword(const QString &text);
+// Asks about a changed row before it would be left: save it, throw the change away, or go on editing.
+UnsavedAnswer unsavedChange(const QString &text = {});
+// The question unsavedChange asks when the caller names nothing in particular.
+QString unsavedChangeText();
 
 // Replaces the sink (nullptr restores the Qt dialogs). The caller keeps ownership.
 void setMessageSink(MessageSink *sink);
@@ -53,7 +65,7 @@ void setMessageSink(MessageSink *sink);
 // Recorders nest like scopes: destroy them in the reverse order of their construction.
 class MessageRecorder : public MessageSink {
 public:
-    enum class Kind { Info, Confirm, Error, OpenFile, SaveFile, OpenDesktop, Folder, NewPassword };
+    enum class Kind { Info, Confirm, Error, OpenFile, SaveFile, OpenDesktop, Folder, NewPassword, Unsaved };
     struct Shown {
         Kind kind;
         QString text;
@@ -69,6 +81,7 @@ public:
     std::deque<bool> confirmAnswers;      // empty -> answers true
     std::deque<QString> fileAnswers;      // empty -> answers "" (file and folder dialogs)
     std::deque<QString> passwordAnswers;  // empty -> answers "" (cancel)
+    std::deque<UnsavedAnswer> unsavedAnswers;  // empty -> answers Stay
     std::vector<Shown> shown;
 
     QStringList texts(Kind kind) const;
@@ -84,6 +97,7 @@ public:
     void openWithDesktop(const QString &path) override;
     QString folderName(const QString &caption, const QString &dir) override;
     QString newPassword(const QString &text) override;
+    UnsavedAnswer unsavedChange(const QString &text) override;
 
 private:
     MessageSink *previous_ = nullptr;
