@@ -38,17 +38,21 @@ struct Path {
     std::function<QString(db::Connection &)> run;  // returns a digest of what it read
 };
 
-// `only`: the one column compared, where the statement's other columns come from any row of a group
-// (GROUP BY with loose columns), which the plan may choose differently.
+// `only`: the one column compared, in sorted order, where the statement's other columns come from
+// any row of a group (GROUP BY with loose columns) and rows of equal sort keys come in any order,
+// both of which the plan may choose differently.
 QString readAll(db::Connection &c, const db::SqlText &sql, const QString &only = {}) {
     db::Query q(c);
     q.setSql(sql);
     q.open();
-    bench::Digest digest;
+    QStringList cells;
     const int column = only.isEmpty() ? -1 : q.fieldIndex(only);
     for (int r = 0; r < q.recordCount(); ++r)
         for (int f = 0; f < q.fields().size(); ++f)
-            if (column < 0 || f == column) digest.add(q.text(r, f));
+            if (column < 0 || f == column) cells << q.text(r, f);
+    if (column >= 0) cells.sort();
+    bench::Digest digest;
+    for (const QString &cell : std::as_const(cells)) digest.add(cell);
     return QString::number(q.recordCount()) + u' ' + digest.hex();
 }
 
