@@ -2,6 +2,7 @@
 
 #include <mysql.h>
 
+#include <QCryptographicHash>
 #include <QPointer>
 
 #include "platform/core/ErrorReport.h"
@@ -33,6 +34,10 @@ bool isDateTimeType(int type) {
 }
 bool isTimeType(int type) {
     return type == MYSQL_TYPE_TIME;
+}
+bool isBlobType(int type) {
+    return type == MYSQL_TYPE_TINY_BLOB || type == MYSQL_TYPE_BLOB || type == MYSQL_TYPE_MEDIUM_BLOB ||
+           type == MYSQL_TYPE_LONG_BLOB;
 }
 bool hasTypedValues(int type) {
     return isIntegerType(type) || isDecimalType(type) || isDateType(type) || isDateTimeType(type) ||
@@ -365,6 +370,26 @@ void Dataset::keepPendingInRow() {
 void Dataset::post() {
     if (state_ == State::Browse) return;
     requireRow();
+    // "The column still holds what was read", NULL-safe, against the bytes the server sent.
+    const auto readCondition = [this](int column, const Value &read) -> QByteArray {
+        const Field &f = fields_.at(column);
+        QByteArray stored = ident(f.orgName);
+        QByteArray value = read ? '\'' + connection_->escape(*read) + '\'' : QByteArrayLiteral("NULL");
+        if (f.binary && isBlobType(f.type)) {
+            // A picture is compared by its digest rather than sent back whole.
+            stored = "MD5(" + stored + ")";
+            if (read) value = '\'' + QCryptographicHash::hash(*read, QCryptographicHash::Md5).toHex() + '\'';
+        } else if (f.type == MYSQL_TYPE_FLOAT || f.type == MYSQL_TYPE_DOUBLE) {
+            // A binary number is sent as text shorter than its value (FLOAT 1.1 is 1.100000023...):
+            // compared as that text, which is the same each time it is read.
+            stored = "CONCAT(" + stored + ")";
+        } else if (!f.binary && !hasTypedValues(f.type)) {
+            // Text byte for byte: the column's collation takes "abc" for "ABC" and would hide another
+            // desk's correction of case.
+            stored = "CAST(" + stored + " AS BINARY)";
+        }
+        return stored + " <=> " + value;
+    };
     if (beforePost_) beforePost_();
     const QList<int> keys = keyColumns();
     if (state_ == State::Insert)
@@ -420,16 +445,58 @@ void Dataset::post() {
                 if (!set.isEmpty()) set += ", ";
                 set += ident(fields_.at(c).orgName) + " = " + literals.value(c);
             }
-            // The key must name exactly one row; anything else is undone and the edit stays pending.
-            Transaction tx = connection_->transaction();
-            quint64 matched = 0;
-            try {
-                matched = connection_->execute("UPDATE " + ident(table_) + " SET " + set + " WHERE " + where);
-            } catch (const DbError &e) {
-                rethrowNamingField(e);
+            const QByteArray update = "UPDATE " + ident(table_) + " SET " + set + " WHERE ";
+            const auto write = [&](const QByteArray &condition) -> quint64 {
+                try {
+                    return connection_->execute(update + condition);
+                } catch (const DbError &e) {
+                    rethrowNamingField(e);
+                }
+            };
+            // Other desks edit the same rows: the row is written only while it still holds what this
+            // desk read, so their edit made meanwhile is never silently undone.
+            const Row read = rows_.at(current_);
+            QByteArray still = where;
+            for (int c = 0; c < fields_.size(); ++c)
+                if (isWritable(c)) still += " AND " + readCondition(c, read.at(c));
+            bool elsewhere = false;
+            {
+                // The key must name exactly one row; anything else is undone and the edit stays pending.
+                Transaction tx = connection_->transaction();
+                quint64 matched = write(still);
+                if (matched != 1) {
+                    // Locked as it is read, so nothing changes between this look and a write by key.
+                    // No row (or more than one): "row gone", the row left as it was shown.
+                    rereadRow(int(current_), where + " FOR UPDATE");
+                    bool same = true;
+                    for (int c = 0; c < fields_.size() && same; ++c)
+                        if (isWritable(c)) same = read.at(c) == rows_.at(current_).at(c);
+                    // The row reads exactly as before: no other desk's edit is in the way, only a value
+                    // that does not compare equal to itself as read (one the connection's character
+                    // set cannot show, say).
+                    if (same) matched = write(where);
+                    elsewhere = !same;
+                    if (!elsewhere && matched != 1) throw DbError(rowGoneMessage());
+                }
+                if (!elsewhere && !keys_.isEmpty()) {
+                    // The values read pick out one row even where a key the form declares names more:
+                    // such a key is refused as before, the write undone.
+                    QVector<QByteArray> written;
+                    for (qsizetype i = 0; i < keys.size(); ++i)
+                        written << (literals.contains(keys.at(i)) ? literals.value(keys.at(i))
+                                                                  : oldKey.at(i));
+                    const QByteArray count =
+                        "SELECT 1 FROM " + ident(table_) + " WHERE " + whereKey(keys, written);
+                    if (fetch(count + " LIMIT 2", nullptr).size() != 1) throw DbError(rowGoneMessage());
+                }
+                if (!elsewhere) tx.commit();
             }
-            if (matched != 1) throw DbError(rowGoneMessage());
-            tx.commit();
+            if (elsewhere) {
+                // The row now shows what is stored, with the user's typing still pending on top of
+                // it: Save applies it again, against these values.
+                emit rowChanged(int(current_));
+                throw DbError(editedElsewhereMessage(), kEditedElsewhere);
+            }
             keepUntilCommit(before);
         }
         for (qsizetype i = 0; i < keys.size(); ++i)

@@ -1,10 +1,12 @@
 #include "platform/db/RowEdit.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
 
 #include "platform/db/Connection.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/Query.h"
 #include "platform/db/TransactionRunner.h"
 
@@ -26,10 +28,26 @@ bool sameValue(const QVariant &a, const QVariant &b) {
     return a == b;
 }
 
+// Text is compared byte for byte: the columns' collations take "abc" for "ABC " and would hide
+// another desk's correction of case or spacing. Bytes (a picture) are compared by their digest
+// rather than sent back whole.
 void appendCondition(SqlText &sql, const ColumnValues &read) {
     for (const auto &[column, value] : read) {
-        sql.lit(u" AND ").ident(column).lit(u" <=> ");
+        const bool text = !value.isNull() && value.typeId() == QMetaType::QString;
+        sql.lit(u" AND ");
+        if (!value.isNull() && value.typeId() == QMetaType::QByteArray) {
+            sql.lit(u"MD5(").ident(column).lit(u") <=> ");
+            sql.str(QString::fromLatin1(
+                QCryptographicHash::hash(value.toByteArray(), QCryptographicHash::Md5).toHex()));
+            continue;
+        }
+        if (text) sql.lit(u"CAST(");
+        sql.ident(column);
+        if (text) sql.lit(u" AS BINARY)");
+        sql.lit(u" <=> ");
+        if (text) sql.lit(u"CAST(");
         appendValue(sql, value);
+        if (text) sql.lit(u" AS BINARY)");
     }
 }
 
@@ -112,6 +130,49 @@ EditResult writeEdit(Connection &connection, const RowEdit &edit, const SqlText 
         there.lit(u"SELECT 1 FROM ").ident(edit.table).append(where);
         return anyRow(connection, there) ? EditResult::EditedElsewhere : EditResult::Gone;
     });
+}
+
+ColumnValues readValues(const Dataset &dataset, const QStringList &columns) {
+    ColumnValues out;
+    for (const QString &column : columns) {
+        const int c = dataset.fieldIndex(column);
+        out.append({column, Dataset::typed(dataset.fields().at(c), dataset.value(dataset.current(), c))});
+    }
+    return out;
+}
+
+ColumnValues shownValues(const Dataset &dataset, const QStringList &columns) {
+    ColumnValues out;
+    for (const QString &column : columns) out.append({column, dataset.fieldValue(column)});
+    return out;
+}
+
+bool showStoredKeepTyping(Dataset &dataset, const ColumnValues &typed) {
+    const QStringList keys = dataset.keyFields();
+    const ColumnValues key = shownValues(dataset, keys);
+    dataset.cancel();  // the refused change is not posted by the reading below
+    dataset.refresh();
+    if (dataset.current() < 0 || shownValues(dataset, keys) != key) return false;
+    for (const auto &[column, value] : typed) dataset.setField(column, value);
+    return true;
+}
+
+bool hasTypedChange(const Dataset &dataset) {
+    if (!dataset.isPending() || !dataset.isModified()) return false;
+    const auto blank = [](const QVariant &v) {
+        return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+    };
+    const int row = dataset.current();
+    for (int c = 0; c < dataset.fields().size(); ++c) {
+        // Of columns that share a name, the one the name finds stands for them.
+        const QString &name = dataset.fields().at(c).name;
+        if (dataset.fieldIndex(name) != c || !dataset.isFieldChanged(name)) continue;
+        const QVariant read = Dataset::typed(dataset.fields().at(c), dataset.value(row, c));
+        const QVariant now = dataset.fieldValue(row, c);
+        if (blank(read) && blank(now)) continue;
+        if (blank(read) != blank(now) || read != now) return true;
+    }
+    return false;
 }
 
 }  // namespace db

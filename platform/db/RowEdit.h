@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include "platform/db/SqlText.h"
@@ -12,9 +13,11 @@
 namespace db {
 
 class Connection;
+class Dataset;
 
 // Columns with values, in the order given: a null QVariant is NULL; QDate, QDateTime and QTime are
 // written in the server's forms, numbers as numbers, QByteArray as raw bytes, anything else as text.
+// A text value read is compared byte for byte with what the row holds, bytes by their digest.
 using ColumnValues = QList<QPair<QString, QVariant>>;
 
 struct RowEdit {
@@ -44,5 +47,22 @@ EditResult writeEdit(Connection &connection, const RowEdit &edit, const SqlText 
 
 // `value` as a literal for the connection, as ColumnValues says.
 void appendValue(SqlText &sql, const QVariant &value);
+
+// For forms that save their list's current row through a service rather than by posting it. Of the
+// current row of `dataset`, by column name: the values this desk read (the stored cells, without
+// the pending change), and the values it shows now (with it).
+ColumnValues readValues(const Dataset &dataset, const QStringList &columns);
+ColumnValues shownValues(const Dataset &dataset, const QStringList &columns);
+
+// After the service refused the edit because another desk changed the row: the list is read again,
+// its row as now stored becoming what this desk read, and `typed` (the person's changes) is put back
+// on it as a pending edit, for Save to apply again. False when the row has left the list (nothing
+// is put back then).
+bool showStoredKeepTyping(Dataset &dataset, const ColumnValues &typed);
+
+// Whether the current row's pending change is one the person would lose: a field of an edited row
+// that differs from what was read, or a field of a new row set to something (typing undone, an
+// empty text where none was, is no change).
+bool hasTypedChange(const Dataset &dataset);
 
 }  // namespace db

@@ -25,4 +25,23 @@ bool guarded(const std::function<void()> &fn) {
     return false;
 }
 
+bool mayLeaveUnsaved(bool changed, const std::function<bool()> &save, const std::function<void()> &discard) {
+    if (!changed) return true;
+    bool leave = false;
+    guarded([&] {
+        switch (unsavedChange()) {
+            case UnsavedAnswer::Save:
+                leave = save();
+                break;
+            case UnsavedAnswer::Discard:
+                discard();
+                leave = true;
+                break;
+            case UnsavedAnswer::Stay:
+                break;
+        }
+    });
+    return leave;
+}
+
 }  // namespace ui

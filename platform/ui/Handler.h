@@ -16,6 +16,12 @@ QMetaObject::Connection handle(Sender *sender, Signal signal, Receiver *receiver
                             [receiver, method](auto &&...) { guarded([&] { (receiver->*method)(); }); });
 }
 
+// Whether a form may close now that the user leaves it (Escape, the close box, a close button): a
+// form with unsaved typing asks to save, discard or stay first. `save` returns whether the row is
+// saved (a refusal is reported by it, or by what it throws, and the form stays open); `discard`
+// drops the typing. Nothing changed: closes without asking.
+bool mayLeaveUnsaved(bool changed, const std::function<bool()> &save, const std::function<void()> &discard);
+
 // The common case: a button's click runs a handler without arguments.
 template <typename Receiver>
 QMetaObject::Connection onClick(QAbstractButton *button, Receiver *receiver, void (Receiver::*method)()) {

@@ -5,6 +5,7 @@
 
 #include "platform/ui/Bars.h"
 #include "platform/ui/Handler.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/Widgets.h"
 
 using namespace Qt::StringLiterals;
@@ -89,6 +90,17 @@ void MasterDataForm::cancelClick() {
 
 void MasterDataForm::cxGrid1DBTableView1CellClick() {
     detail_->setEnabled(false);
+}
+
+void MasterDataForm::reject() {
+    // An unchanged pending row is dropped with the form, as before.
+    const bool changed = list_ && list_->isPending() && list_->isModified();
+    // Saved as the form's own Save does; after a refusal the typing stays on screen to be mended.
+    const auto save = [this] {
+        btnSaveClick();
+        return !(list_->isPending() && list_->isModified());
+    };
+    if (mayLeaveUnsaved(changed, save, [this] { list_->cancel(); })) QDialog::reject();
 }
 
 }  // namespace ui

@@ -34,6 +34,9 @@ public:
     virtual void btnSaveClick();
     void cancelClick();                   // "ยกเลิก": drop the pending change, lock the box
     void cxGrid1DBTableView1CellClick();  // a grid click locks the box
+    // Every way of closing (Escape, the close box, a close button) comes here: a changed pending
+    // row is saved, dropped or kept open as the user answers, never dropped without a word.
+    void reject() override;
 
 protected:
     MasterDataForm(QWidget *owner, Options options);

@@ -150,6 +150,7 @@ private slots:
             QTest::mouseClick(f.btnAdd, Qt::LeftButton);
             QVERIFY(!f.cxButton2->isEnabled());
             testui::type(f.txtOffice, u"ไม่บันทึก"_s);
+            rec.unsavedAnswers.push_back(ui::UnsavedAnswer::Discard);
             QTest::mouseClick(f.cxButton4, Qt::LeftButton);  // close without saving
             QVERIFY(!f.isVisible());
         }

@@ -53,10 +53,14 @@ private slots:
         QVERIFY(!ds.isWritable(u"shout"_s));
 
         // Another workstation changes the note after we read the row: our save must not undo it.
+        // The first save is refused and shows the row as stored; the second writes the name alone.
         other.execute(u"UPDATE a SET note = 'changed elsewhere' WHERE id = 1"_s);
         ds.setField(u"name"_s, u"ใหม่"_s);
         ds.setField(u"label"_s, u"ไม่บันทึก"_s);
         QCOMPARE(ds.state(), db::Dataset::State::Edit);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, ds.post());
+        QCOMPARE(ds.fieldText(u"note"_s), u"changed elsewhere"_s);
+        QCOMPARE(ds.fieldText(u"name"_s), u"ใหม่"_s);
         ds.post();
         QCOMPARE(ds.state(), db::Dataset::State::Browse);
         QCOMPARE(scalar(u"SELECT CONCAT(name, '|', note) FROM a WHERE id = 1"_s), u"ใหม่|changed elsewhere"_s);
