@@ -3,7 +3,7 @@
 // work (the salary import, publication and printouts, the project exports, the disposal list and the
 // executives' agenda). Messages are Thai, progress goes to standard error,
 // results to standard output, and the exit code tells a script what happened (0 done, 1 failed,
-// 2 wrong use, 3 refused: login or role).
+// 2 wrong use, 3 refused: login, role, or work the deployment has not switched on).
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -154,6 +154,13 @@ int main(int argc, char **argv) {
     if (const QString problem = salary::slipProtectionProblem(settings::deployment()); !problem.isEmpty()) {
         err() << problem << "\n";
         return Failed;
+    }
+    // The salary work follows the deployment's switch, as the program's salary buttons do.
+    if (tab == u"salary_menu"_s && !settings::deployment().salaryButtons) {
+        err() << u"หน่วยงานนี้ไม่ได้เปิดใช้งานเงินเดือนในไฟล์ตั้งค่าการติดตั้ง ([salary] Buttons=on) "
+                 u"จึงใช้คำสั่ง %1 ไม่ได้ กรุณาติดต่อผู้ดูแลระบบ"_s.arg(command)
+              << "\n";
+        return Refused;
     }
     try {
         const db::ServerAccount a = account(p);

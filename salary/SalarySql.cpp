@@ -101,7 +101,18 @@ QString periodRowsStatement() {
     return u"SELECT * FROM slip_data WHERE pay_year = :pay_year AND pay_month = :pay_month"_s;
 }
 
-QString publicationStatement() {
+namespace {
+// The condition on the rows waiting: every one, or those of `keys` alone, found by the key.
+QString waitingRows(const QList<qlonglong> &keys) {
+    if (keys.isEmpty()) return u"WHERE chk_score='Y'"_s;
+    QStringList numbers;
+    numbers.reserve(keys.size());
+    for (const qlonglong key : keys) numbers << QString::number(key);
+    return u"WHERE chk_score='Y' AND slip_id IN ("_s + numbers.join(u',') + u')';
+}
+}  // namespace
+
+QString publicationStatement(const QList<qlonglong> &keys) {
     const QStringList &all = columns();
     const QStringList money = all.mid(13);
     QStringList selected;
@@ -123,12 +134,15 @@ QString publicationStatement() {
     text += u"(SELECT full_name "_s + signature + u" A,"_s + kCrLf;
     text += u"(SELECT position_name "_s + signature + u" B ,"_s + kCrLf;
     text += u"(SELECT sign_img "_s + signature + u" C"_s + kCrLf;
-    text += u"FROM slip_data "_s + kCrLf + u"WHERE chk_score='Y'"_s + kCrLf + u");"_s;
+    text += (keys.isEmpty() ? u"FROM slip_data "_s : u"FROM slip_data FORCE INDEX (PRIMARY) "_s) + kCrLf +
+            waitingRows(keys) + kCrLf + u");"_s;
     return text;
 }
 
-QString markPublishedStatement() {
-    return u"UPDATE slip_data SET chk_score='A' "_s + kCrLf + u"WHERE chk_score='Y'"_s;
+QString markPublishedStatement(const QList<qlonglong> &keys) {
+    return (keys.isEmpty() ? u"UPDATE slip_data SET chk_score='A' "_s
+                           : u"UPDATE slip_data FORCE INDEX (PRIMARY) SET chk_score='A' "_s) +
+           kCrLf + waitingRows(keys);
 }
 
 QString currentSignatureStatement() {

@@ -36,10 +36,11 @@ QString normalisedAmountExpression(const QString &satang);
 QString periodListStatement();
 // The rows of period :pay_year, :pay_month, whatever their status.
 QString periodRowsStatement();
-// Copies every row in status "Y", of every period, into apr_horizontal with the current signature.
-QString publicationStatement();
-// Marks the copied rows as published.
-QString markPublishedStatement();
+// Copies every row in status "Y", of every period, into apr_horizontal with the current signature;
+// with `keys`, only those of these slip_id, read by the key (no other row is locked).
+QString publicationStatement(const QList<qlonglong> &keys = {});
+// Marks the copied rows as published (with `keys`, as above).
+QString markPublishedStatement(const QList<qlonglong> &keys = {});
 // The current payer signature: the highest id in use.
 QString currentSignatureStatement();
 

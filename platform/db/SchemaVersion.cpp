@@ -134,6 +134,14 @@ QList<int> upgradeSchema(Connection &connection, const QString &folder,
                 .lit(u")");
             connection.execute(record.text());
         } catch (const DbError &e) {
+            // The file's own check, which runs before it changes anything, refused the database.
+            if (e.code() == kUpgradeCheckRefused)
+                throw DbError(
+                    u"ปรับรุ่นฐานข้อมูลเป็นรุ่น %1 (ไฟล์ %2) ไม่ได้: %3 ฐานข้อมูลยังเป็นรุ่น %4 "
+                    u"ไม่มีการเปลี่ยนแปลงใด ๆ จากไฟล์นี้ เมื่อแก้ไขแล้วให้ปรับรุ่นอีกครั้ง"_s.arg(u.version)
+                        .arg(QFileInfo(u.path).fileName(), e.message())
+                        .arg(at),
+                    e.code());
             throw failed(e.message());
         }
         at = u.version;

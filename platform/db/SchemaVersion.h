@@ -12,7 +12,10 @@
 
 namespace db {
 
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
+
+// The server's code for an upgrade file's own refusal (SIGNAL SQLSTATE '45000').
+inline constexpr unsigned int kUpgradeCheckRefused = 1644;
 
 // 0: an empty database; otherwise the highest version recorded (1 when none is).
 int schemaVersion(Connection &connection);
@@ -32,6 +35,8 @@ QList<Upgrade> upgradesIn(const QString &folder);
 // Applies every upgrade above the database's version, each recorded when it completes. A failure
 // stops at once with a Thai message that names the file and the version the database is left at,
 // and says to restore the backup taken before. Returns the versions applied.
+// A file may first check that the database can take it and refuse with SIGNAL SQLSTATE '45000' and a
+// Thai MESSAGE_TEXT before its first change: the message then says why and that nothing changed.
 QList<int> upgradeSchema(Connection &connection, const QString &folder,
                          const std::function<void(const Upgrade &)> &starting = {});
 

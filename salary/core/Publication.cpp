@@ -11,9 +11,16 @@ using namespace Qt::StringLiterals;
 namespace salary {
 
 namespace {
+// Keys as the list of an IN (...).
+db::SqlText &keyList(db::SqlText &sql, const QList<qlonglong> &keys) {
+    for (qsizetype i = 0; i < keys.size(); ++i) sql.lit(i == 0, u"", u",").num(keys.at(i));
+    return sql;
+}
+
 // The first value waiting for publication that its published column cannot hold: in the current
-// signature (`signature`, open), else in the rows in "Y" in key order.
-bool findTooWide(db::Connection &connection, const db::Query &signature, PublishOutcome &out) {
+// signature (`signature`, open), else in the rows of `keys` (slip_id IN list) in key order.
+bool findTooWide(db::Connection &connection, const db::Query &signature, const QList<qlonglong> &keys,
+                 PublishOutcome &out) {
     const QHash<QString, int> widths = publishedWidths(connection);
     const auto tooWide = [&](const QString &column, const QString &value) {
         const int width = widths.value(column, -1);
@@ -31,7 +38,8 @@ bool findTooWide(db::Connection &connection, const db::Query &signature, Publish
     for (const QString &c : columns())
         if (widths.contains(c)) texts << c;
     db::SqlText sql(connection);
-    sql.lit(u"SELECT ").identList(texts).lit(u" FROM slip_data WHERE chk_score='Y' AND (");
+    sql.lit(u"SELECT ").identList(texts).lit(u" FROM slip_data FORCE INDEX (PRIMARY) WHERE slip_id IN (");
+    keyList(sql, keys).lit(u") AND (");
     for (int i = 0; i < texts.size(); ++i) {
         sql.lit(i == 0, u"CHAR_LENGTH(", u" OR CHAR_LENGTH(")
             .ident(texts.at(i))
@@ -60,17 +68,32 @@ PublishOutcome publishPending(db::Connection &connection, Unsigned whenUnsigned,
         connection,
         [&] {
             PublishOutcome out;
-            // Locked in key order from the table's first row, the same way on every workstation: a
-            // second publication waits at that first row, holding nothing the status update needs,
-            // and then reads every row already "A". Locked through the status index instead, it
-            // would wait in the very range this update moves rows into, and one of the two would end
-            // in a deadlock. On a cluster the status update itself is the written guard: the later
-            // commit conflicts and runs again, finding nothing left.
-            db::Query lock(connection);
-            lock.setSql(
-                u"SELECT slip_id FROM slip_data FORCE INDEX (PRIMARY) WHERE chk_score='Y' ORDER BY slip_id FOR UPDATE"_s);
-            lock.open();
-            const auto rows = quint64(lock.recordCount());
+            // The rows waiting are read without a lock, then locked by their keys alone, in key
+            // order, the same way on every workstation: a second publication waits at the first of
+            // them, holding nothing the status update needs, and then finds them "A". Every other
+            // row stays free for imports, deletions and the normalisation. Locked through the status
+            // index instead, a publication would wait in the very range the other's update moves rows
+            // into, and one of the two would end in a deadlock. On a cluster the status update itself
+            // is the written guard: the later commit conflicts and runs again, finding nothing left.
+            QList<qlonglong> keys;
+            {
+                db::Query waiting(connection);
+                waiting.setSql(u"SELECT slip_id FROM slip_data WHERE chk_score='Y' ORDER BY slip_id"_s);
+                waiting.open();
+                for (waiting.first(); !waiting.eof(); waiting.next()) keys << waiting.asInt(u"slip_id"_s);
+            }
+            if (!keys.isEmpty()) {
+                db::SqlText sql(connection);
+                sql.lit(u"SELECT slip_id FROM slip_data FORCE INDEX (PRIMARY) WHERE slip_id IN (");
+                keyList(sql, keys).lit(u") AND chk_score='Y' ORDER BY slip_id FOR UPDATE");
+                db::Query lock(connection);
+                lock.setSql(sql);
+                lock.open();
+                // What is still waiting once locked: another desk may have published some meanwhile.
+                keys.clear();
+                for (lock.first(); !lock.eof(); lock.next()) keys << lock.asInt(u"slip_id"_s);
+            }
+            const auto rows = quint64(keys.size());
             if (rows > 0) {
                 // Held until the commit, so the signature found is the one the copy takes.
                 db::Query signature(connection);
@@ -81,11 +104,11 @@ PublishOutcome publishPending(db::Connection &connection, Unsigned whenUnsigned,
                     return out;
                 }
                 // The strict server refuses the whole copy for one value too long, naming none.
-                if (findTooWide(connection, signature, out)) return out;
+                if (findTooWide(connection, signature, keys, out)) return out;
             }
             if (rows > 0) {
-                const quint64 copied = connection.execute(publicationStatement());
-                const quint64 marked = connection.execute(markPublishedStatement());
+                const quint64 copied = connection.execute(publicationStatement(keys));
+                const quint64 marked = connection.execute(markPublishedStatement(keys));
                 // What was copied is exactly what is marked, or nothing is kept.
                 if (copied != rows || marked != rows)
                     throw db::DbError(

@@ -8,6 +8,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/SchemaVersion.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/TransactionRunner.h"
 #include "platform/xls/WorkbookReader.h"
@@ -19,6 +20,9 @@ using namespace Qt::StringLiterals;
 namespace salary {
 
 namespace {
+// The schema version that brought slip_period.
+constexpr int kPeriodRowsVersion = 4;
+
 // Per column of columns(): whether it is an amount, and how many characters its published column
 // holds (-1: not published).
 struct ColumnRules {
@@ -100,24 +104,46 @@ bool prepareRows(const QList<SlipRow> &rows, const ColumnRules &rules, PreparedR
     return false;
 }
 
-// The periods of the rows that slip_data already holds. Their index range stays locked until the
-// commit, so two workstations importing the same new period cannot both find it absent: the later
-// one meets a conflict, runs again and then finds the other's rows.
-QList<PeriodCount> periodsPresent(db::Connection &connection, const PreparedRows &rows) {
+// The periods of the rows, each once, in key order.
+QList<QPair<QString, QString>> periodsOf(const PreparedRows &rows) {
     QMap<QPair<QString, QString>, int> periods;
     for (int r = 0; r < rows.months.size(); ++r) periods[{rows.years.at(r), rows.months.at(r)}] += 1;
+    return periods.keys();
+}
+
+// Writes the row of each period in slip_period, in key order. An import of the same period at
+// another workstation waits here for this one to end on a single server; on a cluster, where locks
+// stay on their own node, the two writes of one row conflict when the later one commits, and it
+// runs again. The count changes every time, so the row is written even when it is there already.
+void writePeriods(db::Connection &connection, const QList<QPair<QString, QString>> &periods) {
+    for (const auto &period : periods) {
+        db::SqlText sql(connection);
+        sql.lit(u"INSERT INTO slip_period (pay_year, pay_month, imports) VALUES (")
+            .str(period.first)
+            .lit(u", ")
+            .str(period.second)
+            .lit(u", 1) ON DUPLICATE KEY UPDATE imports = imports + 1");
+        connection.execute(sql.text());
+    }
+}
+
+// The periods of the rows that slip_data already holds. Read after the periods' rows are written,
+// so another import of them has ended and its rows are seen. A database from before slip_period
+// (an upgrade not yet run) has only a locking read of the period's range, which holds on one server.
+QList<PeriodCount> periodsPresent(db::Connection &connection, const QList<QPair<QString, QString>> &periods,
+                                  bool lockRange) {
     QList<PeriodCount> present;
-    for (auto it = periods.cbegin(); it != periods.cend(); ++it) {
+    for (const auto &period : periods) {
         db::SqlText sql(connection);
         sql.lit(u"SELECT COUNT(*) AS n FROM slip_data WHERE pay_year=")
-            .str(it.key().first)
+            .str(period.first)
             .lit(u" AND pay_month=")
-            .str(it.key().second)
-            .lit(u" FOR UPDATE");
+            .str(period.second)
+            .lit(lockRange, u" FOR UPDATE", u"");
         db::Query q(connection);
         q.setSql(sql);
         q.open();
-        if (const qlonglong n = q.asInt(u"n"_s); n > 0) present.append({it.key().first, it.key().second, n});
+        if (const qlonglong n = q.asInt(u"n"_s); n > 0) present.append({period.first, period.second, n});
     }
     return present;
 }
@@ -348,10 +374,13 @@ ImportOutcome importSlips(db::Connection &connection, const QList<SlipRow> &give
     ImportOutcome refused;
     PreparedRows rows;
     if (prepareRows(given, columnRules(publishedWidths(connection)), rows, refused)) return refused;
+    const QList<QPair<QString, QString>> periods = periodsOf(rows);
+    const bool periodRows = db::schemaVersion(connection) >= kPeriodRowsVersion;
     return db::inTransaction(connection, [&] {
         ImportOutcome out;
+        if (periodRows) writePeriods(connection, periods);
         if (repeat == Repeat::Refuse) {
-            out.present = periodsPresent(connection, rows);
+            out.present = periodsPresent(connection, periods, !periodRows);
             if (!out.present.isEmpty()) {
                 out.result = ImportResult::PeriodPresent;
                 return out;
@@ -368,8 +397,13 @@ ImportOutcome importSlips(db::Connection &connection, const QList<SlipRow> &give
             if (loaded > 0 || !db::Connection::localDataRefused(e)) throw;
             writeRows(connection, rows, Batch::Insert, progress);
         }
-        // Rows left pending by an earlier import are normalised too, as they always were.
-        connection.execute(normalisationStatement());
+        // Rows left pending by an earlier import are normalised too, as they always were. Looked for
+        // first: a load leaves none, and the update's scan would wait at the first row in "Y", which
+        // may be one that another desk is publishing.
+        db::Query pending(connection);
+        pending.setSql(u"SELECT slip_id FROM slip_data WHERE chk_score='N' LIMIT 1"_s);
+        pending.open();
+        if (!pending.isEmpty()) connection.execute(normalisationStatement());
         out.rows = quint64(given.size());
         return out;
     });

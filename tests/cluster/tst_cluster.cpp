@@ -10,6 +10,7 @@
 #include "projects/core/ProjectsSql.h"
 #include "registry/core/Accounts.h"
 #include "registry/core/Rights.h"
+#include "registry/core/Users.h"
 #include "salary/SalarySql.h"
 #include "salary/core/Publication.h"
 #include "salary/core/SlipImport.h"
@@ -200,6 +201,106 @@ private slots:
             QCOMPARE(testdb::scalar(two, u"SELECT COUNT(DISTINCT cid, pay_year) FROM apr_horizontal"_s),
                      u"3"_s);
             QCOMPARE(testdb::scalar(one, u"SELECT COUNT(*) FROM slip_data WHERE chk_score = 'A'"_s), u"3"_s);
+        }
+    }
+
+    // One new month imported on two nodes at once goes in once: both write the month's row in
+    // slip_period, so the cluster lets the first commit, and the other, run again, finds the month.
+    // The two sessions read what their node has, as a workstation's do.
+    void importOfOneMonthOnTwoNodesImportsOnce() {
+        db::Connection one, two, check;
+        connectTo(one, dbName, 1);
+        connectTo(two, dbName, 2);
+        connectTo(check, dbName, 3);
+        for (db::Connection *c : {&one, &two}) c->execute(u"SET SESSION wsrep_sync_wait = 0"_s);
+        one.execute(u"DELETE FROM slip_data"_s);
+        one.execute(u"DELETE FROM slip_period"_s);
+        for (int round = 1; round <= 10; ++round) {
+            const QString month = u"%1"_s.arg(round, 2, 10, QLatin1Char('0'));
+            QList<salary::SlipRow> rows;
+            for (int i = 0; i < 20; ++i) rows << slipRow(u"2570"_s, month, i);
+            salary::ImportResult result[2] = {};
+            const auto [e1, e2] =
+                together([&] { result[0] = salary::importSlips(one, rows, salary::Repeat::Refuse).result; },
+                         [&] { result[1] = salary::importSlips(two, rows, salary::Repeat::Refuse).result; });
+            QCOMPARE(e1, QString());
+            QCOMPARE(e2, QString());
+            QVERIFY2((result[0] == salary::ImportResult::Imported) !=
+                         (result[1] == salary::ImportResult::Imported),
+                     qPrintable(u"round %1: %2 %3"_s.arg(round).arg(int(result[0])).arg(int(result[1]))));
+            QCOMPARE(result[0] == salary::ImportResult::Imported ? result[1] : result[0],
+                     salary::ImportResult::PeriodPresent);
+            QCOMPARE(testdb::scalar(check,
+                                    u"SELECT COUNT(*) FROM slip_data WHERE pay_year = '2570' AND "
+                                    u"pay_month = '%1'"_s.arg(month)),
+                     u"20"_s);
+        }
+    }
+
+    // Two administrators on two nodes save users at once under one log-in name (users without an
+    // account yet, given the name), or one citizen number (new users with their accounts): the
+    // unique key is certified across the cluster, so one is saved and the other refused by name,
+    // its account undone.
+    void sameUserOnTwoNodesSavedOnce_data() {
+        QTest::addColumn<bool>("byName");  // else by citizen number
+        QTest::newRow("one log-in name") << true;
+        QTest::newRow("one citizen number") << false;
+    }
+    void sameUserOnTwoNodesSavedOnce() {
+        QFETCH(bool, byName);
+        db::Connection one, two, check;
+        connectTo(one, dbName, 1);
+        connectTo(two, dbName, 2);
+        connectTo(check, dbName, 3);
+        for (db::Connection *c : {&one, &two}) c->execute(u"SET SESSION wsrep_sync_wait = 0"_s);
+        for (int round = 1; round <= 10; ++round) {
+            const QString names[2] = {u"cl_a%1"_s.arg(round), u"cl_b%1"_s.arg(round)};
+            for (const QString &name : names) registry::dropAccount(one, name);
+            one.execute(u"DELETE FROM user_regist"_s);
+            one.execute(
+                u"INSERT INTO user_regist (user_id, user_cid, user_fullname, user_chk, user_status) VALUES "
+                u"(1, '3100000000001', 'นายหนึ่ง', 'user', 'Y'), (2, '3100000000002', 'นายสอง', 'user', 'Y')"_s);
+            const auto user = [&](int i) {
+                registry::UserRecord u;
+                u.role = u"user"_s;
+                u.status = u"Y"_s;
+                if (byName) {
+                    u.userId = i + 1;
+                    u.cid = u"310000000000%1"_s.arg(i + 1);
+                    u.username = u"cl_same%1"_s.arg(round);
+                } else {
+                    u.cid = u"3200000000%1"_s.arg(round, 3, 10, QLatin1Char('0'));
+                    u.username = names[i];
+                    u.typedPassword = u"Pq7x2kWm9"_s;
+                }
+                return u;
+            };
+            registry::UserRefusal refusal[2] = {};
+            const auto [e1, e2] =
+                together([&] { refusal[0] = registry::saveUser(one, user(0), false).refusal; },
+                         [&] { refusal[1] = registry::saveUser(two, user(1), false).refusal; });
+            QCOMPARE(e1, QString());
+            QCOMPARE(e2, QString());
+            const registry::UserRefusal taken =
+                byName ? registry::UserRefusal::UsernameTaken : registry::UserRefusal::CidTaken;
+            QVERIFY2(
+                (refusal[0] == registry::UserRefusal::None) != (refusal[1] == registry::UserRefusal::None),
+                qPrintable(u"round %1: %2 %3"_s.arg(round).arg(int(refusal[0])).arg(int(refusal[1]))));
+            QCOMPARE(refusal[0] == registry::UserRefusal::None ? refusal[1] : refusal[0], taken);
+            QCOMPARE(
+                testdb::scalar(
+                    check, byName
+                               ? u"SELECT COUNT(*) FROM user_regist WHERE username = 'cl_same%1'"_s.arg(round)
+                               : u"SELECT COUNT(*) FROM user_regist WHERE user_cid = '%1'"_s.arg(
+                                     user(0).cid.toString())),
+                u"1"_s);
+            if (!byName) {
+                // The refused user's account went with the refusal.
+                const int saved = refusal[0] == registry::UserRefusal::None ? 0 : 1;
+                QVERIFY(registry::accountExists(check, names[saved]));
+                QVERIFY(!registry::accountExists(check, names[1 - saved]));
+                registry::dropAccount(one, names[saved]);
+            }
         }
     }
 

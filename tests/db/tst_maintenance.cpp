@@ -139,9 +139,11 @@ private slots:
         const varnelctl::Run up = upkeep(db, {u"upgrade"_s});
         QVERIFY2(up.exitCode == 0, qPrintable(up.err));
         QCOMPARE(db::schemaVersion(conn), db::kSchemaVersion);
-        // Version 3 adds the office's secrets and keeps no password hash in the register.
+        // Version 3 adds the office's secrets and keeps no password hash in the register; version 4
+        // adds the imported periods' table.
         QMap<QString, QString> after = checksums(db);
         QCOMPARE(after.take(u"office_secrets"_s), u"0/0"_s);
+        QCOMPARE(after.take(u"slip_period"_s), u"0/0"_s);
         QCOMPARE(after.take(u"user_regist"_s).section(u'/', 0, 0),
                  before.take(u"user_regist"_s).section(u'/', 0, 0));
         QCOMPARE(testdb::scalar(conn, hashes), u"0"_s);
@@ -204,6 +206,45 @@ private slots:
                  qPrintable(r.err));
         testdb::connect(conn, db);
         QCOMPARE(db::schemaVersion(conn), 2);
+    }
+
+    // Log-in names and citizen numbers become unique keys: users that share one are listed by the
+    // upgrade, which stops before it changes anything; once they are mended it goes on. Users
+    // without a name or number (empty) do not count: they are kept as none.
+    void upgradeListsDuplicateUsers() {
+        const QString db = makeVersion1(u"duplicates"_s);
+        testdb::run(db,
+                    u"INSERT INTO user_regist (user_id, user_cid, user_fullname, username) VALUES "
+                    u"(101, '3540100234561', 'นายซ้ำ เลขบัตร', 'dup_cid'), "
+                    u"(102, '3999999999102', 'นายซ้ำ ชื่อ', 'admin'), "
+                    u"(103, '', 'นายไม่มี ชื่อผู้ใช้', ''), (104, '', 'นางไม่มี ชื่อผู้ใช้', '');"_s);
+        const QString users =
+            u"SELECT GROUP_CONCAT(CONCAT_WS('/', user_id, IFNULL(user_cid, 'NULL'), IFNULL(username, "
+            u"'NULL')) "
+            u"ORDER BY user_id) FROM user_regist WHERE user_id > 100"_s;
+        testdb::connect(conn, db);
+        const QString before = testdb::scalar(conn, users);
+
+        const varnelctl::Run refused = upkeep(db, {u"upgrade"_s});
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.err.contains(u"004-cluster-guards.sql"_s) && refused.err.contains(u"ซ้ำกัน 2 ค่า"_s) &&
+                     refused.err.contains(u"username \"admin\" (user_id 1,102)"_s) &&
+                     refused.err.contains(u"user_cid 3540100234561 (user_id 1,101)"_s) &&
+                     refused.err.contains(u"ยังเป็นรุ่น 3"_s) && refused.err.contains(u"ไม่มีการเปลี่ยนแปลง"_s),
+                 qPrintable(refused.err));
+        testdb::connect(conn, db);
+        QCOMPARE(db::schemaVersion(conn), 3);
+        QCOMPARE(testdb::scalar(conn, users), before);
+
+        testdb::run(db,
+                    u"UPDATE user_regist SET user_cid = '3999999999101' WHERE user_id = 101; "
+                    u"UPDATE user_regist SET username = 'admin2' WHERE user_id = 102;"_s);
+        const varnelctl::Run mended = upkeep(db, {u"upgrade"_s});
+        QVERIFY2(mended.exitCode == 0, qPrintable(mended.err));
+        testdb::connect(conn, db);
+        QCOMPARE(db::schemaVersion(conn), db::kSchemaVersion);
+        QCOMPARE(testdb::scalar(conn, users),
+                 u"101/3999999999101/dup_cid,102/3999999999102/admin2,103/NULL/NULL,104/NULL/NULL"_s);
     }
 
     // A backup taken while the database is in use restores into an empty database with every

@@ -49,6 +49,13 @@ class TestMonthlyWork : public QObject {
     varnelctl::Run ctl(const QStringList &args, const QString &password = kPassword) {
         return varnelctl::run(tmp, dbName, deploy, args, password);
     }
+    // The deployment file: the office's salary work switched on, and `more` after it.
+    void useDeployment(const QString &more, const QString &salary = u"[salary]\nButtons=on\n"_s) {
+        deploy = tmp.filePath(u"deploy.ini"_s);
+        QFile f(deploy);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((salary + more).toUtf8());
+    }
 
 private slots:
     // The demo office's people by their role values (log_chk rows): admin 9, staff 5, user 3, the
@@ -70,7 +77,7 @@ private slots:
                                 QString::fromUtf8(readFile(testdb::sourcePath(u"db/demo.sql"_s))) +
                                     u"UPDATE user_regist SET username = CONCAT('mw_', username);"_s);
         testdb::connect(conn, dbName);
-        deploy = tmp.filePath(u"none.ini"_s);
+        useDeployment({});
     }
 
     // A month imported, refused the second time unless --again, then published with its count.
@@ -113,6 +120,41 @@ private slots:
         const varnelctl::Run empty = ctl({u"publish"_s, u"--login"_s, login(u"admin"_s)});
         QCOMPARE(empty.exitCode, 0);
         QCOMPARE(empty.out.trimmed(), u"0"_s);
+    }
+
+    // An office whose deployment keeps the salary tab closed (no [salary] section, or Buttons=off)
+    // runs no salary command either: refused before it connects, with nothing written.
+    void salaryWorkFollowsTheDeployment_data() {
+        QTest::addColumn<QString>("salary");  // the deployment's [salary] section
+        QTest::addColumn<QStringList>("args");
+        const QString never = tmp.filePath(u"never"_s);
+        const QStringList import{u"import-salary"_s, fixture(u"good.xls"_s)};
+        QTest::newRow("import, no section") << QString() << import;
+        QTest::newRow("import, switched off") << u"[salary]\nButtons=off\n"_s << import;
+        QTest::newRow("publish, no section") << QString() << QStringList{u"publish"_s};
+        QTest::newRow("print slips, no section")
+            << QString() << QStringList{u"print-slips"_s, u"2569"_s, u"11"_s, never};
+        QTest::newRow("print accounts, no section") << QString() << QStringList{u"print-accounts"_s, never};
+    }
+    void salaryWorkFollowsTheDeployment() {
+        QFETCH(QString, salary);
+        QFETCH(QStringList, args);
+        testdb::run(dbName, u"UPDATE slip_data SET chk_score = 'Y' WHERE chk_score = 'A' LIMIT 2"_s);
+        const QString before = salaryState();
+        useDeployment({}, salary);
+        const varnelctl::Run r = ctl(args + QStringList{u"--login"_s, login(u"admin"_s)});
+        QCOMPARE(r.exitCode, 3);
+        QVERIFY2(r.err.contains(u"[salary] Buttons=on"_s) && r.err.contains(args.first()), qPrintable(r.err));
+        QCOMPARE(r.out, QString());
+        QCOMPARE(salaryState(), before);
+        QVERIFY(!QFileInfo::exists(tmp.filePath(u"never"_s)));
+        // Switched on, the same command runs.
+        if (args.first() == u"publish"_s) {
+            useDeployment({});
+            const varnelctl::Run on = ctl(args + QStringList{u"--login"_s, login(u"admin"_s)});
+            QVERIFY2(on.exitCode == 0, qPrintable(on.err));
+            QVERIFY(salaryState() != before);
+        }
     }
 
     // A period's slips, one PDF each under the name the slip form's files carry, each holding its
@@ -219,11 +261,7 @@ private slots:
                                u"กลุ่มงานอำนวยการ"_s, u"--login"_s, login(u"admin"_s)};
         QTemporaryDir plain, locked;
         QVERIFY(ctl(QStringList(args) << plain.path()).exitCode == 0);
-        deploy = tmp.filePath(u"deploy.ini"_s);
-        QFile f(deploy);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(u"[slip-protection]\nEnabled=on\nPattern=%1\n"_s.arg(pattern).toUtf8());
-        f.close();
+        useDeployment(u"[slip-protection]\nEnabled=on\nPattern=%1\n"_s.arg(pattern));
         const varnelctl::Run r = ctl(QStringList(args) << locked.path());
         QCOMPARE(r.exitCode, refused.isEmpty() ? 0 : 1);
         const QStringList files = QDir(locked.path()).entryList(QDir::Files, QDir::Name);
@@ -307,11 +345,7 @@ private slots:
             testdb::run(dbName,
                         u"INSERT INTO office_secrets (name, value) VALUES ('slip_office_password', "
                         u"'%1')"_s.arg(office));
-        deploy = tmp.filePath(u"deploy.ini"_s);
-        QFile f(deploy);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("[slip-protection]\nEnabled=on\nPattern={cid:-6}\nCombined=on\n");
-        f.close();
+        useDeployment(u"[slip-protection]\nEnabled=on\nPattern={cid:-6}\nCombined=on\n"_s);
         QTemporaryDir folder;
         const QString target = folder.filePath(u"slips"_s);
         const varnelctl::Run r =

@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "platform/db/MyMDU.h"
+#include "platform/db/Query.h"
 #include "platform/report/ui/Preview.h"
 #include "platform/report/ui/PreviewDialog.h"
 #include "platform/ui/Bars.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/StatusBar.h"
 #include "registry/core/Rights.h"
+#include "salary/PrintSql.h"
 #include "salary/PrintU.h"
 #include "salary/core/OfficeSecrets.h"
 #include "tests/support/PdfText.h"
@@ -318,6 +320,36 @@ private slots:
         choosePeriod(f, u"2569"_s, month);
         QCOMPARE(sorted(column(f.ListQr, u"department"_s)), sorted(divisions));
         QCOMPARE(f.txtDepart->count(), int(divisions.size()));
+    }
+
+    // The division list, the member list, the slips and a member's rows find the published month by
+    // the index on year, month name and division, not by reading every month of the year.
+    void printingUsesTheMonthIndex_data() {
+        QTest::addColumn<int>("statement");
+        QTest::newRow("divisions") << 0;
+        QTest::newRow("member list") << 1;
+        QTest::newRow("slips") << 2;
+        QTest::newRow("a member's rows") << 3;
+    }
+    void printingUsesTheMonthIndex() {
+        QFETCH(int, statement);
+        db::Connection &c = dm->slip;
+        const salary::SlipFilter f{u"2569"_s, u"มีนาคม"_s, u"กองคลัง"_s, {}};
+        const db::SqlText sql = statement == 0   ? salary::divisionsSql(c, f.year, f.month)
+                                : statement == 1 ? salary::memberListSql(c, f)
+                                : statement == 2 ? salary::slipSql(c, f)
+                                                 : salary::memberSql(c, salary::slipHead(c), f, kA);
+        db::Query q(c);
+        q.setSql(sql);
+        q.open();
+        QVERIFY(q.recordCount() > 0);
+        q.setSql(db::SqlText(c).lit(u"EXPLAIN ").append(sql));
+        q.open();
+        QStringList keys;  // of the one read of apr_horizontal (a member's rows may merge it with the cid's)
+        for (q.first(); !q.eof(); q.next())
+            if (q.asString(u"table"_s) == u"apr_horizontal"_s) keys << q.asString(u"key"_s);
+        QCOMPARE(keys.size(), 1);
+        QVERIFY2(keys.first().split(u',').contains(u"apr_horizontal_month_name"_s), qPrintable(keys.first()));
     }
 
     void search_data() {

@@ -113,6 +113,93 @@ private slots:
         }
     }
 
+    // While one desk publishes or imports, with its transaction still open, another desk's work on
+    // rows it does not touch goes on at once: the first locks its own rows only (the second desk
+    // would give up after a second of waiting).
+    void otherWorkDoesNotWait_data() {
+        QTest::addColumn<bool>("publishing");  // else importing 2569/03
+        QTest::addColumn<QString>("work");     // the other desk's statement; empty: it imports 2569/04
+        QTest::newRow("a published row changed while publishing")
+            << true << u"UPDATE slip_data SET fname = 'แก้ไข' WHERE slip_id = %1"_s;
+        QTest::newRow("a published row deleted while publishing")
+            << true << u"DELETE FROM slip_data WHERE slip_id = %1"_s;
+        QTest::newRow("a month imported while publishing") << true << QString();
+        QTest::newRow("a month imported while importing another") << false << QString();
+    }
+    void otherWorkDoesNotWait() {
+        QFETCH(bool, publishing);
+        QFETCH(QString, work);
+        reset(kSignature);
+        const QString published = scalar(u"SELECT MIN(slip_id) FROM slip_data WHERE chk_score='A'"_s);
+        db::Connection other;
+        testdb::connectAs(other, dbName, admin);
+        other.execute(u"SET SESSION innodb_lock_wait_timeout = 1"_s);
+        QString failure;
+        salary::ImportOutcome imported;
+        const auto otherDesk = [&] {
+            try {
+                if (work.isEmpty())
+                    imported = salary::importSlips(
+                        other, {slipRow(u"2569"_s, u"04"_s, 1), slipRow(u"2569"_s, u"04"_s, 2)},
+                        salary::Repeat::Refuse);
+                else
+                    other.execute(work.arg(published));
+            } catch (const db::DbError &e) {
+                failure = e.message();
+            }
+        };
+        if (publishing) {
+            QCOMPARE(salary::publishPending(slip, salary::Unsigned::Refuse, once(), otherDesk).rows,
+                     quint64(6));
+        } else {
+            bool held = false;
+            const auto out =
+                salary::importSlips(slip, {slipRow(u"2569"_s, u"03"_s, 1), slipRow(u"2569"_s, u"03"_s, 2)},
+                                    salary::Repeat::Refuse, [&](int) {
+                                        if (!std::exchange(held, true)) otherDesk();
+                                    });
+            QCOMPARE(out.result, salary::ImportResult::Imported);
+        }
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        if (work.isEmpty()) QCOMPARE(imported.result, salary::ImportResult::Imported);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM slip_data WHERE chk_score='Y'"_s),
+                 publishing ? (work.isEmpty() ? u"2"_s : u"0"_s) : u"10"_s);
+    }
+
+    // Two desks import one new month at once: the second waits at the month's row until the first
+    // commits, and then finds the month there.
+    void importOfOneMonthAtTwoDesks() {
+        reset();
+        db::Connection other;
+        testdb::connectAs(other, dbName, admin);
+        const QList<salary::SlipRow> rows{slipRow(u"2569"_s, u"03"_s, 1), slipRow(u"2569"_s, u"03"_s, 2)};
+        salary::ImportOutcome second;
+        QString failure;
+        std::thread two;
+        const auto first = salary::importSlips(slip, rows, salary::Repeat::Refuse, [&](int) {
+            if (two.joinable()) return;
+            two = std::thread([&] {
+                try {
+                    second = salary::importSlips(other, rows, salary::Repeat::Refuse);
+                } catch (const std::exception &e) {
+                    failure = QString::fromUtf8(e.what());
+                }
+            });
+            // The second desk is waiting at the month's row.
+            QTRY_COMPARE_WITH_TIMEOUT(testdb::scalar(setup,
+                                                     u"SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                                     u"WHERE INFO LIKE 'INSERT INTO slip_period%'"_s),
+                                      u"1"_s, 30000);
+        });
+        two.join();
+        QCOMPARE(failure, QString());
+        QCOMPARE(first.result, salary::ImportResult::Imported);
+        QCOMPARE(second.result, salary::ImportResult::PeriodPresent);
+        QCOMPARE(second.present.size(), 1);
+        QCOMPARE(second.present.first().rows, 2);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM slip_data WHERE pay_month='03'"_s), u"2"_s);
+    }
+
     void publishSignature_data() {
         QTest::addColumn<QString>("signatures");
         QTest::addColumn<int>("mode");  // salary::Unsigned
@@ -371,7 +458,13 @@ private slots:
                     scalar(
                         u"SELECT COUNT(*) FROM slip_data WHERE cid IN ('3100100000001', '3100100000002') AND chk_score='Y'"_s),
                     u"2"_s);
-                QCOMPARE(scalar(inserts) == insertsBefore, load);
+                // A load's INSERTs are those of the periods' rows; without it the rows go in one more.
+                const int periods =
+                    scalar(
+                        u"SELECT COUNT(DISTINCT pay_year, pay_month) FROM slip_data WHERE cid IN "
+                        u"('3100100000001', '3100100000002')"_s)
+                        .toInt();
+                QCOMPARE(scalar(inserts).toInt() - insertsBefore.toInt(), periods + (load ? 0 : 1));
                 continue;
             }
             QCOMPARE(out.badRow, 1);
