@@ -16,6 +16,8 @@
 #include "agenda/core/AgendaSql.h"
 #include "agenda/core/Appointments.h"
 #include "platform/db/MyMDU.h"
+#include "platform/db/RowEdit.h"
+#include "platform/db/ServerMessages.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/CurrentUser.h"
@@ -252,7 +254,22 @@ agenda::Appointment TActivityFrm::appointmentOnScreen() const {
 }
 
 bool TActivityFrm::storeAppointment() {
-    const agenda::SaveOutcome out = agenda::saveAppointment(slip(), txtMM_id->text(), appointmentOnScreen());
+    const agenda::Appointment shown = appointmentOnScreen();
+    // A stored appointment as this desk read it: only what the person changed is written, and only
+    // while the appointment still holds it.
+    db::ColumnValues read;
+    if (shown.id != 0) {
+        QStringList columns;
+        for (const auto &[column, value] : agenda::appointmentColumns(shown)) columns << column;
+        read = db::readValues(ActivityQr, columns);
+    }
+    const agenda::SaveOutcome out = agenda::saveAppointment(slip(), txtMM_id->text(), shown, read);
+    if (out.result == agenda::SaveResult::EditedElsewhere) {
+        // The appointment as now stored, with this person's changes put back for Save to apply again.
+        const db::ColumnValues typed = db::changedColumns(read, agenda::appointmentColumns(shown));
+        ui::errorReport(db::showStoredKeepTyping(ActivityQr, typed) ? db::editedElsewhereMessage() : kGone);
+        return false;
+    }
     if (out.result == agenda::SaveResult::NoExecutive) {
         ui::info(kNoExecutive);
         return false;
@@ -296,14 +313,33 @@ void TActivityFrm::btnEditClick() {
 }
 
 void TActivityFrm::btnSaveClick() {
-    if (!haveExecutive()) return;
+    save();
+}
+
+bool TActivityFrm::save() {
+    if (!haveExecutive()) return false;
     // A row shown as stored has nothing to write; on an empty list the service finds nothing typed.
     const bool write =
         ActivityQr.isEmpty() || ActivityQr.state() == db::Dataset::State::Insert || ActivityQr.isModified();
-    if (write && !storeAppointment()) return;
+    if (write && !storeAppointment()) return false;
     ActivityQr.cancel();
     cxGroupBox2->setEnabled(false);
     ui::info(u"บันทึกวาระผู้บริหาร  สำเร็จ"_s);
+    return true;
+}
+
+bool TActivityFrm::hasUnsavedChange() const {
+    // A new appointment's starting date and time are not typing: it counts once it has content.
+    if (ActivityQr.state() == db::Dataset::State::Insert) return agenda::hasContent(appointmentOnScreen());
+    return db::hasTypedChange(ActivityQr);
+}
+
+void TActivityFrm::reject() {
+    bool changed = false;
+    if (!ui::guarded([&] { changed = hasUnsavedChange(); })) return;
+    if (ui::mayLeaveUnsaved(
+            changed, [this] { return save(); }, [this] { cxButton2Click(); }))
+        QDialog::reject();
 }
 
 void TActivityFrm::cxButton2Click() {

@@ -64,10 +64,17 @@ public:
     void cxButton3Click();
     void btnIcsClick();
 
+    // Escape and the window's close box come here: a changed appointment is not left unsaved
+    // without asking.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    bool hasUnsavedChange() const;
+    // Saving as btnSave does; true when the appointment is stored.
+    bool save();
     // False, with a message, when the user serves no executive in service.
     bool haveExecutive() const;
     agenda::Appointment appointmentOnScreen() const;

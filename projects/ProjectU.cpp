@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "platform/db/MyMDU.h"
+#include "platform/db/RowEdit.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/DataGrid.h"
@@ -342,6 +343,16 @@ void TProjectFrm::btn_saveClick() {
     ProjectListQr.requestEdit();
     ProjectListQr.post();
     cxGroupBox1->setEnabled(false);
+}
+
+void TProjectFrm::reject() {
+    // Saved as Save saves it; a refusal leaves the typing on screen, pending.
+    const auto save = [this] {
+        btn_saveClick();
+        return !ProjectListQr.isPending();
+    };
+    if (ui::mayLeaveUnsaved(db::hasTypedChange(ProjectListQr), save, [this] { btn_cancelClick(); }))
+        QDialog::reject();
 }
 
 void TProjectFrm::cxButton1Click() {

@@ -67,6 +67,10 @@ public:
     void txtYUTPropertiesEditValueChanged();
     void cxDBSpinEditPropertiesEditValueChanged();
 
+    // Escape and the window's close box come here: a changed project is not left unsaved without
+    // asking.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 

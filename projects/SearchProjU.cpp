@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "platform/db/MyMDU.h"
+#include "platform/db/ServerMessages.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/DataGrid.h"
@@ -355,9 +356,13 @@ void TSearchProjFrm::openTmb() {
 // The boxes show the current project as the view gives it; what was typed into them for another
 // project and not saved is dropped.
 void TSearchProjFrm::showProject() {
-    const bool any = ProjectQr.isActive() && ProjectQr.current() >= 0;
+    showProjectRow(ProjectQr, ProjectQr.isActive() && ProjectQr.current() >= 0 ? ProjectQr.current() : -1);
+}
+
+void TSearchProjFrm::showProjectRow(const db::Query &view, int row) {
+    const bool any = row >= 0;
     const auto text = [&](const char16_t *field) {
-        return any ? ProjectQr.fieldText(QString::fromUtf16(field)) : QString();
+        return any ? view.text(row, view.fieldIndex(QString::fromUtf16(field))) : QString();
     };
     txtID->setText(text(u"proj_id"));
     txtProject->setText(text(u"proj_name"));
@@ -385,6 +390,57 @@ void TSearchProjFrm::showProject() {
     openTmb();
     txtTMB->showKey(text(u"tmb"));
     applyImportFlag();
+    // What the save compares the boxes with, and the project as this desk read it.
+    asShown_ = boxesOnScreen();
+    asShown_.read = any ? projects::projectAsRead(view, row) : db::ColumnValues();
+}
+
+projects::CheckBoxes TSearchProjFrm::boxesOnScreen() const {
+    projects::CheckBoxes b;
+    b.id = txtID->text();
+    b.status = cxDBComboBox2->currentText();
+    b.project = txtProject->text();
+    b.detail = txtDetail->text();
+    b.detail2 = txtDetail2->text();
+    b.mainId = txtMainID->text();
+    b.home = txtHome->text();
+    b.moo = txtMoo->text();
+    b.chw = txtCHW->keyValue();
+    b.amp = txtAMP->keyValue();
+    b.tmb = txtTMB->keyValue();
+    return b;
+}
+
+bool TSearchProjFrm::showStoredKeepTyping(const projects::CheckBoxes &typed) {
+    db::SqlText sql(slip());
+    sql.lit(u"SELECT * FROM show_project_data WHERE proj_id = ").num(typed.id);
+    db::Query view(slip());
+    view.setSql(sql);
+    view.open();
+    if (view.isEmpty()) return false;
+    const projects::CheckBoxes before = asShown_;
+    showProjectRow(view, 0);
+    const projects::CheckBoxes stored = asShown_;
+    // The status first: its change rule empties the main_id box, put back after it.
+    if (typed.status != before.status)
+        cxDBComboBox2->setCurrentIndex(std::max(0, cxDBComboBox2->findText(typed.status)));
+    const std::pair<QLineEdit *, QString projects::CheckBoxes::*> texts[] = {
+        {txtMainID, &projects::CheckBoxes::mainId}, {txtProject, &projects::CheckBoxes::project},
+        {txtDetail, &projects::CheckBoxes::detail}, {txtDetail2, &projects::CheckBoxes::detail2},
+        {txtHome, &projects::CheckBoxes::home},     {txtMoo, &projects::CheckBoxes::moo}};
+    for (const auto &[box, member] : texts)
+        if (typed.*member != before.*member) box->setText(typed.*member);
+    // The place is one choice: put back whole when any part of it was changed.
+    if (typed.chw != before.chw || typed.amp != before.amp || typed.tmb != before.tmb) {
+        txtCHW->showKey(typed.chw);
+        openAmp();
+        txtAMP->showKey(typed.amp);
+        openTmb();
+        txtTMB->showKey(typed.tmb);
+    }
+    applyImportFlag();
+    asShown_ = stored;  // Save compares with the project as now stored
+    return true;
 }
 
 // A project already added to the five-year list keeps its check: its status and main_id are fixed.
@@ -452,21 +508,17 @@ void TSearchProjFrm::cxButton2Click() {
         return;
     }
     if (cxDBComboBox2->currentText() == u"NO"_s) txtMainID->clear();
-    projects::CheckBoxes b;
-    b.id = txtID->text();
-    b.status = cxDBComboBox2->currentText();
-    b.project = txtProject->text();
-    b.detail = txtDetail->text();
-    b.detail2 = txtDetail2->text();
-    b.mainId = txtMainID->text();
-    b.home = txtHome->text();
-    b.moo = txtMoo->text();
-    b.chw = txtCHW->keyValue();
     // A district or sub-district box that shows no name is "none" ("00"), as the service takes it;
     // the boxes stay as they are, so a refused save leaves them to be corrected.
-    b.amp = txtAMP->keyValue();
-    b.tmb = txtTMB->keyValue();
+    projects::CheckBoxes b = boxesOnScreen();
+    // Only what the person changed is written, and only while the project holds what was read.
+    if (asShown_.id == b.id) b.read = asShown_.read;
     switch (projects::saveCheck(slip(), b)) {
+        case projects::CheckResult::EditedElsewhere:
+            // Another workstation changed the project meanwhile: shown as now stored, with the typing
+            // put back, to be saved again. Nothing else of the save runs.
+            ui::errorReport(showStoredKeepTyping(b) ? db::editedElsewhereMessage() : kGone.arg(b.id));
+            return;
         case projects::CheckResult::Gone:
             // Nothing else of the save runs: the typing stays on screen.
             ui::errorReport(kGone.arg(b.id));

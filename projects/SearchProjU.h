@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include "platform/db/Dataset.h"
+#include "projects/core/SearchProjSql.h"
 
 class QCheckBox;
 class QComboBox;
@@ -91,9 +92,16 @@ protected:
 
 private:
     void showProject();
+    // Fills the project's boxes from row `row` of a query on show_project_data (-1: empties them).
+    void showProjectRow(const db::Query &view, int row);
+    projects::CheckBoxes boxesOnScreen() const;
+    // After another workstation changed the project: its boxes as now stored, with the boxes the
+    // person changed put back as typed (`typed`). False when the project is gone.
+    bool showStoredKeepTyping(const projects::CheckBoxes &typed);
     void applyImportFlag();
     void openAmp();
     void openTmb();
     void postFiveYearRow();
     bool shown_ = false;
+    projects::CheckBoxes asShown_;  // the boxes as filled from the project, with what was read of it
 };

@@ -10,6 +10,8 @@
 
 #include "platform/core/Settings.h"
 #include "platform/db/MyMDU.h"
+#include "platform/db/RowEdit.h"
+#include "platform/db/ServerMessages.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/DataGrid.h"
@@ -176,6 +178,8 @@ QString refusalText(registry::UserRefusal refusal, const QString &cid, const QSt
             return registry::accountNameProblem(username);
         case registry::UserRefusal::WeakPassword:
             return registry::passwordProblem(username, password);
+        case registry::UserRefusal::EditedElsewhere:
+            return db::editedElsewhereMessage();
         case registry::UserRefusal::AccountTaken:
             return u"ฐานข้อมูลมีบัญชีผู้ใช้ชื่อ \"%1\" อยู่แล้ว (ไม่ใช่ของสมาชิกนี้) กรุณาใช้ชื่ออื่น"_s.arg(username);
     }
@@ -211,6 +215,13 @@ registry::UserRecord TRegistFrm::recordOnScreen() const {
     u.orgSubId = v(u"org_sub_id"_s);
     u.mmId = v(u"mm_id"_s);
     if (passwordTyped_) u.typedPassword = cxDBTextEdit7->text();
+    if (u.userId != 0) {
+        // The row as this desk read it: the service writes only what differs from it, and only
+        // while the row still holds it.
+        QStringList columns;
+        for (const auto &[column, value] : registry::userColumns(u)) columns << column;
+        u.read = db::readValues(UserQr, columns);
+    }
     return u;
 }
 
@@ -222,6 +233,21 @@ void TRegistFrm::btnSaveClick() {
         // deployment file does not say so.
         const bool requireTls = settings::deployment().tlsRequired || !slip().cipher().isEmpty();
         const registry::UserSaved out = registry::saveUser(slip(), user, requireTls);
+        if (out.refusal == registry::UserRefusal::EditedElsewhere) {
+            // Another desk changed the user meanwhile: the user as now stored, with this person's
+            // changes (a typed password too) put back on it, for Save to apply again.
+            const QString password = cxDBTextEdit7->text();
+            const bool typed = passwordTyped_;
+            if (db::showStoredKeepTyping(UserQr,
+                                         db::changedColumns(user.read, registry::userColumns(user)))) {
+                cxDBTextEdit7->setText(password);
+                passwordTyped_ = typed;
+                ui::errorReport(db::editedElsewhereMessage());
+            } else {
+                ui::errorReport(refusalText(registry::UserRefusal::Gone, {}, {}, {}));
+            }
+            return;
+        }
         if (out.refusal != registry::UserRefusal::None) {
             // The row stays pending with the box open for the user to correct.
             ui::errorReport(

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "platform/db/MyMDU.h"
+#include "platform/db/RowEdit.h"
 #include "platform/report/core/QueryData.h"
 #include "platform/report/ui/Preview.h"
 #include "platform/ui/Bars.h"
@@ -268,6 +269,19 @@ void TMemberFrm::cxButton4Click() {
     }
     setDetailEditable(false);
     if (!logCid_.isEmpty()) reopenLog();
+}
+
+void TMemberFrm::reject() {
+    // Saved as Save saves it; a refusal leaves the typing on screen, pending.
+    const auto save = [this] {
+        cxButton4Click();
+        return !UserQr.isPending();
+    };
+    const auto discard = [this] {
+        UserQr.cancel();
+        setDetailEditable(false);
+    };
+    if (ui::mayLeaveUnsaved(db::hasTypedChange(UserQr), save, discard)) QDialog::reject();
 }
 
 void TMemberFrm::logPick(const QString &field, QString &logged, const QString &action) {

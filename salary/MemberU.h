@@ -60,6 +60,10 @@ public:
     void txtStatusPropertiesEditValueChanged();
     void txtTypePropertiesEditValueChanged();
 
+    // Escape and the window's close box come here: an edited account is not left unsaved without
+    // asking (a status or type already logged stays logged).
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 

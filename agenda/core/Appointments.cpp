@@ -74,7 +74,20 @@ bool hasContent(const Appointment &a) {
     return false;
 }
 
-SaveOutcome saveAppointment(db::Connection &connection, const QString &mmId, const Appointment &appointment) {
+db::ColumnValues appointmentColumns(const Appointment &a) {
+    const auto text = [](const QString &value) { return value.isEmpty() ? QVariant() : QVariant(value); };
+    return {{u"vstdate"_s, a.date.isValid() ? QVariant(a.date) : QVariant()},
+            {u"vsttime"_s, a.time.isValid() ? QVariant(a.time) : QVariant()},
+            {u"activity_list"_s, text(a.activity)},
+            {u"place_name"_s, text(a.place)},
+            {u"units"_s, text(a.units)},
+            {u"bodyset_id"_s, text(a.dress)},
+            {u"join_man"_s, text(a.coordinator)},
+            {u"sub_phone"_s, text(a.phone)}};
+}
+
+SaveOutcome saveAppointment(db::Connection &connection, const QString &mmId, const Appointment &appointment,
+                            const db::ColumnValues &asRead) {
     // A row that says nothing would only stand in the day's list and the printed agenda as a blank.
     if (!hasContent(appointment)) return SaveOutcome{SaveResult::Empty, 0};
     return db::inTransaction(connection, [&] {
@@ -92,14 +105,22 @@ SaveOutcome saveAppointment(db::Connection &connection, const QString &mmId, con
             out.id = qlonglong(connection.lastInsertId());
             return out;
         }
-        sql.lit(u"UPDATE mn_activity_detail SET ");
-        assignments(sql, appointment);
-        sql.lit(u" WHERE id = ").num(appointment.id).lit(u" AND m_id = ").num(mmId);
-        if (connection.execute(sql.text()) != 1) {
-            out.result = SaveResult::Gone;
-            return out;
+        // Only what the person changed, and only while the appointment holds what their desk read:
+        // another desk's change is never undone by a save made from an older reading.
+        const db::RowEdit edit{u"mn_activity_detail"_s, u"id"_s, appointment.id, asRead,
+                               db::changedColumns(asRead, appointmentColumns(appointment))};
+        sql.lit(u"m_id = ").num(mmId);
+        switch (db::writeEdit(connection, edit, nullptr, &sql)) {
+            case db::EditResult::Saved:
+                out.id = appointment.id;
+                break;
+            case db::EditResult::EditedElsewhere:
+                out.result = SaveResult::EditedElsewhere;
+                break;
+            case db::EditResult::Gone:
+                out.result = SaveResult::Gone;
+                break;
         }
-        out.id = appointment.id;
         return out;
     });
 }

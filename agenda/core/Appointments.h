@@ -8,6 +8,7 @@
 #include <QTime>
 
 #include "platform/db/Connection.h"
+#include "platform/db/RowEdit.h"
 
 namespace agenda {
 
@@ -31,9 +32,10 @@ bool hasContent(const Appointment &appointment);
 
 enum class SaveResult {
     Saved,
-    Empty,        // not a word of text: nothing to store
-    NoExecutive,  // the user serves no executive, or the executive is no longer in service
-    Gone,         // the appointment was deleted, or is not of the user's executive
+    Empty,            // not a word of text: nothing to store
+    NoExecutive,      // the user serves no executive, or the executive is no longer in service
+    Gone,             // the appointment was deleted, or is not of the user's executive
+    EditedElsewhere,  // another desk changed the appointment since this desk read it: nothing written
 };
 
 struct SaveOutcome {
@@ -41,10 +43,17 @@ struct SaveOutcome {
     qlonglong id = 0;  // the appointment written
 };
 
+// The appointment's columns as they are written: an empty text, an invalid date or time is NULL.
+db::ColumnValues appointmentColumns(const Appointment &appointment);
+
 // Writes the appointment for the executive `mmId` (the user's): a new one is inserted, an existing
 // one updated by its key, which must name exactly one appointment of that executive. Empty texts and
 // an invalid date or time are stored as NULL; an appointment without any text is not stored.
-SaveOutcome saveAppointment(db::Connection &connection, const QString &mmId, const Appointment &appointment);
+// `asRead`: an existing appointment as this desk read it (the columns of appointmentColumns, as
+// stored); only the columns that differ from it are written, and only while the row still holds it.
+// Empty: every column is written.
+SaveOutcome saveAppointment(db::Connection &connection, const QString &mmId, const Appointment &appointment,
+                            const db::ColumnValues &asRead = {});
 
 enum class DeleteResult { Deleted, Gone };
 

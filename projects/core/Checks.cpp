@@ -1,5 +1,7 @@
 #include "projects/core/Checks.h"
 
+#include <algorithm>
+
 #include "platform/db/Query.h"
 #include "platform/db/TransactionRunner.h"
 
@@ -47,17 +49,42 @@ CheckResult saveCheck(db::Connection &connection, CheckBoxes b) {
     if (status == u"YES"_s && b.mainId.isEmpty()) return CheckResult::NoMainId;
     if (!status.isEmpty() && status != u"YES"_s && status != u"NO"_s) return CheckResult::UnknownStatus;
 
-    const db::SqlText sql = status.isEmpty() ? correctionStatementSql(connection, b)
-                                             : checkStatementSql(connection, b, status == u"NO"_s);
-    enum class Outcome { Written, Gone, WrongPlace };
+    // Only the boxes the person changed, and only while the project holds what their desk read:
+    // another desk's correction is never undone by a save made from an older reading. A box showing
+    // an empty text changes nothing where the project holds no value.
+    const bool withStatus = !status.isEmpty();
+    const db::ColumnValues boxes = checkColumns(b, withStatus, status == u"NO"_s);
+    db::ColumnValues readAsShown = b.read;
+    for (auto &[column, value] : readAsShown)
+        if (value.isNull()) value = QString();
+    db::RowEdit edit{u"regist_project"_s, u"proj_id"_s, b.id.toLongLong(), b.read,
+                     b.read.isEmpty() ? boxes : db::changedColumns(readAsShown, boxes)};
+    // The status and its main_id are one decision: written together.
+    const auto written = [&](const QString &column) {
+        return std::any_of(edit.written.cbegin(), edit.written.cend(),
+                           [&](const auto &c) { return c.first == column; });
+    };
+    if (written(u"chk_2566"_s) && !written(u"main_id"_s))
+        for (const auto &[column, value] : boxes)
+            if (column == u"main_id"_s) edit.written.append({column, value});
+    const db::SqlText flag = importFlagSql(connection, status == u"NO"_s);
+    enum class Outcome { Written, Gone, WrongPlace, EditedElsewhere };
     const Outcome out = db::inTransaction(connection, [&] {
         if (!placeHolds(connection, b)) return Outcome::WrongPlace;
-        // By key, so one row at most; none means it was deleted meanwhile.
-        return connection.execute(sql.text()) == 1 ? Outcome::Written : Outcome::Gone;
+        switch (db::writeEdit(connection, edit, withStatus ? &flag : nullptr)) {
+            case db::EditResult::Saved:
+                return Outcome::Written;
+            case db::EditResult::EditedElsewhere:
+                return Outcome::EditedElsewhere;
+            case db::EditResult::Gone:
+                break;
+        }
+        return Outcome::Gone;  // deleted meanwhile
     });
     if (out == Outcome::WrongPlace) return CheckResult::WrongPlace;
     if (out == Outcome::Gone) return CheckResult::Gone;
-    return status.isEmpty() ? CheckResult::CorrectionsSaved : CheckResult::Saved;
+    if (out == Outcome::EditedElsewhere) return CheckResult::EditedElsewhere;
+    return withStatus ? CheckResult::Saved : CheckResult::CorrectionsSaved;
 }
 
 DeleteResult deleteProject(db::Connection &connection, const QString &projId) {

@@ -19,13 +19,15 @@ enum class CheckResult {
     NoMainId,          // "YES" without the entry's main_id: nothing written
     UnknownStatus,     // any other status text: nothing written
     Gone,              // the project is no longer there (deleted on another workstation)
+    EditedElsewhere,   // another workstation changed the project since this one read it: nothing written
 };
 
 // Saves the check of project `b.id` by its status: "NO" records a new project (no main_id, to be
 // added to the five-year list), "YES" a known one (its main_id required), no status only the
 // corrections of name, place and texts. A district or sub-district without a code is "00" (none);
 // one with a code must be a unit of the province (and district) saved with it.
-// Exactly one project is written or nothing.
+// Only the boxes that differ from `b.read`, and only while the project still holds it (see
+// CheckBoxes). Exactly one project is written or nothing.
 CheckResult saveCheck(db::Connection &connection, CheckBoxes b);
 
 enum class DeleteResult { Deleted, Gone };

@@ -1,5 +1,7 @@
 #include "projects/core/SearchProjSql.h"
 
+#include "platform/db/Dataset.h"
+
 using namespace Qt::StringLiterals;
 
 namespace projects {
@@ -37,67 +39,40 @@ db::SqlText wordSearchSql(const db::Connection &c, const QString &w1, const QStr
     return sql;
 }
 
-namespace {
-// The place, common to both saves.
-void place(db::SqlText &sql, const CheckBoxes &b) {
-    sql.lit(u" house_name=")
-        .str(b.home)
-        .lit(u" ,  ")
-        .lit(u" moo=")
-        .str(b.moo)
-        .lit(u" ,  ")
-        .lit(u" chw=")
-        .str(b.chw)
-        .lit(u" ,  ")
-        .lit(u" amp=")
-        .str(b.amp)
-        .lit(u" ,  ")
-        .lit(u" tmb=")
-        .str(b.tmb);
-}
-}  // namespace
-
-db::SqlText checkStatementSql(const db::Connection &c, const CheckBoxes &b, bool newProject) {
-    db::SqlText sql(c);
-    sql.lit(u"UPDATE regist_project  SET chk_2566=")
-        .str(b.status)
-        .lit(u" ,  ")
-        .lit(u" proj_name=")
-        .str(b.project)
-        .lit(u",  ")
-        .lit(u" site=")
-        .str(b.detail)
-        .lit(u",  ")
-        .lit(u" chk_detail=")
-        .str(b.detail2)
-        .lit(u" ,  ")
-        .lit(u" main_id=")
-        .str(newProject ? QString() : b.mainId)
-        .lit(u" ,  ");
-    place(sql, b);
-    sql.lit(u" ,  ")
-        // An added project keeps 'OK': setting it back would make it eligible for a second addition.
-        .lit(newProject, u" data_imp = IF(data_imp <=> 'OK', 'OK', 'Y')   ",
-             u" data_imp = IF(data_imp <=> 'OK', 'OK', 'N')   ")
-        .lit(u" WHERE proj_id=")
-        .num(b.id)
-        .lit(u" ");
-    return sql;
+db::ColumnValues projectAsRead(const db::Query &view, int row) {
+    db::ColumnValues out;
+    for (const QString &column : {u"proj_name"_s, u"h_name"_s, u"m_name"_s, u"chw"_s, u"amp"_s, u"tmb"_s,
+                                  u"site"_s, u"money"_s, u"ogr_work"_s, u"year_1"_s, u"year_2"_s, u"year_3"_s,
+                                  u"year_4"_s, u"year_5"_s, u"chk_2566"_s, u"main_id"_s, u"chk_detail"_s}) {
+        const int c = view.fieldIndex(column);
+        const QString stored = column == u"h_name"_s   ? u"house_name"_s
+                               : column == u"m_name"_s ? u"moo"_s
+                                                       : column;
+        out.append({stored, db::Dataset::typed(view.fields().at(c), view.value(row, c))});
+    }
+    return out;
 }
 
-db::SqlText correctionStatementSql(const db::Connection &c, const CheckBoxes &b) {
+db::ColumnValues checkColumns(const CheckBoxes &b, bool withStatus, bool newProject) {
+    db::ColumnValues out;
+    if (withStatus) out.append({u"chk_2566"_s, b.status});
+    out.append({u"proj_name"_s, b.project});
+    out.append({u"site"_s, b.detail});
+    out.append({u"chk_detail"_s, b.detail2});
+    if (withStatus) out.append({u"main_id"_s, newProject ? QString() : b.mainId});
+    out.append({u"house_name"_s, b.home});
+    out.append({u"moo"_s, b.moo});
+    out.append({u"chw"_s, b.chw});
+    out.append({u"amp"_s, b.amp});
+    out.append({u"tmb"_s, b.tmb});
+    return out;
+}
+
+db::SqlText importFlagSql(const db::Connection &c, bool newProject) {
     db::SqlText sql(c);
-    sql.lit(u"UPDATE regist_project  SET proj_name=")
-        .str(b.project)
-        .lit(u",  ")
-        .lit(u" site=")
-        .str(b.detail)
-        .lit(u",  ")
-        .lit(u" chk_detail=")
-        .str(b.detail2)
-        .lit(u" ,  ");
-    place(sql, b);
-    sql.lit(u"   ").lit(u" WHERE proj_id=").num(b.id).lit(u" ");
+    // An added project keeps 'OK': setting it back would make it eligible for a second addition.
+    sql.lit(newProject, u" data_imp = IF(data_imp <=> 'OK', 'OK', 'Y')   ",
+            u" data_imp = IF(data_imp <=> 'OK', 'OK', 'N')   ");
     return sql;
 }
 

@@ -4,7 +4,12 @@
 // goes in escaped, so a quote in a village name is stored as typed.
 #include <QString>
 
+#include "platform/db/RowEdit.h"
 #include "platform/db/SqlText.h"
+
+namespace db {
+class Query;
+}
 
 namespace projects {
 
@@ -19,7 +24,15 @@ struct CheckBoxes {
     QString home;     // txtHome (house_name)
     QString moo;      // txtMoo
     QString chw, amp, tmb;
+    // The project as this desk read it (projectAsRead): only the boxes that differ from it are
+    // written, and only while the project still holds it. Empty: every box is written.
+    db::ColumnValues read;
 };
+
+// The project's columns that the check form shows, by their names in regist_project, from row `row`
+// of a query on show_project_data (whose h_name and m_name are house_name and moo). Not the import
+// flag: the addition sets it after a save, and a save writes it from what is stored.
+db::ColumnValues projectAsRead(const db::Query &view, int row);
 
 // The unchecked projects of a year.
 db::SqlText yearListSql(const db::Connection &c, const QString &year);
@@ -28,11 +41,11 @@ db::SqlText projectSearchSql(const db::Connection &c, const QString &text);
 // Entries of the five-year list whose project text holds all three words.
 db::SqlText wordSearchSql(const db::Connection &c, const QString &w1, const QString &w2, const QString &w3);
 
-// The check with its status, for the project `b.id` (a number). `newProject`: import flag 'Y' (a
-// new project to add to the list) and no main_id, otherwise 'N'. A project already added (flag
-// 'OK') keeps 'OK', so it is never added twice.
-db::SqlText checkStatementSql(const db::Connection &c, const CheckBoxes &b, bool newProject);
-// Corrections of name, place and texts without a status.
-db::SqlText correctionStatementSql(const db::Connection &c, const CheckBoxes &b);
+// The columns a save writes from the boxes: name, place and texts, and with a status the status and
+// main_id (none for a new project, `newProject`).
+db::ColumnValues checkColumns(const CheckBoxes &b, bool withStatus, bool newProject);
+// The import flag that a save with status sets: 'Y' for a new project (to add to the list), 'N'
+// otherwise. A project already added (flag 'OK') keeps 'OK', so it is never added twice.
+db::SqlText importFlagSql(const db::Connection &c, bool newProject);
 
 }  // namespace projects

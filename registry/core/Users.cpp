@@ -94,6 +94,26 @@ void bindRecord(db::Query &q, const UserRecord &u) {
     q.setParam(u"mm_id"_s, u.mmId);
 }
 
+// The edit of a user's row: the columns changed from what the desk read (`withChanges`), or none
+// (only the check that the row still holds what was read).
+db::RowEdit editOf(const UserRecord &user, bool withChanges) {
+    db::RowEdit edit{u"user_regist"_s, u"user_id"_s, user.userId, user.read, {}};
+    if (withChanges) edit.written = db::changedColumns(user.read, userColumns(user));
+    return edit;
+}
+
+UserRefusal editRefusal(db::EditResult result) {
+    switch (result) {
+        case db::EditResult::Saved:
+            return UserRefusal::None;
+        case db::EditResult::EditedElsewhere:
+            return UserRefusal::EditedElsewhere;
+        case db::EditResult::Gone:
+            break;
+    }
+    return UserRefusal::Gone;
+}
+
 // The row itself, in one transaction with the checks against the other users' rows. Persons'
 // passwords live in their accounts: the row's old password column is never written.
 UserSaved writeRow(db::Connection &connection, const UserRecord &user, const UserRow &row) {
@@ -113,24 +133,31 @@ UserSaved writeRow(db::Connection &connection, const UserRecord &user, const Use
             out.userId = qlonglong(q.lastInsertId());
             return out;
         }
-        q.setSql(
-            u"UPDATE user_regist SET user_cid = :user_cid, user_fullname = :user_fullname, "
-            u"position_name = :position_name, position_type = :position_type, email = :email, "
-            u"telephone = :telephone, user_chk = :user_chk, user_status = :user_status, username = "
-            u":username, user_img = :user_img, org_id = :org_id, org_sub_id = :org_sub_id, mm_id = :mm_id "
-            u"WHERE user_id = :user_id"_s);
-        bindRecord(q, user);
-        q.setParam(u"user_id"_s, user.userId);
-        if (q.exec() != 1) {
-            out.refusal = UserRefusal::Gone;
-            return out;
-        }
-        out.userId = user.userId;
+        // Only what the person changed, and only while the row holds what their desk read: another
+        // desk's change to the user is never undone by a save made from an older reading.
+        out.refusal = editRefusal(db::writeEdit(connection, editOf(user, true)));
+        if (out.refusal == UserRefusal::None) out.userId = user.userId;
         return out;
     });
 }
 
 }  // namespace
+
+db::ColumnValues userColumns(const UserRecord &u) {
+    return {{u"user_cid"_s, u.cid},
+            {u"user_fullname"_s, u.fullName},
+            {u"position_name"_s, u.positionName},
+            {u"position_type"_s, u.positionType},
+            {u"email"_s, u.email},
+            {u"telephone"_s, u.telephone},
+            {u"user_chk"_s, u.role},
+            {u"user_status"_s, u.status},
+            {u"username"_s, u.username},
+            {u"user_img"_s, u.picture},
+            {u"org_id"_s, u.orgId},
+            {u"org_sub_id"_s, u.orgSubId},
+            {u"mm_id"_s, u.mmId}};
+}
 
 UserRefusal checkAccountFields(const UserRow &row) {
     if (row.userId == 0 && row.typedPassword.isEmpty()) return UserRefusal::NoPassword;
@@ -224,15 +251,39 @@ UserRefusal applyAccount(db::Connection &c, const UserRecord &user, const Accoun
     return UserRefusal::None;
 }
 
+constexpr unsigned int kDuplicateKey = 1062;
+
+// What a duplicate-key refusal of the row names: the log-in name or the citizen number, by the value
+// the server quotes (compared as the table's collation does, regardless of case). None when it is
+// neither.
+UserRefusal duplicateRefusal(const db::DbError &e, const UserRow &row) {
+    if (e.code() != kDuplicateKey) return UserRefusal::None;
+    if (!row.username.isEmpty() && e.value().compare(row.username, Qt::CaseInsensitive) == 0)
+        return UserRefusal::UsernameTaken;
+    if (!row.cid.isEmpty() && e.value().compare(row.cid, Qt::CaseInsensitive) == 0)
+        return UserRefusal::CidTaken;
+    return UserRefusal::None;
+}
+
 }  // namespace
 
-UserSaved saveUser(db::Connection &connection, const UserRecord &user, bool requireTls) {
+UserSaved saveUser(db::Connection &connection, const UserRecord &given, bool requireTls) {
+    // An empty log-in name or citizen number is stored as none, which their unique keys allow for
+    // any number of users.
+    UserRecord user = given;
+    for (QVariant *value : {&user.username, &user.cid})
+        if (value->toString().isEmpty()) *value = QVariant();
     const UserRow row{user.userId, user.cid.toString(), user.username.toString(), user.typedPassword};
     UserSaved out;
     out.refusal = checkAccountFields(row);
     if (out.refusal != UserRefusal::None) return out;
     // The row's rules are checked once before the account changes, and again under lock with the write.
-    out.refusal = db::inTransaction(connection, [&] { return refusalFor(connection, row); });
+    // An edit made from an older reading of the row is refused here, before any account statement.
+    out.refusal = db::inTransaction(connection, [&] {
+        const UserRefusal refusal = refusalFor(connection, row);
+        if (refusal != UserRefusal::None || user.userId == 0) return refusal;
+        return editRefusal(db::writeEdit(connection, editOf(user, false)));
+    });
     if (out.refusal != UserRefusal::None) return out;
     AccountState before;
     if (user.userId != 0) {
@@ -248,6 +299,14 @@ UserSaved saveUser(db::Connection &connection, const UserRecord &user, bool requ
             return out;
         }
         out = writeRow(connection, user, row);
+    } catch (const db::DbError &e) {
+        // A unique key refused the name or the number: another user's row that the checks could not
+        // see yet (on a cluster, one written at another node that had not reached this one).
+        out = {duplicateRefusal(e, row), 0};
+        if (out.refusal == UserRefusal::None) {
+            steps.undo();
+            throw;
+        }
     } catch (...) {
         steps.undo();
         throw;

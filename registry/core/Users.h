@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "platform/db/RowEdit.h"
 #include "platform/db/SqlText.h"
 
 namespace registry {
@@ -28,13 +29,14 @@ struct UserRow {
 
 enum class UserRefusal {
     None,
-    NoPassword,     // a new user without a password could never log in
-    UsernameTaken,  // another user logs in with that name
-    CidTaken,       // another user holds that citizen number
-    Gone,           // the user's row was deleted meanwhile
-    BadName,        // the log-in name cannot name a database account (accountNameProblem)
-    WeakPassword,   // passwordProblem
-    AccountTaken,   // the server already has an account of that name that is not this user's
+    NoPassword,       // a new user without a password could never log in
+    UsernameTaken,    // another user logs in with that name
+    CidTaken,         // another user holds that citizen number
+    Gone,             // the user's row was deleted meanwhile
+    BadName,          // the log-in name cannot name a database account (accountNameProblem)
+    WeakPassword,     // passwordProblem
+    AccountTaken,     // the server already has an account of that name that is not this user's
+    EditedElsewhere,  // another desk changed the row since this desk read it: nothing written
 };
 
 // The rules a row must keep that need no other row: the log-in name and a typed password.
@@ -46,7 +48,14 @@ struct UserRecord {
     QVariant cid, fullName, positionName, positionType, email, telephone, role, status, username;
     QVariant picture, orgId, orgSubId, mmId;
     QString typedPassword;  // empty: the stored password stays
+    // An edited user's row as this desk read it (userColumns of the values read). Only the columns
+    // that differ from it are written, and only while the row still holds it. Empty: every column
+    // is written as given.
+    db::ColumnValues read;
 };
+
+// The row's columns as the register writes them, by column name.
+db::ColumnValues userColumns(const UserRecord &user);
 
 struct UserSaved {
     UserRefusal refusal = UserRefusal::None;
@@ -58,9 +67,13 @@ struct UserSaved {
 // role of their role value, locked unless they are allowed to log in; an edit renames the account,
 // sets a typed password, locks or unlocks it and changes its role as the row changes. Then the row
 // is written in one transaction, the other users' rows of that name and number locked meanwhile (a
-// new user inserted, a user edited by key, exactly one row). When the row cannot be written, the
+// new user inserted, a user edited by key, exactly one row). An edited user's row must still hold
+// what `user.read` says, checked before the account statements and again under lock with the write
+// (EditedElsewhere: neither the account nor the row changed). When the row cannot be written, the
 // account statements are undone, so the account never says other than the row (a new password
 // stays: the row does not hold it). `requireTls`: new passwords' accounts may log in only over TLS.
+// The log-in name and the citizen number are unique keys of the table: an empty one is stored as
+// none (NULL), and a name or number the key refuses is UsernameTaken or CidTaken.
 UserSaved saveUser(db::Connection &connection, const UserRecord &user, bool requireTls);
 
 }  // namespace registry

@@ -14,6 +14,7 @@
 #include "agenda/ActivityU.h"
 #include "agenda/ReportActivityU.h"
 #include "platform/db/MyMDU.h"
+#include "platform/db/ServerMessages.h"
 #include "platform/report/ui/Preview.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/CurrentUser.h"
@@ -338,6 +339,163 @@ private slots:
         QCOMPARE(f.ActivityQr.fieldText(u"id"_s), u"9"_s);
         QCOMPARE(f.ActivityQr.isPending(), outOfService);
         QCOMPARE(f.cxDBMemo1->toPlainText(), u"A9 ต้อนรับ 'คณะ'"_s);
+    }
+
+    // Two desks on appointment 9: desk B's form is open when desk A changes it. B's edit of another
+    // field is refused in Thai, the stored row keeps A's change, and B's form shows A's value beside
+    // B's typing; Save again stores both.
+    void editedElsewhere_data() {
+        QTest::addColumn<QString>("deskA");   // "form": desk A's own form changes the coordinator; else SQL
+        QTest::addColumn<QString>("shownA");  // the box that shows A's change
+        QTest::addColumn<QString>("valueA");
+        QTest::addColumn<QString>("typedB");  // the box B types into
+        QTest::addColumn<QString>("stored");  // activity_list|place_name|join_man at the end
+        QTest::newRow("place by another desk's statement, then the business")
+            << u"UPDATE mn_activity_detail SET place_name = 'P9 ห้องใหม่' WHERE id = 9"_s << u"cxDBMemo2"_s
+            << u"P9 ห้องใหม่"_s << u"cxDBMemo1"_s << u"A9 ต้อนรับ 'คณะ'|P9 ห้องใหม่"_s;
+        QTest::newRow("coordinator by another desk's form, then the place")
+            << u"form"_s << u"cxDBTextEdit4"_s << u"นายประสาน"_s << u"cxDBMemo2"_s
+            << u"A9 ต้อนรับ|P9 'คณะ'|นายประสาน"_s;
+    }
+    void editedElsewhere() {
+        QFETCH(QString, deskA);
+        QFETCH(QString, shownA);
+        QFETCH(QString, valueA);
+        QFETCH(QString, typedB);
+        QFETCH(QString, stored);
+        const auto row = [this] {
+            return scalar(
+                u"SELECT CONCAT_WS('|', activity_list, place_name, join_man) FROM mn_activity_detail "
+                u"WHERE id = 9"_s);
+        };
+        const auto openOnTheDay = [](TActivityFrm &f) {
+            f.show();
+            f.txtDate->setDate(kDay);
+            QTest::mouseClick(f.cxButton3, Qt::LeftButton);
+            QCOMPARE(f.ActivityQr.fieldText(u"id"_s), u"9"_s);
+        };
+        const auto shown = [](QWidget *w) {
+            if (auto *e = qobject_cast<QLineEdit *>(w)) return e->text();
+            return qobject_cast<QPlainTextEdit *>(w)->toPlainText();
+        };
+        ui::MessageRecorder rec;
+        TActivityFrm b;
+        openOnTheDay(b);
+
+        if (deskA == u"form"_s) {
+            {
+                TDataModule1 dmA;  // desk A's form, on its own connection while it lives
+                testdb::connectAs(dmA.slip, dbName, {u"ac_clerk"_s, u"Passw0rd1"_s});
+                TActivityFrm a;
+                openOnTheDay(a);
+                QTest::mouseClick(a.btnEdit, Qt::LeftButton);
+                testui::type(a.cxDBTextEdit4, u"นายประสาน"_s);
+                QTest::mouseClick(a.btnSave, Qt::LeftButton);
+            }
+            DataModule1 = dm.get();
+        } else {
+            testdb::run(dbName, deskA);
+        }
+        QCOMPARE(rec.errors(), QStringList());
+        const QString afterA = row();
+        QVERIFY(afterA.contains(valueA));
+        rec.shown.clear();
+
+        QTest::mouseClick(b.btnEdit, Qt::LeftButton);
+        auto *typed = b.findChild<QPlainTextEdit *>(typedB);
+        typed->moveCursor(QTextCursor::End);
+        testui::type(typed, u" 'คณะ'"_s);
+        const QString typing = typed->toPlainText();
+        QTest::mouseClick(b.btnSave, Qt::LeftButton);
+        QCOMPARE(rec.errors(), QStringList{db::editedElsewhereMessage()});
+        QVERIFY(rec.errors().first().startsWith(u"ข้อมูลนี้ถูกแก้ไขโดยผู้ใช้อื่นแล้ว"_s));
+        QCOMPARE(rec.infos(), QStringList());
+        QCOMPARE(row(), afterA);
+        QVERIFY(b.cxGroupBox2->isEnabled());
+        QCOMPARE(b.ActivityQr.fieldText(u"id"_s), u"9"_s);
+        QCOMPARE(shown(b.findChild<QWidget *>(shownA)), valueA);
+        QCOMPARE(typed->toPlainText(), typing);
+
+        QTest::mouseClick(b.btnSave, Qt::LeftButton);
+        QCOMPARE(rec.errors().size(), 1);
+        QCOMPARE(rec.infos(), QStringList{u"บันทึกวาระผู้บริหาร  สำเร็จ"_s});
+        QCOMPARE(row(), stored);
+        QVERIFY(!b.cxGroupBox2->isEnabled());
+    }
+
+    // Leaving the form (Escape, the close box) with a changed appointment that is not saved asks
+    // first: save it as Save does, throw it away, or stay with it. Nothing changed (an untouched new
+    // one, no typing, typing undone): the form closes without a question.
+    void leavingWithUnsavedAppointment_data() {
+        QTest::addColumn<QString>("row");   // new, edit, or edit typed back to what was read
+        QTest::addColumn<int>("answer");    // ui::UnsavedAnswer; -1: nothing to ask
+        QTest::addColumn<bool>("escape");   // else the window's close box
+        QTest::addColumn<bool>("refused");  // the executive left service meanwhile: Save refuses
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("open");
+        const int save = int(ui::UnsavedAnswer::Save), discard = int(ui::UnsavedAnswer::Discard),
+                  stay = int(ui::UnsavedAnswer::Stay);
+        const QString before = u"A9 ต้อนรับ"_s;
+        QTest::newRow("new, save") << u"new"_s << save << true << false << before + u"|NEW ปิดฟอร์ม"_s << false;
+        QTest::newRow("new, discard") << u"new"_s << discard << false << false << before << false;
+        QTest::newRow("new, stay") << u"new"_s << stay << true << false << before << true;
+        QTest::newRow("new, untouched") << u"new"_s << -1 << true << false << before << false;
+        QTest::newRow("edit, save") << u"edit"_s << save << false << false << before + u" แก้"_s << false;
+        QTest::newRow("edit, discard") << u"edit"_s << discard << true << false << before << false;
+        QTest::newRow("edit, stay") << u"edit"_s << stay << false << false << before << true;
+        QTest::newRow("edit, save refused") << u"edit"_s << save << true << true << before << true;
+        QTest::newRow("edit, nothing typed") << u"untouched"_s << -1 << false << false << before << false;
+        QTest::newRow("edit, typed back") << u"typed back"_s << -1 << true << false << before << false;
+    }
+    void leavingWithUnsavedAppointment() {
+        QFETCH(QString, row);
+        QFETCH(int, answer);
+        QFETCH(bool, escape);
+        QFETCH(bool, refused);
+        QFETCH(QString, stored);
+        QFETCH(bool, open);
+        ui::MessageRecorder rec;
+        if (answer >= 0) rec.unsavedAnswers = {ui::UnsavedAnswer(answer)};
+        TActivityFrm f;
+        f.show();
+        f.txtDate->setDate(kDay);
+        QTest::mouseClick(f.cxButton3, Qt::LeftButton);
+        QCOMPARE(f.ActivityQr.fieldText(u"id"_s), u"9"_s);
+        if (row == u"new"_s) {
+            QTest::mouseClick(f.btnAdd, Qt::LeftButton);
+            if (answer >= 0) testui::type(f.cxDBMemo1, u"NEW ปิดฟอร์ม"_s);
+        } else {
+            QTest::mouseClick(f.btnEdit, Qt::LeftButton);
+            f.cxDBMemo1->moveCursor(QTextCursor::End);
+            if (row == u"edit"_s) testui::type(f.cxDBMemo1, u" แก้"_s);
+            if (row == u"typed back"_s) {
+                testui::type(f.cxDBMemo1, u"xy"_s);
+                for (int i = 0; i < 2; ++i) QTest::keyClick(f.cxDBMemo1, Qt::Key_Backspace);
+                QVERIFY(f.ActivityQr.isModified());
+            }
+        }
+        const QString typed = f.cxDBMemo1->toPlainText();
+        if (refused) testdb::run(dbName, u"UPDATE mn_items SET m_status = 'N' WHERE m_id = 1"_s);
+        if (escape)
+            QTest::keyClick(f.cxDBMemo1, Qt::Key_Escape);
+        else
+            f.close();
+        QCOMPARE(rec.texts(ui::MessageRecorder::Kind::Unsaved).size(), answer >= 0 ? 1 : 0);
+        QCOMPARE(f.isVisible(), open);
+        QCOMPARE(
+            scalar(u"SELECT GROUP_CONCAT(activity_list ORDER BY id SEPARATOR '|') FROM mn_activity_detail "
+                   u"WHERE id = 9 OR id > 10"_s),
+            stored);
+        QCOMPARE(rec.errors(), QStringList());
+        QStringList said;
+        if (answer == int(ui::UnsavedAnswer::Save))
+            said << (refused ? u"ยังไม่ได้กำหนดผู้บริหารที่ท่านดูแล หรือผู้บริหารไม่อยู่ในสถานะปฏิบัติงาน จึงบันทึกนัดไม่ได้"_s
+                             : u"บันทึกวาระผู้บริหาร  สำเร็จ"_s);
+        QCOMPARE(rec.infos(), said);
+        if (open) {
+            QVERIFY(f.ActivityQr.isPending());
+            QCOMPARE(f.cxDBMemo1->toPlainText(), typed);
+        }
     }
 
     void deleting_data() {

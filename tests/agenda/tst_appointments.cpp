@@ -4,7 +4,9 @@
 
 #include "agenda/core/AgendaSql.h"
 #include "agenda/core/Appointments.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/Query.h"
+#include "platform/db/RowEdit.h"
 #include "registry/core/Rights.h"
 #include "tests/support/TestDb.h"
 
@@ -129,6 +131,69 @@ private slots:
         a.phone = u"0811111111"_s;
         QVERIFY(agenda::hasContent(a));
         QCOMPARE(agenda::saveAppointment(connection, u"1"_s, a).result, agenda::SaveResult::Saved);
+    }
+
+    // Desk B read appointment 1 before desk A changed it: B's save is refused and writes nothing;
+    // read again, B's change is saved beside A's.
+    void editedElsewhere_data() {
+        QTest::addColumn<QString>("deskA");
+        QTest::addColumn<QString>("column");  // what desk B changes
+        QTest::addColumn<agenda::SaveResult>("result");
+        QTest::addColumn<QString>("stored");  // after B's second save
+        using R = agenda::SaveResult;
+        QTest::newRow("the place, then the business")
+            << u"UPDATE mn_activity_detail SET place_name = 'ห้อง 2' WHERE id = 1"_s << u"activity_list"_s
+            << R::EditedElsewhere << u"1|2026-12-24|09:00:00|ประชุมด่วน|ห้อง 2"_s;
+        QTest::newRow("the time, then the place")
+            << u"UPDATE mn_activity_detail SET vsttime = '10:00' WHERE id = 1"_s << u"place_name"_s
+            << R::EditedElsewhere << u"1|2026-12-24|10:00:00|ประชุม|ประชุมด่วน"_s;
+        QTest::newRow("a coordinator added, then the same business")
+            << u"UPDATE mn_activity_detail SET join_man = 'นายประสาน' WHERE id = 1"_s << u"activity_list"_s
+            << R::EditedElsewhere << u"1|2026-12-24|09:00:00|ประชุมด่วน|ห้อง 1|นายประสาน"_s;
+        QTest::newRow("nothing meanwhile")
+            << QString() << u"activity_list"_s << R::Saved << u"1|2026-12-24|09:00:00|ประชุมด่วน|ห้อง 1"_s;
+        QTest::newRow("deleted") << u"DELETE FROM mn_activity_detail WHERE id = 1"_s << u"activity_list"_s
+                                 << R::Gone << QString();
+    }
+    void editedElsewhere() {
+        QFETCH(QString, deskA);
+        QFETCH(QString, column);
+        QFETCH(agenda::SaveResult, result);
+        QFETCH(QString, stored);
+        // What a desk reads of the appointment, and its appointment with B's change.
+        const auto read = [this] {
+            db::Dataset q(connection);
+            q.setSql(u"SELECT * FROM mn_activity_detail WHERE id = 1"_s);
+            q.open();
+            agenda::Appointment a;
+            a.id = 1;
+            a.date = q.fieldValue(u"vstdate"_s).toDate();
+            a.time = q.fieldValue(u"vsttime"_s).toTime();
+            a.activity = q.fieldText(u"activity_list"_s);
+            a.place = q.fieldText(u"place_name"_s);
+            a.coordinator = q.fieldText(u"join_man"_s);
+            QStringList columns;
+            for (const auto &[c, v] : agenda::appointmentColumns(a)) columns << c;
+            return std::pair{a, db::readValues(q, columns)};
+        };
+        const auto changed = [&column](agenda::Appointment a) {
+            (column == u"place_name"_s ? a.place : a.activity) = u"ประชุมด่วน"_s;
+            return a;
+        };
+        const auto [b, bRead] = read();
+        if (!deskA.isEmpty()) testdb::run(dbName, deskA);
+        const QString afterA = row(1);
+        QCOMPARE(agenda::saveAppointment(connection, u"1"_s, changed(b), bRead).result, result);
+        if (result == agenda::SaveResult::Saved) {
+            QCOMPARE(row(1), stored);
+            return;
+        }
+        QCOMPARE(row(1), afterA);
+        if (result == agenda::SaveResult::Gone) return;
+        const auto [again, againRead] = read();
+        QCOMPARE(agenda::saveAppointment(connection, u"1"_s, changed(again), againRead).result,
+                 agenda::SaveResult::Saved);
+        QCOMPARE(row(1), stored);
     }
 
     void remove_data() {

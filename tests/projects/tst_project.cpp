@@ -272,6 +272,65 @@ private slots:
         QCOMPARE(scalar(u"SELECT proj_name FROM regist_project WHERE proj_id=1"_s), u"ถนนแก้ไข"_s);
     }
 
+    // Leaving the form (Escape, the close box) with a changed project that is not saved asks first:
+    // save it as Save does, throw it away, or stay with it. Nothing changed: no question.
+    void leavingWithUnsavedProject_data() {
+        QTest::addColumn<QString>("row");  // new, edit, untouched (Add or Edit, nothing typed)
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("answer");  // ui::UnsavedAnswer; -1: nothing to ask
+        QTest::addColumn<bool>("escape");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("open");
+        const int save = int(ui::UnsavedAnswer::Save), discard = int(ui::UnsavedAnswer::Discard),
+                  stay = int(ui::UnsavedAnswer::Stay);
+        const QString before = u"ถนนเดิม|ฝายเดิม"_s;
+        QTest::newRow("new, save") << u"new"_s << u"ใหม่"_s << save << true << before + u"|ใหม่"_s << false;
+        QTest::newRow("new, discard") << u"new"_s << u"ใหม่"_s << discard << false << before << false;
+        QTest::newRow("new, stay") << u"new"_s << u"ใหม่"_s << stay << true << before << true;
+        QTest::newRow("new, untouched") << u"new"_s << QString() << -1 << false << before << false;
+        QTest::newRow("edit, save") << u"edit"_s << u" แก้"_s << save << false << u"ถนนเดิม แก้|ฝายเดิม"_s
+                                    << false;
+        QTest::newRow("edit, discard") << u"edit"_s << u" แก้"_s << discard << true << before << false;
+        QTest::newRow("edit, stay") << u"edit"_s << u" แก้"_s << stay << false << before << true;
+        QTest::newRow("edit, nothing typed") << u"edit"_s << QString() << -1 << true << before << false;
+        // The server refuses the name: the project stays on screen as typed.
+        QTest::newRow("edit, save refused") << u"edit"_s << u" ปฏิเสธ"_s << save << true << before << true;
+    }
+    void leavingWithUnsavedProject() {
+        QFETCH(QString, row);
+        QFETCH(QString, typed);
+        QFETCH(int, answer);
+        QFETCH(bool, escape);
+        QFETCH(QString, stored);
+        QFETCH(bool, open);
+        // No other project of the suite ends so: the rule may stay for the rest of it.
+        testdb::run(dbName,
+                    u"ALTER TABLE regist_project ADD CONSTRAINT IF NOT EXISTS refused_name "
+                    u"CHECK (proj_name NOT LIKE '%ปฏิเสธ')"_s);
+        ui::MessageRecorder rec;
+        if (answer >= 0) rec.unsavedAnswers = {ui::UnsavedAnswer(answer)};
+        TProjectFrm f;
+        f.show();
+        QTest::mouseClick(row == u"new"_s ? f.btn_add : f.btn_edit, Qt::LeftButton);
+        f.txtProjName->end(false);
+        if (!typed.isEmpty()) testui::type(f.txtProjName, typed);
+        const QString shown = f.txtProjName->text();
+        if (escape)
+            QTest::keyClick(f.txtProjName, Qt::Key_Escape);
+        else
+            f.close();
+        QCOMPARE(rec.texts(ui::MessageRecorder::Kind::Unsaved).size(), answer >= 0 ? 1 : 0);
+        QCOMPARE(f.isVisible(), open);
+        QCOMPARE(
+            scalar(u"SELECT GROUP_CONCAT(proj_name ORDER BY proj_id SEPARATOR '|') FROM regist_project"_s),
+            stored);
+        QCOMPARE(rec.errors().size(), typed.contains(u"ปฏิเสธ"_s) ? 1 : 0);
+        if (open) {
+            QVERIFY(f.ProjectListQr.isPending());
+            QCOMPARE(f.txtProjName->text(), shown);
+        }
+    }
+
     void deleteAsksFirst_data() {
         QTest::addColumn<bool>("answer");
         QTest::newRow("OK") << true;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/db/Connection.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/Query.h"
 #include "platform/db/TransactionRunner.h"
 #include "projects/core/Checks.h"
@@ -239,6 +240,77 @@ private slots:
         // No other project is touched, and no project appears.
         QCOMPARE(othersState(id), others);
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM regist_project"_s), u"44"_s);
+    }
+
+    // Desk B shows project 1 and desk A changes it: B's save is refused and writes nothing; shown
+    // again, B's change is saved beside A's. Only what B changed is written.
+    void checkEditedElsewhere_data() {
+        QTest::addColumn<QString>("deskA");
+        QTest::addColumn<QString>("status");  // B's
+        QTest::addColumn<int>("result");      // of B's first save
+        // chk_2566|main_id|data_imp|proj_name|house_name|site|chk_detail|year_1 at the end
+        QTest::addColumn<QString>("row");
+        const auto r = [](projects::CheckResult c) { return int(c); };
+        QTest::newRow("the village corrected, then the check")
+            << u"UPDATE regist_project SET house_name = 'บ้านนาใต้' WHERE proj_id = 1"_s << u"NO"_s
+            << r(projects::CheckResult::EditedElsewhere) << u"NO||Y|โครงการ 1|บ้านนาใต้|ยาว 2 กม.|-|1"_s;
+        QTest::newRow("a space after the name, then the check")
+            << u"UPDATE regist_project SET proj_name = 'โครงการ 1 ' WHERE proj_id = 1"_s << u"NO"_s
+            << r(projects::CheckResult::EditedElsewhere) << u"NO||Y|โครงการ 1 |บ้านนา|ยาว 2 กม.|-|1"_s;
+        QTest::newRow("an amount shown beside it, then a correction")
+            << u"UPDATE regist_project SET year_1 = 7 WHERE proj_id = 1"_s << QString()
+            << r(projects::CheckResult::EditedElsewhere) << u"-|-|-|โครงการ 1|บ้านนา|ยาว 2 กม.|-|7"_s;
+        QTest::newRow("checked elsewhere")
+            << u"UPDATE regist_project SET chk_2566 = 'YES', main_id = 'P-01', data_imp = 'N' WHERE proj_id = 1"_s
+            << u"NO"_s << r(projects::CheckResult::EditedElsewhere)
+            << u"NO||Y|โครงการ 1|บ้านนา|ยาว 2 กม.|-|1"_s;
+        QTest::newRow("nothing meanwhile") << QString() << u"NO"_s << r(projects::CheckResult::Saved)
+                                           << u"NO||Y|โครงการ 1|บ้านนา|ยาว 2 กม.|-|1"_s;
+        QTest::newRow("deleted") << u"DELETE FROM regist_project WHERE proj_id = 1"_s << u"NO"_s
+                                 << r(projects::CheckResult::Gone) << u"<no row>"_s;
+    }
+    void checkEditedElsewhere() {
+        QFETCH(QString, deskA);
+        QFETCH(QString, status);
+        QFETCH(int, result);
+        QFETCH(QString, row);
+        resetProjects(2);
+        const auto stored = [this] {
+            return scalar(
+                u"SELECT CONCAT_WS('|', IFNULL(chk_2566, '-'), IFNULL(main_id, '-'), IFNULL(data_imp, '-'), "
+                u"proj_name, house_name, site, IFNULL(chk_detail, '-'), year_1) FROM regist_project "
+                u"WHERE proj_id = 1"_s);
+        };
+        // What desk B's boxes show of project 1, with B's correction of the place's details and B's status.
+        const auto shown = [&] {
+            db::Dataset q(conn);
+            q.setSql(u"SELECT * FROM show_project_data WHERE proj_id = 1"_s);
+            q.open();
+            projects::CheckBoxes b;
+            b.id = u"1"_s;
+            b.status = status;
+            b.project = q.fieldText(u"proj_name"_s);
+            b.detail = u"ยาว 2 กม."_s;
+            b.detail2 = q.fieldText(u"chk_detail"_s);
+            b.home = q.fieldText(u"h_name"_s);
+            b.moo = q.fieldText(u"m_name"_s);
+            b.chw = q.fieldText(u"chw"_s);
+            b.amp = q.fieldText(u"amp"_s);
+            b.tmb = q.fieldText(u"tmb"_s);
+            b.read = projects::projectAsRead(q, 0);
+            return b;
+        };
+        const projects::CheckBoxes b = shown();
+        if (!deskA.isEmpty()) conn.execute(deskA);
+        const QString afterA = stored();
+        QCOMPARE(int(projects::saveCheck(conn, b)), result);
+        if (result == int(projects::CheckResult::EditedElsewhere)) {
+            QCOMPARE(stored(), afterA);
+            const projects::CheckResult again = projects::saveCheck(conn, shown());
+            QCOMPARE(again, status.isEmpty() ? projects::CheckResult::CorrectionsSaved
+                                             : projects::CheckResult::Saved);
+        }
+        QCOMPARE(stored(), row);
     }
 
     // Deleting by key: one project goes, its five-year entry stays; a project already gone is

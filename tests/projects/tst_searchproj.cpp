@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "platform/db/MyMDU.h"
+#include "platform/db/ServerMessages.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Icons.h"
@@ -381,6 +382,70 @@ private slots:
         QCOMPARE(rec.infos(), QStringList{u"กรุณาระบุจังหวัดด้วยครับ !!!"_s});
         QCOMPARE(check(1), u"<null>|<null>|<null>"_s);
         QCOMPARE(f.txtSearch1->text(), u"คำ"_s);  // the rest of the save did not run
+    }
+
+    // Two workstations on project 1: desk B's form shows it when desk A changes it. B's check is
+    // refused in Thai, the project keeps A's change, and B's boxes show A's value beside B's typing;
+    // saving again stores both.
+    void editedElsewhere_data() {
+        QTest::addColumn<QString>("deskA");   // "form": desk A's own form notes a detail; else SQL
+        QTest::addColumn<QString>("shownA");  // the box that shows A's change
+        QTest::addColumn<QString>("valueA");
+        QTest::addColumn<QString>("stored");  // proj_name|house_name|chk_detail|chk_2566 at the end
+        QTest::newRow("village by another desk's statement")
+            << u"UPDATE regist_project SET house_name = 'บ้านนาจักรใต้' WHERE proj_id = 1"_s << u"txtHome"_s
+            << u"บ้านนาจักรใต้"_s << u"ถนนลาดยาง (แก้)|บ้านนาจักรใต้|-|NO"_s;
+        QTest::newRow("a detail by another desk's form")
+            << u"form"_s << u"txtDetail2"_s << u"ตรวจโดย ก"_s << u"ถนนลาดยาง (แก้)|บ้านนาจักร|ตรวจโดย ก|NO"_s;
+    }
+    void editedElsewhere() {
+        QFETCH(QString, deskA);
+        QFETCH(QString, shownA);
+        QFETCH(QString, valueA);
+        QFETCH(QString, stored);
+        const auto row = [this] {
+            return scalar(
+                u"SELECT CONCAT_WS('|', proj_name, house_name, IFNULL(chk_detail, '-'), "
+                u"IFNULL(chk_2566, '-')) FROM regist_project WHERE proj_id = 1"_s);
+        };
+        ui::MessageRecorder rec;
+        TSearchProjFrm b;
+        b.AutoImport->setChecked(false);
+        openYear(b, rec, u"2567"_s, 1);
+
+        if (deskA == u"form"_s) {
+            {
+                TDataModule1 dmA;  // desk A's form, on its own connection while it lives
+                testdb::connectAs(dmA.slip, dbName, {u"ps_clerk"_s, u"Passw0rd1"_s});
+                TSearchProjFrm a;
+                openYear(a, rec, u"2567"_s, 1);
+                a.txtDetail2->setText(u"ตรวจโดย ก"_s);
+                QTest::mouseClick(a.cxButton2, Qt::LeftButton);
+                QCOMPARE(rec.infos(), QStringList{kNoStatus});
+            }
+            DataModule1 = dm.get();
+        } else {
+            testdb::run(dbName, deskA);
+        }
+        QCOMPARE(rec.errors(), QStringList());
+        rec.clear();
+        const QString afterA = row();
+        QVERIFY(afterA.contains(valueA));
+
+        b.txtProject->setText(u"ถนนลาดยาง (แก้)"_s);
+        b.cxDBComboBox2->setCurrentText(u"NO"_s);
+        QTest::mouseClick(b.cxButton2, Qt::LeftButton);
+        QCOMPARE(rec.errors(), QStringList{db::editedElsewhereMessage()});
+        QVERIFY(rec.errors().first().startsWith(u"ข้อมูลนี้ถูกแก้ไขโดยผู้ใช้อื่นแล้ว"_s));
+        QCOMPARE(row(), afterA);
+        QCOMPARE(b.txtID->text(), u"1"_s);
+        QCOMPARE(b.findChild<QLineEdit *>(shownA)->text(), valueA);
+        QCOMPARE(b.txtProject->text(), u"ถนนลาดยาง (แก้)"_s);
+        QCOMPARE(b.cxDBComboBox2->currentText(), u"NO"_s);
+
+        QTest::mouseClick(b.cxButton2, Qt::LeftButton);
+        QCOMPARE(rec.errors().size(), 1);
+        QCOMPARE(row(), stored);
     }
 
     void projectDeletedElsewhereIsReported() {

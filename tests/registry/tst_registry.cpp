@@ -15,6 +15,7 @@
 #include "app/MainU.h"
 #include "platform/core/IniFile.h"
 #include "platform/db/MyMDU.h"
+#include "platform/db/ServerMessages.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/CurrentUser.h"
@@ -69,11 +70,12 @@ private slots:
         testdb::connectAs(dm->slip, dbName, testdb::person(u"rg_admin"_s, registry::adminMenuSet().role));
     }
     void init() {
-        testdb::run(dbName,
-                    u"DELETE FROM user_regist; DELETE FROM organize_sub_list; DELETE FROM organize_list; "
-                    "DELETE FROM mn_items;"_s +
-                        kFixture +
-                        u"DROP USER IF EXISTS 'rg_nopass'@'%', 'rg_newbie'@'%', 'rg_another'@'%';"_s);
+        testdb::run(
+            dbName,
+            u"DELETE FROM user_regist; DELETE FROM organize_sub_list; DELETE FROM organize_list; "
+            "DELETE FROM mn_items;"_s +
+                kFixture +
+                u"DROP USER IF EXISTS 'rg_nopass'@'%', 'rg_newbie'@'%', 'rg_another'@'%', 'rg_ann'@'%';"_s);
     }
     bool logsIn(const QString &name, const QString &password) {
         return testdb::logsIn(dbName, {name, password});
@@ -192,6 +194,9 @@ private slots:
 
     void pendingRowIsDroppedWhenTheFormCloses() {
         {
+            // Closing asks about the typing; this user throws it away.
+            ui::MessageRecorder rec;
+            rec.unsavedAnswers.push_back(ui::UnsavedAnswer::Discard);
             TOrganizeFrm f;
             f.show();
             QTest::mouseClick(f.btnAdd, Qt::LeftButton);
@@ -413,6 +418,87 @@ private slots:
         QCOMPARE(scalar(u"SELECT user_chk FROM user_regist WHERE user_id = 2"_s), u"user"_s);
         QCOMPARE(f.UserQr.current(), 1);
         QVERIFY(f.UserQr.isPending());
+    }
+
+    // Two desks on user 2: desk B's register is open when desk A changes the user. B's edit of
+    // another field is refused in Thai, the stored row keeps A's change, and B's form shows A's value
+    // beside B's typing; Save again stores both.
+    void editedElsewhere_data() {
+        QTest::addColumn<QString>("deskA");   // "status N": desk A's own register; else SQL on the row
+        QTest::addColumn<QString>("shownA");  // the box that shows A's change
+        QTest::addColumn<QString>("valueA");
+        QTest::addColumn<QString>("typedB");  // the box B types into
+        QTest::addColumn<QString>("stored");  // user_status|telephone|email|user_fullname at the end
+        QTest::newRow("not allowed, then the telephone")
+            << u"status N"_s << u"cxDBComboBox2"_s << u"N"_s << u"cxDBTextEdit5"_s
+            << u"N|054-999|o'brien@example.com|นางสาวแอน โอ'ไบรอัน"_s;
+        QTest::newRow("e-mail, then the name")
+            << u"UPDATE user_regist SET email = 'ann@phrae.go.th' WHERE user_id = 2"_s << u"cxDBTextEdit4"_s
+            << u"ann@phrae.go.th"_s << u"cxDBTextEdit2"_s
+            << u"Y||ann@phrae.go.th|นางสาวแอน โอ'ไบรอัน 054-999"_s;
+    }
+    void editedElsewhere() {
+        QFETCH(QString, deskA);
+        QFETCH(QString, shownA);
+        QFETCH(QString, valueA);
+        QFETCH(QString, typedB);
+        QFETCH(QString, stored);
+        testdb::person(u"rg_ann"_s, registry::menuSetFor(3).role);
+        testdb::run(dbName, u"UPDATE user_regist SET user_status = 'Y' WHERE user_id = 2"_s);
+        const auto row = [this] {
+            return scalar(
+                u"SELECT CONCAT_WS('|', user_status, COALESCE(telephone, ''), email, user_fullname) "
+                u"FROM user_regist WHERE user_id = 2"_s);
+        };
+        const auto shown = [](QWidget *w) {
+            if (auto *e = qobject_cast<QLineEdit *>(w)) return e->text();
+            return qobject_cast<QComboBox *>(w)->currentText();
+        };
+        ui::MessageRecorder rec;
+        TRegistFrm b;
+        b.show();
+        b.UserQr.setCurrent(1);
+        QCOMPARE(b.UserQr.fieldText(u"user_id"_s), u"2"_s);
+
+        if (deskA == u"status N"_s) {
+            {
+                TDataModule1 dmA;  // desk A's register, on its own connection while it lives
+                testdb::connectAs(dmA.slip, dbName, {u"rg_admin"_s, kPassword});
+                TRegistFrm a;
+                a.show();
+                a.UserQr.setCurrent(1);
+                QTest::mouseClick(a.btnEdit, Qt::LeftButton);
+                a.cxDBComboBox2->setCurrentText(u"N"_s);
+                emit a.cxDBComboBox2->activated(a.cxDBComboBox2->currentIndex());
+                QTest::mouseClick(a.btnSave, Qt::LeftButton);
+            }
+            DataModule1 = dm.get();
+        } else {
+            testdb::run(dbName, deskA);
+        }
+        QCOMPARE(rec.errors(), QStringList());
+        const QString afterA = row();
+        QVERIFY(afterA.startsWith(deskA == u"status N"_s ? u"N|"_s : u"Y|"_s));
+
+        QTest::mouseClick(b.btnEdit, Qt::LeftButton);
+        auto *typed = b.findChild<QLineEdit *>(typedB);
+        typed->end(false);
+        testui::type(typed, typedB == u"cxDBTextEdit5"_s ? u"054-999"_s : u" 054-999"_s);
+        const QString typing = typed->text();
+        QTest::mouseClick(b.btnSave, Qt::LeftButton);
+        QCOMPARE(rec.errors(), QStringList{db::editedElsewhereMessage()});
+        QVERIFY(rec.errors().first().startsWith(u"ข้อมูลนี้ถูกแก้ไขโดยผู้ใช้อื่นแล้ว"_s));
+        QCOMPARE(row(), afterA);
+        QVERIFY(b.cxGroupBox2->isEnabled());
+        QCOMPARE(b.UserQr.fieldText(u"user_id"_s), u"2"_s);
+        QCOMPARE(shown(b.findChild<QWidget *>(shownA)), valueA);
+        QCOMPARE(typed->text(), typing);
+
+        QTest::mouseClick(b.btnSave, Qt::LeftButton);
+        QCOMPARE(rec.errors().size(), 1);
+        QCOMPARE(row(), stored);
+        QVERIFY(!b.cxGroupBox2->isEnabled());
+        QCOMPARE(logsIn(u"rg_ann"_s, kPassword), deskA != u"status N"_s);
     }
 
     void registeredUserLogsIn() {

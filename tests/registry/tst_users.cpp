@@ -3,6 +3,7 @@
 // and the login's reading of the person's row.
 #include <QtTest>
 
+#include "platform/db/Dataset.h"
 #include "platform/db/Query.h"
 #include "registry/core/Accounts.h"
 #include "registry/core/Login.h"
@@ -30,7 +31,7 @@ const QString kFixture =
       (5, '3100000000005', 'นายห้า ไม่มีสิทธิ์', NULL, NULL, 'Y', 'us_five', 1, NULL),
       (6, '3100000000006', 'นายหก เก่า', NULL, 'staff', 'Y', 'us_six', 1, NULL),
       (7, '3100000000007', 'นายเจ็ด แฝด', NULL, 'user', 'Y', 'us_twin', 1, NULL),
-      (8, '3100000000008', 'นายแปด แฝด', NULL, 'user', 'Y', 'us_twin', 1, NULL),
+      (8, '3100000000008', 'นายแปด แฝด', NULL, 'user', 'Y', 'us_twin_b', 1, NULL),
       (9, '', 'นายเก้า โอ''ไบรอัน', 'o''brien@example.com', 'user', 'Y', 'o''brien', 1, NULL);
 )"_s;
 const QString kPassword = u"Passw0rd1"_s;
@@ -47,6 +48,31 @@ class TestUsers : public QObject {
     }
 
     QString scalar(const QString &sql) { return testdb::scalar(connection, sql); }
+
+    // The user's row as the register's form reads it: its values, and the same as what was read.
+    registry::UserRecord readUser(qlonglong userId) {
+        db::Dataset q(connection);
+        q.setSql(u"SELECT * FROM user_regist WHERE user_id = %1"_s.arg(userId));
+        q.open();
+        registry::UserRecord u;
+        u.userId = userId;
+        for (const QString &c : {u"user_cid"_s, u"user_fullname"_s, u"position_name"_s, u"position_type"_s,
+                                 u"email"_s, u"telephone"_s, u"user_chk"_s, u"user_status"_s, u"username"_s,
+                                 u"user_img"_s, u"org_id"_s, u"org_sub_id"_s, u"mm_id"_s})
+            setColumn(u, c, q.fieldValue(c));
+        u.read = registry::userColumns(u);
+        return u;
+    }
+    static void setColumn(registry::UserRecord &u, const QString &column, const QVariant &value) {
+        QVariant *const fields[] = {&u.cid,       &u.fullName, &u.positionName, &u.positionType, &u.email,
+                                    &u.telephone, &u.role,     &u.status,       &u.username,     &u.picture,
+                                    &u.orgId,     &u.orgSubId, &u.mmId};
+        const QStringList names{u"user_cid"_s, u"user_fullname"_s, u"position_name"_s, u"position_type"_s,
+                                u"email"_s,    u"telephone"_s,     u"user_chk"_s,      u"user_status"_s,
+                                u"username"_s, u"user_img"_s,      u"org_id"_s,        u"org_sub_id"_s,
+                                u"mm_id"_s};
+        *fields[names.indexOf(column)] = value;
+    }
     QStringList column(const db::SqlText &sql, const QString &field) {
         db::Query q(connection);
         q.setSql(sql);
@@ -311,6 +337,154 @@ private slots:
         testdb::connectAs(person, dbName, {u"us_two"_s, kPassword});  // not renamed, not locked
         QCOMPARE(registry::checkLogin(person).tabs,
                  (QStringList{u"product_menu"_s, u"activity_menu"_s, u"document_menu"_s}));
+    }
+
+    // Two desks edit user 3: desk B read the row before desk A saved. B's save is refused while the
+    // row no longer holds what B read; neither the row nor the account takes B's change. Read
+    // again, B's change is saved beside A's.
+    void editedElsewhere_data() {
+        QTest::addColumn<QString>("deskA");   // "status N" through the register, else SQL on the row
+        QTest::addColumn<QString>("column");  // what desk B changes
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("stored");    // user_status|telephone|email|username after B's second save
+        QTest::addColumn<QString>("logsInAs");  // the account that logs in afterwards (empty: none)
+        QTest::newRow("status N, then the telephone")
+            << u"status N"_s << u"telephone"_s << u"054-511111"_s
+            << u"N|054-511111|twoxx@example.com|us_three"_s << QString();
+        QTest::newRow("e-mail, then a new name")
+            << u"UPDATE user_regist SET email = 'three@phrae.go.th' WHERE user_id = 3"_s << u"username"_s
+            << u"us_three_b"_s << u"Y||three@phrae.go.th|us_three_b"_s << u"us_three_b"_s;
+        QTest::newRow("only the case of the e-mail, then the role")
+            << u"UPDATE user_regist SET email = 'TWOXX@example.com' WHERE user_id = 3"_s << u"user_chk"_s
+            << u"staff"_s << u"Y||TWOXX@example.com|us_three"_s << u"us_three"_s;
+    }
+    void editedElsewhere() {
+        QFETCH(QString, deskA);
+        QFETCH(QString, column);
+        QFETCH(QString, value);
+        QFETCH(QString, stored);
+        QFETCH(QString, logsInAs);
+        testdb::run(dbName, u"DROP USER IF EXISTS 'us_three_b'@'%';"_s);
+        db::Connection deskAConnection;
+        testdb::connectAs(deskAConnection, dbName, {u"us_admin"_s, kPassword});
+        const auto row = [this] {
+            return scalar(
+                u"SELECT CONCAT_WS('|', user_status, COALESCE(telephone, ''), COALESCE(email, ''), "
+                u"username) FROM user_regist WHERE user_id = 3"_s);
+        };
+        registry::UserRecord deskB = readUser(3);
+        if (deskA == u"status N"_s) {
+            registry::UserRecord a = readUser(3);
+            a.status = u"N"_s;
+            QCOMPARE(registry::saveUser(deskAConnection, a, false).refusal, registry::UserRefusal::None);
+        } else {
+            testdb::run(dbName, deskA);
+        }
+        const QString afterA = row();
+        const bool allowed = deskA != u"status N"_s;
+        setColumn(deskB, column, value);
+        QCOMPARE(registry::saveUser(asAdmin, deskB, false).refusal, registry::UserRefusal::EditedElsewhere);
+        QCOMPARE(row(), afterA);
+        QCOMPARE(logsIn(u"us_three"_s, kPassword), allowed);  // not renamed, locked or unlocked by B
+        QVERIFY(!logsIn(u"us_three_b"_s, kPassword));
+
+        // Desk B as it shows the user again: the stored row with B's change on it.
+        registry::UserRecord again = readUser(3);
+        setColumn(again, column, value);
+        QCOMPARE(registry::saveUser(asAdmin, again, false).refusal, registry::UserRefusal::None);
+        QCOMPARE(row(), stored);
+        QCOMPARE(scalar(u"SELECT user_chk FROM user_regist WHERE user_id = 3"_s),
+                 column == u"user_chk"_s ? value : u"user"_s);
+        if (logsInAs.isEmpty()) {
+            QVERIFY(!logsIn(u"us_three"_s, kPassword));
+        } else {
+            db::Connection person;
+            testdb::connectAs(person, dbName, {logsInAs, kPassword});
+            QCOMPARE(registry::checkLogin(person).result, registry::LoginResult::Accepted);
+        }
+        if (logsInAs == u"us_three_b"_s) testdb::run(dbName, u"DROP USER 'us_three_b'@'%';"_s);
+    }
+
+    // The unique keys refuse a name or number that the checks did not see (on a cluster, another
+    // node's row that had not reached this one when checked; here the server's refusal is raised by
+    // a trigger as the key raises it): the refusal names it, and the account steps are undone.
+    void takenByTheKey_data() {
+        QTest::addColumn<qlonglong>("userId");
+        QTest::addColumn<QString>("cid");
+        QTest::addColumn<QString>("username");
+        QTest::addColumn<QString>("duplicate");  // the entry the key refuses, and its key
+        QTest::addColumn<int>("refusal");        // registry::UserRefusal; -1: the error stands
+        using R = registry::UserRefusal;
+        QTest::newRow("new user, the name")
+            << 0LL << u"3200000000007"_s << u"us_new"_s << u"'us_new' for key 'user_regist_username'"_s
+            << int(R::UsernameTaken);
+        QTest::newRow("new user, the number")
+            << 0LL << u"3200000000007"_s << u"us_new"_s << u"'3200000000007' for key 'user_regist_cid'"_s
+            << int(R::CidTaken);
+        QTest::newRow("edit, the name")
+            << 2LL << u"3100000000002"_s << u"us_two_b"_s << u"'US_TWO_B' for key 'user_regist_username'"_s
+            << int(R::UsernameTaken);
+        QTest::newRow("edit, the number")
+            << 2LL << u"3200000000008"_s << u"us_two"_s << u"'3200000000008' for key 'user_regist_cid'"_s
+            << int(R::CidTaken);
+        QTest::newRow("another key") << 0LL << u"3200000000007"_s << u"us_new"_s
+                                     << u"'42' for key 'PRIMARY'"_s << -1;
+    }
+    void takenByTheKey() {
+        QFETCH(qlonglong, userId);
+        QFETCH(QString, cid);
+        QFETCH(QString, username);
+        QFETCH(QString, duplicate);
+        QFETCH(int, refusal);
+        const QString table =
+            scalar(u"SELECT GROUP_CONCAT(CONCAT_WS('|', user_id, user_cid, username)) FROM user_regist"_s);
+        testdb::run(
+            dbName,
+            u"CREATE TRIGGER us_dup BEFORE %1 ON user_regist FOR EACH ROW SIGNAL SQLSTATE '23000' "
+            u"SET MYSQL_ERRNO = 1062, MESSAGE_TEXT = 'Duplicate entry %2'"_s.arg(
+                userId == 0 ? u"INSERT"_s : u"UPDATE"_s, QString(duplicate).replace(u"'"_s, u"''"_s)));
+        const auto drop = qScopeGuard([&] { testdb::run(dbName, u"DROP TRIGGER us_dup"_s); });
+        registry::UserRecord u = userId == 0 ? registry::UserRecord{} : readUser(userId);
+        u.cid = cid;
+        u.username = username;
+        u.role = u"staff"_s;
+        u.status = u"Y"_s;
+        if (userId == 0) u.typedPassword = u"Rahat2026x"_s;
+        if (refusal < 0)
+            QVERIFY_THROWS_EXCEPTION(db::DbError, registry::saveUser(asAdmin, u, false));
+        else
+            QCOMPARE(int(registry::saveUser(asAdmin, u, false).refusal), refusal);
+        QCOMPARE(
+            scalar(u"SELECT GROUP_CONCAT(CONCAT_WS('|', user_id, user_cid, username)) FROM user_regist"_s),
+            table);
+        QVERIFY(!logsIn(u"us_new"_s, u"Rahat2026x"_s));
+        QVERIFY(!logsIn(u"us_two_b"_s, kPassword));
+        QVERIFY(logsIn(u"us_two"_s, kPassword));
+    }
+
+    // A user without a log-in name or citizen number holds none (NULL), so any number of users may
+    // be without: new users, and an edit that clears them.
+    void noNameOrNumberIsNone() {
+        for (int i = 0; i < 2; ++i) {
+            registry::UserRecord u;
+            u.cid = u""_s;
+            u.username = u""_s;
+            u.fullName = u"นายไม่มี ชื่อผู้ใช้ %1"_s.arg(i);
+            u.typedPassword = u"Rahat2026x"_s;
+            const registry::UserSaved out = registry::saveUser(asAdmin, u, false);
+            QCOMPARE(out.refusal, registry::UserRefusal::None);
+            QCOMPARE(
+                scalar(
+                    u"SELECT CONCAT(user_cid IS NULL, username IS NULL) FROM user_regist WHERE user_id = %1"_s
+                        .arg(out.userId)),
+                u"11"_s);
+        }
+        registry::UserRecord six = readUser(6);
+        six.cid = u""_s;
+        six.username = u""_s;
+        QCOMPARE(registry::saveUser(asAdmin, six, false).refusal, registry::UserRefusal::None);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM user_regist WHERE user_cid IS NULL AND username IS NULL"_s),
+                 u"3"_s);
     }
 
     // A renamed administrator still manages accounts under the new name.

@@ -298,6 +298,57 @@ private slots:
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM users WHERE user_id=5"_s), u"0"_s);
     }
 
+    // Leaving the form (Escape, the close box) with an account edited and not saved asks first: save
+    // it as Save does, throw it away (a picked status stays logged), or stay with it. Nothing changed:
+    // no question.
+    void leavingWithUnsavedAccount_data() {
+        QTest::addColumn<QString>("change");  // name, status, none, gone (the account deleted elsewhere)
+        QTest::addColumn<int>("answer");      // ui::UnsavedAnswer; -1: nothing to ask
+        QTest::addColumn<bool>("escape");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("open");
+        const int save = int(ui::UnsavedAnswer::Save), discard = int(ui::UnsavedAnswer::Discard),
+                  stay = int(ui::UnsavedAnswer::Stay);
+        const QString before = u"นายสมชาย ใจดี|1"_s;
+        QTest::newRow("name, save") << u"name"_s << save << true << u"นายสมชาย ใจดี แก้|1"_s << false;
+        QTest::newRow("name, discard") << u"name"_s << discard << false << before << false;
+        QTest::newRow("name, stay") << u"name"_s << stay << true << before << true;
+        QTest::newRow("status, save") << u"status"_s << save << false << u"นายสมชาย ใจดี|98"_s << false;
+        QTest::newRow("status, discard") << u"status"_s << discard << true << before << false;
+        QTest::newRow("nothing typed") << u"none"_s << -1 << true << before << false;
+        QTest::newRow("save refused: account gone") << u"gone"_s << save << false << u"<no row>"_s << true;
+    }
+    void leavingWithUnsavedAccount() {
+        QFETCH(QString, change);
+        QFETCH(int, answer);
+        QFETCH(bool, escape);
+        QFETCH(QString, stored);
+        QFETCH(bool, open);
+        ui::MessageRecorder rec;
+        if (answer >= 0) rec.unsavedAnswers = {ui::UnsavedAnswer(answer)};
+        TMemberFrm f;
+        f.show();
+        click(f, u"1"_s);
+        QTest::mouseClick(f.cxButton3, Qt::LeftButton);
+        f.txtFullName->end(false);
+        if (change == u"name"_s || change == u"gone"_s) testui::type(f.txtFullName, u" แก้"_s);
+        if (change == u"status"_s) testui::choose(f.txtStatus, f.txtStatus->findData(u"98"_s));
+        if (change == u"gone"_s) testdb::run(dbName, u"DELETE FROM users WHERE user_id=1"_s);
+        if (escape)
+            QTest::keyClick(f.txtFullName, Qt::Key_Escape);
+        else
+            f.close();
+        QCOMPARE(rec.texts(ui::MessageRecorder::Kind::Unsaved).size(), answer >= 0 ? 1 : 0);
+        QCOMPARE(f.isVisible(), open);
+        QCOMPARE(scalar(u"SELECT CONCAT(user_name, '|', user_admin) FROM users WHERE user_id=1"_s), stored);
+        QCOMPARE(rec.errors().size(), change == u"gone"_s ? 1 : 0);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM chang_log"_s), change == u"status"_s ? u"1"_s : u"0"_s);
+        if (open) {
+            QVERIFY(f.UserQr.isPending());
+            QCOMPARE(f.txtFullName->text(), u"นายสมชาย ใจดี แก้"_s);
+        }
+    }
+
     void printAndNewAllFollowTheCheck_data() {
         QTest::addColumn<QString>("id");
         QTest::addColumn<bool>("newAll");
