@@ -10,7 +10,9 @@
 
 #include "documents/core/DocumentsSql.h"
 #include "documents/core/Registrations.h"
+#include "platform/db/DbError.h"
 #include "platform/db/MyMDU.h"
+#include "platform/db/ServerMessages.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/CurrentUser.h"
@@ -24,7 +26,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QString kGone = u"ไม่พบรายการนี้แล้ว (อาจถูกลบจากเครื่องอื่น) จึงไม่ได้บันทึก"_s;
-}
+const QString kNotStored =
+    u"การเชื่อมต่อฐานข้อมูลขาดก่อนบันทึกเสร็จ รายการนี้ยังไม่ได้บันทึก ข้อมูลที่กรอกไว้ยังอยู่ "
+    u"กด \"บันทึก\" อีกครั้งเพื่อบันทึก"_s;
+const QString kCannotAsk =
+    u"การเชื่อมต่อฐานข้อมูลขาดขณะบันทึกและยังติดต่อฐานข้อมูลไม่ได้ จึงไม่ทราบว่ารายการนี้บันทึกแล้วหรือไม่ "
+    u"โปรแกรมจะไม่ส่งรายการนี้ซ้ำจนกว่าจะตรวจสอบได้ กด \"บันทึก\" อีกครั้งเมื่อเชื่อมต่อได้ (%1)"_s;
+const QString kAskFirst = u"ยังไม่ทราบว่ารายการใหม่นี้บันทึกแล้วหรือไม่ กด \"บันทึก\" เพื่อตรวจสอบกับฐานข้อมูลก่อน"_s;
+}  // namespace
 
 TDocRegistFrm::TDocRegistFrm(QWidget *owner)
     : QDialog(owner), TypeQr(slip(), this), RoomQr(slip(), this), RegistQr(slip(), this) {
@@ -39,11 +48,17 @@ TDocRegistFrm::TDocRegistFrm(QWidget *owner)
     RoomQr.setSql(u"SELECT *\nFROM doc_room\nWHERE doc_room_status='Yes'"_s);
     RegistQr.setObjectName(u"RegistQr"_s);
     RegistQr.setWriteTable(u"doc_regist"_s, {u"doc_regist_id"_s}, u"d"_s);
-    // Every write of a registration carries its disposal date while it has none.
-    RegistQr.setBeforePost([this] { fillDisposalDate(); });
-    // Written or dropped, the pending row is gone, and with it the date filled in for it.
+    RegistQr.setBeforePost([this] {
+        // The data layer would insert a row whose earlier insert may be stored: Save asks first.
+        if (unsettled_ != 0) throw db::DbError(kAskFirst);
+        // Every write of a registration carries its disposal date while it has none.
+        fillDisposalDate();
+    });
+    // Written or dropped, the pending row is gone, and with it what was kept for it.
     connect(&RegistQr, &db::Dataset::stateChanged, this, [this](db::Dataset::State state) {
-        if (state == db::Dataset::State::Browse) disposalFilled_ = false;
+        if (state != db::Dataset::State::Browse) return;
+        disposalFilled_ = false;
+        unsettled_ = 0;
     });
 
     auto *layout = new QVBoxLayout(this);
@@ -205,25 +220,117 @@ void TDocRegistFrm::reopenAt(qlonglong id) {
         }
 }
 
-void TDocRegistFrm::btn_saveClick() {
-    // The row on screen: a new one (also when Save starts it on an empty list) or the current one,
-    // changed or not.
+// A new row (also when Save starts it on an empty list) or the current one, changed or not.
+documents::Registration TDocRegistFrm::shownRow(bool asRead) const {
     documents::Registration r;
-    if (RegistQr.current() >= 0) {
-        r.id = RegistQr.fieldValue(u"doc_regist_id"_s).toLongLong();
-        r.date = RegistQr.fieldValue(u"doc_regist_date"_s).toDate();
-        r.typeId = RegistQr.fieldValue(u"doc_type_id"_s);
-        r.roomId = RegistQr.fieldValue(u"doc_room_id"_s);
-        r.name = RegistQr.fieldValue(u"doc_regist_name"_s).toString();
-        r.details = RegistQr.fieldValue(u"doc_regist_member"_s).toString();
+    const int row = RegistQr.current();
+    if (row < 0) return r;
+    const auto value = [&](const QString &name) {
+        const int column = RegistQr.fieldIndex(name);
+        return asRead ? db::Dataset::typed(RegistQr.fields().at(column), RegistQr.value(row, column))
+                      : RegistQr.fieldValue(row, column);
+    };
+    r.id = value(u"doc_regist_id"_s).toLongLong();
+    r.date = value(u"doc_regist_date"_s).toDate();
+    r.typeId = value(u"doc_type_id"_s);
+    r.roomId = value(u"doc_room_id"_s);
+    r.name = value(u"doc_regist_name"_s).toString();
+    r.details = value(u"doc_regist_member"_s).toString();
+    r.disposal = value(u"year_exp"_s).toDate();
+    return r;
+}
+
+bool TDocRegistFrm::hasUnsavedChange() const {
+    switch (RegistQr.state()) {
+        case db::Dataset::State::Browse:
+            return false;
+        case db::Dataset::State::Insert:
+            return RegistQr.isModified();
+        case db::Dataset::State::Edit:
+            break;
     }
-    const documents::SaveOutcome out = documents::saveRegistration(slip(), owner(), r);
-    if (out.result == documents::SaveResult::Gone) {
-        // The typing stays pending on screen.
-        ui::errorReport(kGone);
-        return;
+    // Typed back to what was read is no change.
+    return !db::changedColumns(documents::registrationColumns(shownRow(true)),
+                               documents::registrationColumns(shownRow(false)))
+                .isEmpty();
+}
+
+void TDocRegistFrm::reject() {
+    bool changed = false;
+    if (!ui::guarded([&] { changed = hasUnsavedChange(); })) return;
+    if (ui::mayLeaveUnsaved(
+            changed, [this] { return save(); }, [this] { RegistQr.cancel(); }))
+        QDialog::reject();
+}
+
+void TDocRegistFrm::btn_saveClick() {
+    save();
+}
+
+bool TDocRegistFrm::save() {
+    if (unsettled_ != 0) {
+        // An earlier insert of this row may be stored: the server says so before anything is sent.
+        switch (settle()) {
+            case Settled::Stored:
+                return true;
+            case Settled::Unknown:
+                return false;
+            case Settled::NotStored:
+                break;
+        }
     }
-    reopenAt(out.id);
+    const documents::Registration read = shownRow(true);
+    const documents::Registration r = shownRow(false);
+    const documents::SaveOutcome out = documents::saveRegistration(slip(), owner(), r, read);
+    switch (out.result) {
+        case documents::SaveResult::Saved:
+            showSaved(out.id);
+            return true;
+        case documents::SaveResult::Gone:
+            // The typing stays pending on screen.
+            ui::errorReport(kGone);
+            return false;
+        case documents::SaveResult::EditedElsewhere: {
+            // The row as stored now, with the fields changed here still as typed: Save applies them.
+            db::showStoredKeepTyping(RegistQr, db::changedColumns(documents::registrationColumns(read),
+                                                                  documents::registrationColumns(r)));
+            ui::errorReport(db::editedElsewhereMessage());
+            return false;
+        }
+        case documents::SaveResult::Unknown:
+            unsettled_ = out.id;
+            switch (settle()) {
+                case Settled::Stored:
+                    return true;
+                case Settled::NotStored:
+                    ui::errorReport(kNotStored);
+                    return false;
+                case Settled::Unknown:
+                    return false;
+            }
+    }
+    return false;
+}
+
+// Asks the server whether the row of unsettled_ is stored (the session is opened again for it).
+// Stored: shown as saved. Not stored: it stays pending, to be inserted by the next Save.
+TDocRegistFrm::Settled TDocRegistFrm::settle() {
+    bool stored = false;
+    try {
+        stored = documents::isStored(slip(), unsettled_);
+    } catch (const db::DbError &e) {
+        ui::errorReport(kCannotAsk.arg(e.message()));
+        return Settled::Unknown;
+    }
+    const qlonglong id = unsettled_;
+    unsettled_ = 0;
+    if (!stored) return Settled::NotStored;
+    showSaved(id);
+    return Settled::Stored;
+}
+
+void TDocRegistFrm::showSaved(qlonglong id) {
+    reopenAt(id);
     cxGroupBox1->setEnabled(false);
     ui::info(u"บันทึกสำเร็จ"_s);
 }

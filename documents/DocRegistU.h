@@ -51,6 +51,10 @@ public:
     void btn_saveClick();
     void btn_delClick();
 
+    // Escape, the window's close box and cxButton1 all come here: a changed row that is not saved
+    // is not left without asking.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -58,6 +62,17 @@ private:
     void fillDisposalDate();
     documents::Owner owner() const;
     void reopenAt(qlonglong id);
+    // The registration on screen as this desk read it, or with what was typed.
+    documents::Registration shownRow(bool asRead) const;
+    bool hasUnsavedChange() const;
+    // Saving as btn_save does; true when the row is stored.
+    bool save();
+    void showSaved(qlonglong id);
+    enum class Settled { Stored, NotStored, Unknown };
+    Settled settle();
+    // A new row whose insert lost the commit's answer: its key, until the server has said whether
+    // it is stored. Nothing is sent for the row before that.
+    qlonglong unsettled_ = 0;
     bool shown_ = false;
     // The pending row's disposal date was filled in by an attempt to write it, not read as stored.
     bool disposalFilled_ = false;

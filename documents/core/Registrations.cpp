@@ -1,5 +1,6 @@
 #include "documents/core/Registrations.h"
 
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/TransactionRunner.h"
@@ -46,8 +47,18 @@ void disposalExpression(db::SqlText &sql, const QDate &date, const QVariant &typ
         .lit(u")");
 }
 
-void ownedBy(db::SqlText &sql, const Owner &owner) {
-    sql.lit(u" AND cid = ").str(owner.cid).lit(u" AND org_sub_id ");
+// A key of another table as it is compared and written: a number, or NULL when none was chosen.
+QVariant keyValue(const QVariant &key) {
+    const QString text = key.isNull() ? QString() : key.toString().trimmed();
+    if (text.isEmpty()) return {};
+    bool ok = false;
+    const qlonglong number = text.toLongLong(&ok);
+    if (!ok) throw db::DbError(u"รหัส \"%1\" ไม่ใช่ตัวเลข จึงไม่ได้บันทึกข้อมูล"_s.arg(text));
+    return number;
+}
+
+void ownerCondition(db::SqlText &sql, const Owner &owner) {
+    sql.lit(u"cid = ").str(owner.cid).lit(u" AND org_sub_id ");
     if (owner.orgSubId.isEmpty())
         sql.lit(u"IS NULL");
     else
@@ -56,7 +67,20 @@ void ownedBy(db::SqlText &sql, const Owner &owner) {
 
 }  // namespace
 
-SaveOutcome saveRegistration(db::Connection &connection, const Owner &owner, const Registration &r) {
+db::ColumnValues registrationColumns(const Registration &r, bool withDisposal) {
+    const auto date = [](const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); };
+    const auto text = [](const QString &t) { return t.isNull() ? QVariant() : QVariant(t); };
+    db::ColumnValues columns{{u"doc_regist_date"_s, date(r.date)},
+                             {u"doc_regist_name"_s, text(r.name)},
+                             {u"doc_regist_member"_s, text(r.details)},
+                             {u"doc_type_id"_s, keyValue(r.typeId)},
+                             {u"doc_room_id"_s, keyValue(r.roomId)}};
+    if (withDisposal) columns.append({u"year_exp"_s, date(r.disposal)});
+    return columns;
+}
+
+SaveOutcome saveRegistration(db::Connection &connection, const Owner &owner, const Registration &r,
+                             const Registration &read) {
     db::SqlText sql(connection);
     if (r.id == 0) {
         sql.lit(
@@ -76,31 +100,53 @@ SaveOutcome saveRegistration(db::Connection &connection, const Owner &owner, con
         sql.lit(u", ").str(owner.cid).lit(u", ");
         disposalExpression(sql, r.date, r.typeId);
         sql.lit(u")");
-        return db::inTransaction(connection, [&] {
-            connection.execute(sql.text());
-            return SaveOutcome{SaveResult::Saved, qlonglong(connection.lastInsertId())};
-        });
+        qlonglong inserted = 0;
+        try {
+            return db::inTransaction(connection, [&] {
+                connection.execute(sql.text());
+                inserted = qlonglong(connection.lastInsertId());
+                return SaveOutcome{SaveResult::Saved, inserted};
+            });
+        } catch (const db::DbError &e) {
+            // The insert was answered, so its key is known; only the commit's answer was lost. The
+            // caller asks the server about that key before anything is sent again.
+            if (!e.outcomeUnknown() || inserted == 0) throw;
+            return SaveOutcome{SaveResult::Unknown, inserted};
+        }
     }
 
-    sql.lit(u"UPDATE doc_regist SET doc_regist_date = ");
-    dateOrNull(sql, r.date);
-    sql.lit(u", doc_regist_name = ");
-    textOrNull(sql, r.name);
-    sql.lit(u", doc_regist_member = ");
-    textOrNull(sql, r.details);
-    sql.lit(u", doc_type_id = ");
-    keyOrNull(sql, r.typeId);
-    sql.lit(u", doc_room_id = ");
-    keyOrNull(sql, r.roomId);
-    // Set once: a later change of the date, the type or the type's period keeps it.
-    sql.lit(u", year_exp = IFNULL(year_exp, ");
-    disposalExpression(sql, r.date, r.typeId);
-    sql.lit(u") WHERE doc_regist_id = ").num(r.id);
-    ownedBy(sql, owner);
-    return db::inTransaction(connection, [&] {
-        const quint64 matched = connection.execute(sql.text());
-        return SaveOutcome{matched == 1 ? SaveResult::Saved : SaveResult::Gone, r.id};
-    });
+    db::RowEdit edit{u"doc_regist"_s, u"doc_regist_id"_s, r.id, registrationColumns(read, true), {}};
+    edit.written = db::changedColumns(edit.read, registrationColumns(r));
+    // Set once, while the row has none: a later change of the date, the type or the type's period
+    // keeps it.
+    db::SqlText disposal(connection);
+    if (read.disposal.isNull() && r.date.isValid() && !keyValue(r.typeId).isNull()) {
+        disposal.lit(u"year_exp = IFNULL(year_exp, ");
+        disposalExpression(disposal, r.date, r.typeId);
+        disposal.lit(u")");
+    }
+    db::SqlText owned(connection);
+    ownerCondition(owned, owner);
+    switch (db::writeEdit(connection, edit, &disposal, &owned)) {
+        case db::EditResult::Saved:
+            return {SaveResult::Saved, r.id};
+        case db::EditResult::EditedElsewhere:
+            return {SaveResult::EditedElsewhere, r.id};
+        case db::EditResult::Gone:
+            break;
+    }
+    return {SaveResult::Gone, r.id};
+}
+
+bool isStored(db::Connection &connection, qlonglong id) {
+    db::SqlText sql(connection);
+    // A locking read: a session lost with the row inserted but not yet ended still holds it, and
+    // the answer waits until the server has committed or rolled that back.
+    sql.lit(u"SELECT 1 FROM doc_regist WHERE doc_regist_id = ").num(id).lit(u" LOCK IN SHARE MODE");
+    db::Query q(connection);
+    q.setSql(sql);
+    q.open();
+    return !q.isEmpty();
 }
 
 QDate disposalDate(db::Connection &connection, const QDate &date, const QVariant &typeId) {
@@ -116,8 +162,8 @@ QDate disposalDate(db::Connection &connection, const QDate &date, const QVariant
 
 DeleteResult deleteRegistration(db::Connection &connection, const Owner &owner, qlonglong id) {
     db::SqlText sql(connection);
-    sql.lit(u"DELETE FROM doc_regist WHERE doc_regist_id = ").num(id);
-    ownedBy(sql, owner);
+    sql.lit(u"DELETE FROM doc_regist WHERE doc_regist_id = ").num(id).lit(u" AND ");
+    ownerCondition(sql, owner);
     const bool deleted = db::inTransaction(connection, [&] { return connection.execute(sql.text()) == 1; });
     return deleted ? DeleteResult::Deleted : DeleteResult::Gone;
 }

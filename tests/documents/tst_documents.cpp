@@ -1,6 +1,7 @@
 // Document storage: types, registrations with their disposal date, and the disposal list.
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 #include "documents/DocRegistU.h"
 #include "documents/DocTypeU.h"
 #include "platform/db/MyMDU.h"
+#include "platform/db/ServerMessages.h"
 #include "platform/report/ui/Preview.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/CurrentUser.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/DateBox.h"
 #include "platform/ui/Messages.h"
 #include "registry/core/Rights.h"
+#include "tests/support/CommitCut.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/TestDb.h"
 
@@ -75,6 +78,12 @@ private slots:
                     u"DELETE FROM user_regist; DELETE FROM organize_sub_list; DELETE FROM organize_list;"_s +
                         kFixture);
         ui::CurrentUser::set(kMe, u"นางสาวเอกสาร ทดสอบ"_s, u"user"_s, u"1"_s, QString());
+    }
+    // A test that led the shared connection through a go-between gives it back its own way.
+    void cleanup() {
+        if (dm->slip.port() == testdb::server().port) return;
+        dm->slip.setPort(testdb::server().port);
+        dm->slip.open();
     }
 
     void disposalDateIsSetOnSave_data() {
@@ -247,6 +256,189 @@ private slots:
         if (situation == u"row"_s && answer)
             QCOMPARE(scalar(u"SELECT COUNT(*) FROM doc_regist WHERE doc_regist_name = 'DOC-NEW หนังสือ'"_s),
                      u"0"_s);
+    }
+
+    // This desk's form is open on a registration when another desk changes it. Saving here is
+    // refused and writes nothing; the form shows the stored values with what was typed here, and
+    // Save again writes what was typed here over the other desk's row.
+    void editedOnAnotherDesk_data() {
+        QTest::addColumn<QString>("typedHere");  // "room" or "name"
+        QTest::addColumn<QString>("name");       // stored in the end
+        QTest::addColumn<QString>("room");
+        QTest::newRow("another field") << u"room"_s << u"DOC-NEW จากเครื่องอื่น"_s << u"2"_s;
+        QTest::newRow("the same field") << u"name"_s << u"DOC-NEW แก้ที่นี่"_s << u"3"_s;
+    }
+    void editedOnAnotherDesk() {
+        QFETCH(QString, typedHere);
+        QFETCH(QString, name);
+        QFETCH(QString, room);
+        db::Connection deskA;
+        testdb::connect(deskA, dbName);
+        ui::MessageRecorder rec;
+        TDocRegistFrm f;
+        f.show();
+        QCOMPARE(f.RegistQr.fieldText(u"doc_regist_name"_s), u"DOC-NEW หนังสือ"_s);
+        deskA.execute(
+            u"UPDATE doc_regist SET doc_regist_name = 'DOC-NEW จากเครื่องอื่น', doc_regist_member = 'ต่อ' "
+            u"WHERE doc_regist_id = 2"_s);
+        QTest::mouseClick(f.btn_edit, Qt::LeftButton);
+        if (typedHere == u"room"_s) {
+            testui::choose(f.cxDBLookupComboBox2, indexOfKey(f.cxDBLookupComboBox2, u"2"_s));
+        } else {
+            f.cxDBTextEdit1->clear();
+            testui::type(f.cxDBTextEdit1, u"DOC-NEW แก้ที่นี่"_s);
+        }
+        const QString stored =
+            u"SELECT CONCAT_WS('|', doc_regist_name, doc_regist_member, doc_room_id, year_exp) FROM "
+            u"doc_regist "
+            u"WHERE doc_regist_id = 2"_s;
+        QTest::mouseClick(f.btn_save, Qt::LeftButton);
+        QCOMPARE(rec.errors(), QStringList{db::editedElsewhereMessage()});
+        QVERIFY(rec.infos().isEmpty());
+        QCOMPARE(scalar(stored), u"DOC-NEW จากเครื่องอื่น|ต่อ|3|2036-01-10"_s);
+        // The stored values, and what was typed here.
+        QVERIFY(f.RegistQr.isPending());
+        QCOMPARE(f.RegistQr.fieldText(u"doc_regist_id"_s), u"2"_s);
+        QCOMPARE(f.cxDBMemo1->toPlainText(), u"ต่อ"_s);
+        QCOMPARE(f.cxDBTextEdit1->text(), typedHere == u"name"_s ? name : u"DOC-NEW จากเครื่องอื่น"_s);
+        QCOMPARE(f.cxDBLookupComboBox2->keyValue(), typedHere == u"room"_s ? u"2"_s : QString());
+        QVERIFY(f.cxGroupBox1->isEnabled());
+
+        QTest::mouseClick(f.btn_save, Qt::LeftButton);
+        QCOMPARE(rec.errors().size(), 1);
+        QCOMPARE(rec.infos(), QStringList{u"บันทึกสำเร็จ"_s});
+        QCOMPARE(scalar(stored), name + u"|ต่อ|"_s + room + u"|2036-01-10"_s);
+        QVERIFY(!f.RegistQr.isPending());
+    }
+
+    // The connection is lost at the commit of a new registration. The form asks the server whether
+    // the row was stored before it sends anything again: stored, it is shown as saved; not stored,
+    // it stays pending; no answer, nothing is sent until one comes. Either way one row in the end.
+    void newRowWhoseCommitIsCut_data() {
+        QTest::addColumn<int>("at");  // testnet::CommitCut::At
+        QTest::addColumn<bool>("reachable");
+        QTest::newRow("answer lost after the commit") << int(testnet::CommitCut::At::AfterCommit) << true;
+        QTest::newRow("lost before the commit") << int(testnet::CommitCut::At::BeforeCommit) << true;
+        QTest::newRow("server not reached to ask") << int(testnet::CommitCut::At::AfterCommit) << false;
+    }
+    void newRowWhoseCommitIsCut() {
+        QFETCH(int, at);
+        QFETCH(bool, reachable);
+        const bool stored = at == int(testnet::CommitCut::At::AfterCommit);
+        db::Connection admin;
+        testdb::connect(admin, dbName);
+        const QString count = u"SELECT COUNT(*) FROM doc_regist WHERE doc_regist_name = 'DOC-LOST'"_s;
+        testnet::CommitCut cut(testdb::server().host, testdb::server().port);
+        dm->slip.setPort(cut.port());
+        dm->slip.open();
+        ui::MessageRecorder rec;
+        TDocRegistFrm f;
+        f.show();
+        QTest::mouseClick(f.btn_add, Qt::LeftButton);
+        testui::type(f.cxDBTextEdit1, u"DOC-LOST"_s);
+        cut.cutNextCommit(testnet::CommitCut::At(at));
+        cut.setRefusing(!reachable);
+        QTest::mouseClick(f.btn_save, Qt::LeftButton);
+        QCOMPARE(cut.cuts(), 1);
+        QCOMPARE(testdb::scalar(admin, count), stored ? u"1"_s : u"0"_s);
+        if (stored && reachable) {
+            QCOMPARE(rec.errors(), QStringList());
+            QCOMPARE(rec.infos(), QStringList{u"บันทึกสำเร็จ"_s});
+            QVERIFY(!f.RegistQr.isPending());
+            QCOMPARE(f.RegistQr.fieldText(u"doc_regist_name"_s), u"DOC-LOST"_s);
+        } else {
+            QCOMPARE(rec.errors().size(), 1);
+            QVERIFY2(rec.errors().first().contains(reachable ? u"ยังไม่ได้บันทึก"_s : u"ไม่ทราบ"_s),
+                     qPrintable(rec.errors().first()));
+            QVERIFY(f.RegistQr.isPending());
+            QCOMPARE(f.cxDBTextEdit1->text(), u"DOC-LOST"_s);
+        }
+        if (!reachable) {
+            // Still no answer: nothing is sent.
+            QTest::mouseClick(f.btn_save, Qt::LeftButton);
+            QCOMPARE(rec.errors().size(), 2);
+            QVERIFY(f.RegistQr.isPending());
+            cut.setRefusing(false);
+        }
+        const int errors = rec.errors().size();
+        QTest::mouseClick(f.btn_save, Qt::LeftButton);
+        QCOMPARE(rec.errors().size(), errors);
+        QCOMPARE(rec.infos().last(), u"บันทึกสำเร็จ"_s);
+        QCOMPARE(testdb::scalar(admin, count), u"1"_s);
+        QVERIFY(!f.RegistQr.isPending());
+        QCOMPARE(f.RegistQr.fieldText(u"doc_regist_name"_s), u"DOC-LOST"_s);
+    }
+
+    // Leaving the form with a changed row that is not saved asks first: save it (as Save does), throw
+    // it away, or stay with the typing. An unchanged row is left without a question.
+    void leavingWithUnsavedRow_data() {
+        QTest::addColumn<QString>("row");  // "new" or "edit"
+        QTest::addColumn<QString>("how");  // "escape", "close box" or "close button"
+        QTest::addColumn<int>("answer");   // ui::UnsavedAnswer; -1: nothing typed
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("open");
+        const int save = int(ui::UnsavedAnswer::Save), discard = int(ui::UnsavedAnswer::Discard),
+                  stay = int(ui::UnsavedAnswer::Stay);
+        for (const QString &row : {u"new"_s, u"edit"_s})
+            for (const QString &how : {u"escape"_s, u"close box"_s, u"close button"_s}) {
+                const auto name = [&](const QString &answer) {
+                    return (row + u", "_s + how + u", "_s + answer).toUtf8();
+                };
+                QTest::newRow(name(u"save"_s).constData())
+                    << row << how << save << u"DOC-TYPED"_s << true << false;
+                QTest::newRow(name(u"discard"_s).constData())
+                    << row << how << discard << u"DOC-TYPED"_s << false << false;
+                QTest::newRow(name(u"stay"_s).constData())
+                    << row << how << stay << u"DOC-TYPED"_s << false << true;
+                QTest::newRow(name(u"unchanged"_s).constData())
+                    << row << how << -1 << QString() << false << false;
+            }
+        QTest::newRow("new, escape, save refused")
+            << u"new"_s << u"escape"_s << save << u"DOC-REFUSED"_s << false << true;
+        QTest::newRow("edit, close box, save refused")
+            << u"edit"_s << u"close box"_s << save << u"DOC-REFUSED"_s << false << true;
+    }
+    void leavingWithUnsavedRow() {
+        QFETCH(QString, row);
+        QFETCH(QString, how);
+        QFETCH(int, answer);
+        QFETCH(QString, typed);
+        QFETCH(bool, stored);
+        QFETCH(bool, open);
+        // The server refuses one name, as it would refuse any value it cannot store.
+        testdb::run(dbName,
+                    u"ALTER TABLE doc_regist ADD CONSTRAINT IF NOT EXISTS refused_name "
+                    u"CHECK (doc_regist_name <> 'DOC-REFUSED')"_s);
+        ui::MessageRecorder rec;
+        if (answer >= 0) rec.unsavedAnswers = {ui::UnsavedAnswer(answer)};
+        TDocRegistFrm f;
+        f.show();
+        QTest::mouseClick(row == u"new"_s ? f.btn_add : f.btn_edit, Qt::LeftButton);
+        if (!typed.isEmpty()) {
+            f.cxDBTextEdit1->clear();
+            testui::type(f.cxDBTextEdit1, typed);
+        }
+        if (how == u"escape"_s)
+            QTest::keyClick(f.cxDBTextEdit1, Qt::Key_Escape);
+        else if (how == u"close box"_s)
+            f.close();
+        else
+            QTest::mouseClick(f.cxButton1, Qt::LeftButton);
+        QCOMPARE(rec.texts(ui::MessageRecorder::Kind::Unsaved).size(), answer >= 0 ? 1 : 0);
+        QCOMPARE(f.isVisible(), open);
+        QCOMPARE(rec.errors().size(), typed == u"DOC-REFUSED"_s ? 1 : 0);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM doc_regist WHERE doc_regist_name = 'DOC-TYPED'"_s),
+                 stored ? u"1"_s : u"0"_s);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM doc_regist"_s), row == u"new"_s && stored ? u"6"_s : u"5"_s);
+        if (row == u"edit"_s && !stored)
+            QCOMPARE(scalar(u"SELECT doc_regist_name FROM doc_regist WHERE doc_regist_id = 2"_s),
+                     u"DOC-NEW หนังสือ"_s);
+        if (open) {
+            QVERIFY(f.RegistQr.isPending());
+            QCOMPARE(f.cxDBTextEdit1->text(), typed);
+        }
+        testdb::run(dbName, u"ALTER TABLE doc_regist DROP CONSTRAINT refused_name"_s);
     }
 
     void typesAreKept() {

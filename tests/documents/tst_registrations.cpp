@@ -4,6 +4,7 @@
 
 #include "documents/core/Registrations.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 #include "registry/core/Rights.h"
 #include "tests/support/TestDb.h"
 
@@ -41,6 +42,22 @@ class TestRegistrations : public QObject {
             u"IFNULL(doc_type_id, '-'), IFNULL(year_exp, '-'), cid, org_sub_id) FROM doc_regist "
             u"WHERE doc_regist_id = "_s +
             QString::number(id));
+    }
+    // The registration as a desk reads it (empty when there is none).
+    documents::Registration read(qlonglong id) {
+        db::Query q(conn);
+        q.setSql(u"SELECT * FROM doc_regist WHERE doc_regist_id = "_s + QString::number(id));
+        q.open();
+        documents::Registration r;
+        if (q.isEmpty()) return r;
+        r.id = id;
+        r.date = q.asDate(u"doc_regist_date"_s);
+        r.name = q.isNull(u"doc_regist_name"_s) ? QString() : q.asString(u"doc_regist_name"_s);
+        r.details = q.isNull(u"doc_regist_member"_s) ? QString() : q.asString(u"doc_regist_member"_s);
+        if (!q.isNull(u"doc_type_id"_s)) r.typeId = q.asInt(u"doc_type_id"_s);
+        if (!q.isNull(u"doc_room_id"_s)) r.roomId = q.asInt(u"doc_room_id"_s);
+        r.disposal = q.asDate(u"year_exp"_s);
+        return r;
     }
 
 private slots:
@@ -109,14 +126,13 @@ private slots:
         QFETCH(QVariant, type);
         QFETCH(QString, before);
         QFETCH(QString, expected);
+        const documents::Registration wasRead = read(id);
         if (!before.isEmpty()) conn.execute(before);
-        documents::Registration r;
-        r.id = id;
+        documents::Registration r = wasRead;
         r.date = date;
         r.typeId = type;
-        r.roomId = 1;
         r.name = u"ชื่อ"_s;
-        const documents::SaveOutcome out = documents::saveRegistration(conn, kMe, r);
+        const documents::SaveOutcome out = documents::saveRegistration(conn, kMe, r, wasRead);
         QCOMPARE(out.result, documents::SaveResult::Saved);
         QCOMPARE(out.id, id);
         QCOMPARE(row(id), expected);
@@ -139,18 +155,51 @@ private slots:
             u"SELECT MD5(GROUP_CONCAT(CONCAT_WS('|', doc_regist_id, doc_regist_date, "
             u"doc_regist_name, doc_type_id, year_exp, cid) ORDER BY doc_regist_id)) "
             u"FROM doc_regist"_s);
-        documents::Registration r;
+        documents::Registration r = read(id);
         r.id = id;
         r.date = QDate(2020, 1, 1);
         r.typeId = 1;
         r.name = u"แก้ไข"_s;
-        QCOMPARE(documents::saveRegistration(conn, owner, r).result, documents::SaveResult::Gone);
+        QCOMPARE(documents::saveRegistration(conn, owner, r, read(id)).result, documents::SaveResult::Gone);
         QCOMPARE(documents::deleteRegistration(conn, owner, id), documents::DeleteResult::Gone);
         QCOMPARE(
             scalar(
                 u"SELECT MD5(GROUP_CONCAT(CONCAT_WS('|', doc_regist_id, doc_regist_date, "
                 u"doc_regist_name, doc_type_id, year_exp, cid) ORDER BY doc_regist_id)) FROM doc_regist"_s),
             before);
+    }
+
+    // Another desk changed the registration after this desk read it: nothing is written, whichever
+    // field this desk changed; read again, the change made here is written over the other desk's.
+    void editedOnAnotherDesk_data() {
+        QTest::addColumn<QString>("elsewhere");  // SQL of the other desk
+        QTest::addColumn<QString>("afterRetry");
+        QTest::newRow("name") << u"UPDATE doc_regist SET doc_regist_name = 'อื่น' WHERE doc_regist_id = 1"_s
+                              << u"2026-01-10|อื่น|2|2036-01-10|1111111111111|1"_s;
+        QTest::newRow("disposal date")
+            << u"UPDATE doc_regist SET year_exp = '2030-01-01' WHERE doc_regist_id = 1"_s
+            << u"2026-01-10|ของฉัน|2|2030-01-01|1111111111111|1"_s;
+        QTest::newRow("type") << u"UPDATE doc_regist SET doc_type_id = 1 WHERE doc_regist_id = 1"_s
+                              << u"2026-01-10|ของฉัน|2|2036-01-10|1111111111111|1"_s;
+    }
+    void editedOnAnotherDesk() {
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, afterRetry);
+        const documents::Registration wasRead = read(1);
+        db::Connection other;
+        testdb::connect(other, dbName);
+        other.execute(elsewhere);
+        const QString before = row(1);
+        documents::Registration r = wasRead;
+        r.typeId = 2;
+        QCOMPARE(documents::saveRegistration(conn, kMe, r, wasRead).result,
+                 documents::SaveResult::EditedElsewhere);
+        QCOMPARE(row(1), before);
+        const documents::Registration again = read(1);
+        r = again;
+        r.typeId = 2;
+        QCOMPARE(documents::saveRegistration(conn, kMe, r, again).result, documents::SaveResult::Saved);
+        QCOMPARE(row(1), afterRetry);
     }
 
     void ownRowIsDeleted() {
