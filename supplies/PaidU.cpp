@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include "platform/db/MyMDU.h"
+#include "platform/db/RowEdit.h"
+#include "platform/db/ServerMessages.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/CurrentUser.h"
@@ -222,28 +224,52 @@ bool TPaidFrm::quantityChanged() const {
 }
 
 void TPaidFrm::cxButton3Click() {
+    saveLine();
+}
+
+void TPaidFrm::reject() {
+    const auto discard = [this] { ListOrderQr.cancel(); };
+    if (ui::mayLeaveUnsaved(
+            db::hasTypedChange(ListOrderQr), [this] { return saveLine(); }, discard))
+        QDialog::reject();
+}
+
+bool TPaidFrm::saveLine() {
     // With no line there is nothing to correct: an empty new line must not be created.
-    if (ListOrderQr.current() < 0) return;
+    if (ListOrderQr.current() < 0) return false;
     const qlonglong id = ListOrderQr.fieldText(u"id"_s).toLongLong();
-    const supplies::CorrectionOutcome out = supplies::correctLine(
-        slip(), requester(),
-        {id, ListOrderQr.fieldValue(u"vstdate"_s).toDate(), ListOrderQr.fieldText(u"qty"_s).toLongLong()});
+    const db::ColumnValues read = db::readValues(ListOrderQr, {u"vstdate"_s, u"qty"_s});
+    const supplies::LineCorrection line{id, ListOrderQr.fieldValue(u"vstdate"_s).toDate(),
+                                        ListOrderQr.fieldText(u"qty"_s).toLongLong(),
+                                        read.at(0).second.toDate(), read.at(1).second.toLongLong()};
+    const supplies::CorrectionOutcome out = supplies::correctLine(slip(), requester(), line);
+    if (out.result == supplies::CorrectionResult::EditedElsewhere) {
+        // The line as another desk left it, with what this user changed on top: Save applies that.
+        db::ColumnValues typed;
+        if (line.date != line.readDate)
+            typed.append({u"vstdate"_s, line.date.isValid() ? QVariant(line.date) : QVariant()});
+        if (line.qty != line.readQty) typed.append({u"qty"_s, line.qty});
+        db::showStoredKeepTyping(ListOrderQr, typed);
+        ui::info(db::editedElsewhereMessage());
+        return false;
+    }
     if (out.result == supplies::CorrectionResult::NotEnough) {
         ui::info(kNotEnough);
-        return;
+        return false;
     }
     if (out.result == supplies::CorrectionResult::UnknownLine) {
         ui::info(u"ไม่พบรายการเบิกนี้ในฐานข้อมูลแล้ว"_s);
-        return;
+        return false;
     }
     if (out.result == supplies::CorrectionResult::BadQuantity) {
         ui::info(u"จำนวนที่เบิกต้องไม่น้อยกว่า 1"_s);
-        return;
+        return false;
     }
     // What was written is read back; the same line stays current.
     ListOrderQr.cancel();
     ListOrderQr.refresh();
     ui::info(u"บันทึกข้อมูลสำเร็จ"_s);
+    return true;
 }
 
 void TPaidFrm::cxButton4Click() {

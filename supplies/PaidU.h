@@ -51,6 +51,10 @@ public:
     void cxButton3Click();
     void cxButton4Click();
 
+    // Escape and the window's close box come here: a corrected line is not left unsaved without
+    // asking.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -59,6 +63,8 @@ private:
     void openRequisitions(bool byDate);
     void showRequisition();
     bool quantityChanged() const;
+    // Saving the line as "บันทึก" does; true when it is stored.
+    bool saveLine();
     supplies::Requester requester() const;
     bool shown_ = false;
 };

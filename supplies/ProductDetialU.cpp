@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "platform/db/MyMDU.h"
+#include "platform/db/ServerMessages.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/CurrentUser.h"
@@ -27,6 +28,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QString kQtyAtLeastOne = u"จำนวนต้องไม่น้อยกว่า 1"_s;
+const QString kNotStored = u"การเชื่อมต่อฐานข้อมูลขาดก่อนบันทึกเสร็จ รายการรับเข้านี้ยังไม่ได้บันทึก กรุณากด บันทึก อีกครั้ง"_s;
+const QString kUnreachable =
+    u"การเชื่อมต่อฐานข้อมูลขาดขณะบันทึก และยังติดต่อฐานข้อมูลไม่ได้ จึงยังไม่ทราบว่ารายการรับเข้านี้บันทึกแล้วหรือไม่ "
+    u"ระบบยังไม่ส่งรายการนี้ซ้ำ เมื่อเชื่อมต่อได้แล้วกด บันทึก อีกครั้ง ระบบจะตรวจสอบก่อนบันทึก"_s;
 const QString kSaveFirst =
     u"รายการรับเข้าที่แก้ไขยังไม่ได้บันทึก กรุณากด บันทึก ก่อน "
     u"(หรือคลิกรายการวัสดุด้านซ้ายเพื่อยกเลิกการแก้ไข)"_s;
@@ -245,6 +250,9 @@ void TProductDetialFrm::txtSearchPropertiesChange() {
 
 void TProductDetialFrm::cxGrid1DBTableView1CellClick() {
     cxGroupBox1->setEnabled(false);
+    // As the refusal to leave a changed lot tells the user: a click in the item list discards it.
+    OpitemQr.cancel();
+    lostLot_.reset();
     openHistory();
     openTotal();
     txtTotal->setText(TotalQr.asString(u"a_total"_s));
@@ -279,7 +287,10 @@ std::optional<qlonglong> wholeNumber(const QString &text) {
 // The pending lot as the editors hold it.
 supplies::LotInput TProductDetialFrm::pendingLot() const {
     supplies::LotInput lot;
-    if (OpitemQr.state() != db::Dataset::State::Insert) lot.id = OpitemQr.fieldText(u"id"_s).toLongLong();
+    if (OpitemQr.state() != db::Dataset::State::Insert) {
+        lot.id = OpitemQr.fieldText(u"id"_s).toLongLong();
+        lot.read = supplies::lotAsRead(OpitemQr, OpitemQr.current()).read;
+    }
     lot.productId = OpitemQr.fieldText(u"product_id"_s);
     lot.vstdate = OpitemQr.fieldValue(u"vstdate"_s).toDate();
     lot.snYear = wholeNumber(OpitemQr.fieldText(u"sn_year"_s));
@@ -290,8 +301,22 @@ supplies::LotInput TProductDetialFrm::pendingLot() const {
 }
 
 void TProductDetialFrm::btnSaveClick() {
+    if (lostLot_) {
+        const supplies::LotOutcome lost = supplies::settleLostLot(slip(), *lostLot_);
+        if (lost.result == supplies::LotResult::Unreachable) {
+            ui::info(kUnreachable);
+            return;
+        }
+        lostLot_.reset();
+        if (lost.result == supplies::LotResult::Saved) {
+            OpitemQr.cancel();
+            lotSaved(lost.id);
+            return;
+        }
+    }
     OpitemQr.requestEdit();
-    const supplies::LotOutcome out = supplies::saveLot(slip(), requester(), pendingLot());
+    const supplies::LotInput lot = pendingLot();
+    const supplies::LotOutcome out = supplies::saveLot(slip(), requester(), lot);
     QString refusal;
     switch (out.result) {
         case supplies::LotResult::Saved:
@@ -308,6 +333,18 @@ void TProductDetialFrm::btnSaveClick() {
         case supplies::LotResult::UnknownLot:
             refusal = u"ไม่พบรายการรับเข้านี้ในฐานข้อมูลแล้ว"_s;
             break;
+        case supplies::LotResult::EditedElsewhere:
+            // The lot as now stored, with what this user changed on top: Save applies that.
+            db::showStoredKeepTyping(OpitemQr, db::changedColumns(lot.read, supplies::lotColumns(lot)));
+            refusal = db::editedElsewhereMessage();
+            break;
+        case supplies::LotResult::NotStored:
+            refusal = kNotStored;
+            break;
+        case supplies::LotResult::Unreachable:
+            lostLot_ = supplies::LostLot{out.id, requester(), lot};
+            refusal = kUnreachable;
+            break;
     }
     // A refused lot stays pending on screen for the user to mend.
     if (!refusal.isEmpty()) {
@@ -316,6 +353,10 @@ void TProductDetialFrm::btnSaveClick() {
         return;
     }
     OpitemQr.cancel();
+    lotSaved(out.id);
+}
+
+void TProductDetialFrm::lotSaved(qlonglong id) {
     cxGroupBox1->setEnabled(false);
     ui::info(u"บันทึกสำเร็จ"_s);
     OpitemQr.close();
@@ -323,7 +364,7 @@ void TProductDetialFrm::btnSaveClick() {
     // The lot just written becomes current.
     const int idColumn = OpitemQr.fieldIndex(u"id"_s);
     for (int row = 0; row < OpitemQr.recordCount(); ++row)
-        if (OpitemQr.text(row, idColumn).toLongLong() == out.id) OpitemQr.setCurrent(row);
+        if (OpitemQr.text(row, idColumn).toLongLong() == id) OpitemQr.setCurrent(row);
     openTotal();
     txtTotal->setText(TotalQr.asString(u"total"_s));
 }

@@ -1,5 +1,7 @@
 #pragma once
 // Stock receipt: lots of a catalogue item received into the user's work-group store.
+#include <optional>
+
 #include "platform/db/Dataset.h"
 #include "platform/ui/MasterDataForm.h"
 #include "supplies/core/Receipts.h"
@@ -67,4 +69,8 @@ private:
     void openTotal();
     supplies::Requester requester() const;
     supplies::LotInput pendingLot() const;
+    void lotSaved(qlonglong id);
+    // A new lot whose COMMIT went unanswered while the server could not be asked: the next Save
+    // asks first and sends nothing until it knows.
+    std::optional<supplies::LostLot> lostLot_;
 };

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/db/MyMDU.h"
+#include "platform/db/RowEdit.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/CurrentUser.h"
@@ -26,6 +27,10 @@ using namespace Qt::StringLiterals;
 namespace {
 const QString kNotEnough = u"ยอดคงคลังเหลือน้อยกว่าจำนวนที่ต้องการเบิก!!!"_s;
 const QString kChooseLot = u"กรุณาเลือกรายการวัสดุที่ต้องการเบิก"_s;
+const QString kNotStored = u"การเชื่อมต่อฐานข้อมูลขาดก่อนบันทึกเสร็จ รายการเบิกนี้ยังไม่ได้บันทึก กรุณากด บันทึก อีกครั้ง"_s;
+const QString kUnreachable =
+    u"การเชื่อมต่อฐานข้อมูลขาดขณะบันทึก และยังติดต่อฐานข้อมูลไม่ได้ จึงยังไม่ทราบว่ารายการเบิกนี้บันทึกแล้วหรือไม่ "
+    u"ระบบยังไม่ส่งรายการนี้ซ้ำ เมื่อเชื่อมต่อได้แล้วกด บันทึก อีกครั้ง ระบบจะตรวจสอบก่อนบันทึก"_s;
 
 qlonglong wholeNumber(const QLineEdit *box) {
     bool ok = false;
@@ -234,28 +239,71 @@ supplies::Requester TProductOrderFrm::requester() const {
 }
 
 void TProductOrderFrm::btnSaveClick() {
-    const supplies::LineOutcome out = supplies::addLine(
-        slip(), requester(), {batchKey(), txtVSTDate->date(), txtID->text().toLongLong(), txtQTY->value()});
+    saveLine();
+}
+
+bool TProductOrderFrm::lineTyped() const {
+    // After a save the lot stays chosen with no quantity: that is no line yet.
+    return cxGroupBox1->isEnabled() && txtQTY->value() != 0;
+}
+
+void TProductOrderFrm::reject() {
+    const auto save = [this] {
+        // A date corrected in the grid is written as leaving the line writes it.
+        if (db::hasTypedChange(ListOrderQr)) ListOrderQr.post();
+        return !lineTyped() || saveLine();
+    };
+    const bool changed = lineTyped() || db::hasTypedChange(ListOrderQr);
+    if (ui::mayLeaveUnsaved(changed, save, [this] { ListOrderQr.cancel(); })) QDialog::reject();
+}
+
+bool TProductOrderFrm::saveLine() {
+    if (lostLine_) {
+        const supplies::LineOutcome lost = supplies::settleLostLine(slip(), *lostLine_);
+        if (lost.result == supplies::SaveResult::Unreachable) {
+            ui::info(kUnreachable);
+            return false;
+        }
+        lostLine_.reset();
+        if (lost.result == supplies::SaveResult::Saved) {
+            lineSaved();
+            return true;
+        }
+    }
+    const supplies::NewLine line{batchKey(), txtVSTDate->date(), txtID->text().toLongLong(), txtQTY->value()};
+    const supplies::LineOutcome out = supplies::addLine(slip(), requester(), line);
     switch (out.result) {
         case supplies::SaveResult::NoLot:
             ui::info(kChooseLot);
-            return;
+            return false;
         case supplies::SaveResult::BadQuantity:
             ui::info(u"จำนวนที่เบิกต้องไม่น้อยกว่า 1"_s);
             txtQTY->setFocus();
-            return;
+            return false;
         case supplies::SaveResult::UnknownLot:
             ui::info(u"ไม่พบรายการวัสดุนี้ในคลังของกลุ่มงาน"_s);
-            return;
+            return false;
         case supplies::SaveResult::NotEnough:
             // Someone else took from the lot meanwhile: show what is left now.
             showBalance();
             ui::info(notEnough());
             txtQTY->setFocus();
-            return;
+            return false;
+        case supplies::SaveResult::NotStored:
+            ui::info(kNotStored);
+            return false;
+        case supplies::SaveResult::Unreachable:
+            lostLine_ = supplies::LostLine{out.id, requester(), line};
+            ui::info(kUnreachable);
+            return false;
         case supplies::SaveResult::Saved:
             break;
     }
+    lineSaved();
+    return true;
+}
+
+void TProductOrderFrm::lineSaved() {
     openLines();
     txtQTY->setValue(0);
     openLotList();

@@ -1,8 +1,10 @@
 #pragma once
 // The requisition form: one opening is one batch; each line draws on a lot of the work group's store.
 #include <QDialog>
+#include <optional>
 
 #include "platform/db/Dataset.h"
+#include "supplies/core/Requisitions.h"
 #include "supplies/core/SuppliesSql.h"
 
 class QGroupBox;
@@ -59,6 +61,10 @@ public:
     void cxButton1Click();
     void cxButton3Click();
 
+    // Escape, the window's close box and " ปิด" come here: a typed line or a date corrected in the
+    // grid is not left unsaved without asking.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -67,5 +73,12 @@ private:
     void openLotList();
     void openLines();
     void showBalance();
+    void lineSaved();
+    // Saving the typed line as " บันทึก" does; true when it is stored.
+    bool saveLine();
+    bool lineTyped() const;
     bool shown_ = false;
+    // A line whose COMMIT went unanswered while the server could not be asked: the next Save asks
+    // first and sends nothing until it knows.
+    std::optional<supplies::LostLine> lostLine_;
 };

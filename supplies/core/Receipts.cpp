@@ -1,5 +1,8 @@
 #include "supplies/core/Receipts.h"
 
+#include <algorithm>
+
+#include "platform/db/Dataset.h"
 #include "platform/db/Query.h"
 #include "platform/db/TransactionRunner.h"
 #include "supplies/core/Requisitions.h"
@@ -36,7 +39,8 @@ void expectOneRow(quint64 rows) {
         throw db::DbError(u"บันทึกไม่สำเร็จ: ปรับปรุงข้อมูล %1 แถว แทนที่จะเป็น 1 แถว รายการนี้ยังไม่ได้บันทึก"_s.arg(rows));
 }
 
-LotOutcome insertLot(db::Connection &connection, const Requester &who, const LotInput &lot) {
+// `sent`: the key of the row inserted, known before the COMMIT is sent.
+LotOutcome insertLot(db::Connection &connection, const Requester &who, const LotInput &lot, qlonglong *sent) {
     db::SqlText find(connection);
     find.lit(u"SELECT product_id FROM product_main_list WHERE product_id = ").str(lot.productId);
     db::Query item(connection);
@@ -65,45 +69,110 @@ LotOutcome insertLot(db::Connection &connection, const Requester &who, const Lot
     textOrNull(insert, lot.member);
     insert.lit(u")");
     expectOneRow(connection.execute(insert.text()));
-    return {LotResult::Saved, qlonglong(connection.lastInsertId())};
+    *sent = qlonglong(connection.lastInsertId());
+    return {LotResult::Saved, *sent};
 }
 
 LotOutcome updateLot(db::Connection &connection, const Requester &who, const LotInput &lot) {
-    // The row stays locked until commit, so no requisition draws on the lot between check and write.
-    db::SqlText lock(connection);
-    lock.lit(u"SELECT qty FROM opitems WHERE id = ")
-        .num(lot.id)
-        .lit(u" AND org_sub_id = ")
-        .str(who.workGroup)
-        .lit(u" FOR UPDATE");
-    db::Query stored(connection);
-    stored.setSql(lock);
-    stored.open();
-    if (stored.isEmpty()) return {LotResult::UnknownLot};
-    if (!lot.qty || *lot.qty < 1) return {LotResult::QtyBelowOne};
-    const qlonglong used = requisitionedFromLot(connection, lot.id);
-    if (*lot.qty < used) return {LotResult::BelowRequisitioned, lot.id, used};
-
-    db::SqlText update(connection);
-    update.lit(u"UPDATE opitems SET vstdate = ");
-    dateOrNull(update, lot.vstdate);
-    update.lit(u", sn_year = ");
-    numberOrNull(update, lot.snYear);
-    update.lit(u", qty = ").num(*lot.qty).lit(u", at_monney = ");
-    textOrNull(update, lot.atMonney);
-    update.lit(u", member = ");
-    textOrNull(update, lot.member);
-    update.lit(u" WHERE id = ").num(lot.id);
-    expectOneRow(connection.execute(update.text()));
+    db::SqlText ownLot(connection);
+    ownLot.lit(u"org_sub_id = ").str(who.workGroup);
+    db::RowEdit edit{u"opitems"_s, u"id"_s, lot.id, lot.read, {}};
+    // The check locks the row until commit, so no requisition draws on the lot between the stock
+    // rules and the write.
+    switch (db::writeEdit(connection, edit, nullptr, &ownLot)) {
+        case db::EditResult::Gone:
+            return {LotResult::UnknownLot};
+        case db::EditResult::EditedElsewhere:
+            return {LotResult::EditedElsewhere, lot.id};
+        case db::EditResult::Saved:
+            break;
+    }
+    edit.written = db::changedColumns(lot.read, lotColumns(lot));
+    const bool qtyChanged = std::any_of(edit.written.cbegin(), edit.written.cend(),
+                                        [](const auto &c) { return c.first == u"qty"_s; });
+    if (qtyChanged) {
+        if (!lot.qty || *lot.qty < 1) return {LotResult::QtyBelowOne};
+        const qlonglong used = requisitionedFromLot(connection, lot.id);
+        if (*lot.qty < used) return {LotResult::BelowRequisitioned, lot.id, used};
+    }
+    if (edit.written.isEmpty()) return {LotResult::Saved, lot.id};
+    if (db::writeEdit(connection, edit, nullptr, &ownLot) != db::EditResult::Saved)
+        throw db::DbError(u"บันทึกไม่สำเร็จ: รายการรับเข้าเปลี่ยนไประหว่างบันทึก รายการนี้ยังไม่ได้บันทึก"_s);
     return {LotResult::Saved, lot.id};
 }
 
 }  // namespace
 
+db::ColumnValues lotColumns(const LotInput &lot) {
+    const auto text = [](const QString &t) { return t.isNull() ? QVariant() : QVariant(t); };
+    const auto number = [](const std::optional<qlonglong> &n) { return n ? QVariant(*n) : QVariant(); };
+    return {{u"vstdate"_s, lot.vstdate.isValid() ? QVariant(lot.vstdate) : QVariant()},
+            {u"sn_year"_s, number(lot.snYear)},
+            {u"qty"_s, number(lot.qty)},
+            {u"at_monney"_s, text(lot.atMonney)},
+            {u"member"_s, text(lot.member)}};
+}
+
+LotInput lotAsRead(const db::Query &rows, int row) {
+    const auto stored = [&](const QString &name) {
+        const int column = rows.fieldIndex(name);
+        return db::Dataset::typed(rows.fields().at(column), rows.value(row, column));
+    };
+    const auto number = [](const QVariant &v) {
+        return v.isNull() ? std::nullopt : std::optional(v.toLongLong());
+    };
+    const auto text = [](const QVariant &v) { return v.isNull() ? QString() : v.toString(); };
+    LotInput lot;
+    lot.id = stored(u"id"_s).toLongLong();
+    lot.productId = text(stored(u"product_id"_s));
+    lot.vstdate = stored(u"vstdate"_s).toDate();
+    lot.snYear = number(stored(u"sn_year"_s));
+    lot.qty = number(stored(u"qty"_s));
+    lot.atMonney = text(stored(u"at_monney"_s));
+    lot.member = text(stored(u"member"_s));
+    lot.read = lotColumns(lot);
+    return lot;
+}
+
+LotOutcome settleLostLot(db::Connection &connection, const LostLot &lost) {
+    // The key with what the row was written for: after a server restart a key that was never
+    // committed may have been handed to another desk's row.
+    db::Query stored(connection);
+    try {
+        // Escaping needs the session too: a lost one is opened again first.
+        db::SqlText find(connection);
+        find.lit(u"SELECT id FROM opitems WHERE id = ")
+            .num(lost.id)
+            .lit(u" AND org_sub_id = ")
+            .num(lost.who.workGroup)
+            .lit(u" AND cid <=> ")
+            .str(lost.who.cid)
+            .lit(u" AND product_id <=> ")
+            .num(lost.lot.productId)
+            .lit(u" AND qty <=> ");
+        db::appendValue(find, lost.lot.qty ? QVariant(*lost.lot.qty) : QVariant());
+        stored.setSql(find);
+        stored.open();
+    } catch (const db::DbError &) {
+        return {LotResult::Unreachable, lost.id};
+    }
+    if (stored.isEmpty()) return {LotResult::NotStored};
+    return {LotResult::Saved, lost.id};
+}
+
 LotOutcome saveLot(db::Connection &connection, const Requester &who, const LotInput &lot) {
-    return db::inTransaction(connection, [&] {
-        return lot.id > 0 ? updateLot(connection, who, lot) : insertLot(connection, who, lot);
-    });
+    if (lot.id > 0) return db::inTransaction(connection, [&] { return updateLot(connection, who, lot); });
+    qlonglong sent = 0;
+    try {
+        return db::inTransaction(connection, [&] {
+            sent = 0;
+            return insertLot(connection, who, lot, &sent);
+        });
+    } catch (const db::DbError &e) {
+        // The COMMIT went unanswered: ask before anything is sent again.
+        if (!e.outcomeUnknown() || sent == 0) throw;
+        return settleLostLot(connection, {sent, who, lot});
+    }
 }
 
 db::SqlText workGroupSql(db::Connection &connection, const QString &workGroup) {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/db/Query.h"
+#include "platform/db/RowEdit.h"
 #include "platform/db/TransactionRunner.h"
 
 using namespace Qt::StringLiterals;
@@ -20,13 +21,6 @@ constexpr char16_t kRequisitionSelect[] =
 
 QString isoDate(const QDate &date) {
     return date.toString(u"yyyy-MM-dd"_s);
-}
-
-void dateOrNull(db::SqlText &sql, const QDate &date) {
-    if (date.isValid())
-        sql.str(isoDate(date));
-    else
-        sql.lit(u"NULL");
 }
 
 // A write by key that did not touch exactly the rows it meant: nothing of the unit is kept.
@@ -85,7 +79,9 @@ qlonglong lotBalance(db::Connection &connection, qlonglong lotId) {
 LineOutcome addLine(db::Connection &connection, const Requester &who, const NewLine &line) {
     if (line.lotId <= 0) return {SaveResult::NoLot};
     if (line.qty < 1) return {SaveResult::BadQuantity};
-    return db::inTransaction(connection, [&]() -> LineOutcome {
+    qlonglong sent = 0;  // the new line's key, known before the COMMIT is sent
+    const auto work = [&]() -> LineOutcome {
+        sent = 0;
         // Another save from the same lot waits at the lock and then sees this line in its sum.
         const std::optional<qlonglong> lotQty = lockLot(connection, line.lotId, who.workGroup);
         if (!lotQty) return {SaveResult::UnknownLot};
@@ -107,8 +103,44 @@ LineOutcome addLine(db::Connection &connection, const Requester &who, const NewL
             .num(line.qty)
             .lit(u")");
         expectRows(connection.execute(insert.text()), 1);
-        return {SaveResult::Saved, left - line.qty, qlonglong(connection.lastInsertId())};
-    });
+        sent = qlonglong(connection.lastInsertId());
+        return {SaveResult::Saved, left - line.qty, sent};
+    };
+    try {
+        return db::inTransaction(connection, work);
+    } catch (const db::DbError &e) {
+        // The COMMIT went unanswered: ask before anything is sent again.
+        if (!e.outcomeUnknown() || sent == 0) throw;
+        return settleLostLine(connection, {sent, who, line});
+    }
+}
+
+LineOutcome settleLostLine(db::Connection &connection, const LostLine &lost) {
+    // The key with what the line was written for: after a server restart a key that was never
+    // committed may have been handed to another desk's line.
+    db::Query stored(connection);
+    try {
+        // Escaping needs the session too: a lost one is opened again first.
+        db::SqlText find(connection);
+        find.lit(u"SELECT id FROM opitems_order WHERE id = ")
+            .num(lost.id)
+            .lit(u" AND vn <=> ")
+            .str(lost.line.vn)
+            .lit(u" AND org_sub_id = ")
+            .num(lost.who.workGroup)
+            .lit(u" AND cid <=> ")
+            .str(lost.who.cid)
+            .lit(u" AND p_id = ")
+            .num(lost.line.lotId)
+            .lit(u" AND qty = ")
+            .num(lost.line.qty);
+        stored.setSql(find);
+        stored.open();
+    } catch (const db::DbError &) {
+        return {SaveResult::Unreachable, 0, lost.id};
+    }
+    if (stored.isEmpty()) return {SaveResult::NotStored};
+    return {SaveResult::Saved, 0, lost.id};
 }
 
 SaveResult saveRequisitionLine(db::Connection &connection, const RequisitionLine &line) {
@@ -137,30 +169,38 @@ DeleteResult deleteLine(db::Connection &connection, const Requester &who, qlongl
 
 CorrectionOutcome correctLine(db::Connection &connection, const Requester &who, const LineCorrection &line) {
     if (line.qty < 1) return {CorrectionResult::BadQuantity};
+    const auto date = [](const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); };
+    const db::ColumnValues read{{u"vstdate"_s, date(line.readDate)}, {u"qty"_s, line.readQty}};
+    db::RowEdit edit{u"opitems_order"_s, u"id"_s, line.id, read,
+                     db::changedColumns(read, {{u"vstdate"_s, date(line.date)}, {u"qty"_s, line.qty}})};
     return db::inTransaction(connection, [&]() -> CorrectionOutcome {
-        db::SqlText read(connection);
-        read.lit(u"select p_id, qty from opitems_order where id=")
-            .num(line.id)
-            .lit(u" and org_sub_id=")
-            .str(who.workGroup)
-            .lit(u" FOR UPDATE");
-        db::Query stored(connection);
-        stored.setSql(read);
-        stored.open();
-        if (stored.isEmpty()) return {CorrectionResult::UnknownLine};
-        const qlonglong was = stored.asInt(u"qty"_s);
-        if (line.qty > was) {
+        db::SqlText ownGroup(connection);
+        ownGroup.lit(u"org_sub_id = ").str(who.workGroup);
+        // Checked and locked first; nothing is written while the line differs from what was read.
+        const db::RowEdit check{edit.table, edit.keyColumn, edit.key, edit.read, {}};
+        switch (db::writeEdit(connection, check, nullptr, &ownGroup)) {
+            case db::EditResult::Gone:
+                return {CorrectionResult::UnknownLine};
+            case db::EditResult::EditedElsewhere:
+                return {CorrectionResult::EditedElsewhere};
+            case db::EditResult::Saved:
+                break;
+        }
+        if (line.qty > line.readQty) {
             // Only what the line takes beyond its stored quantity must still be in the lot.
+            db::SqlText lotOf(connection);
+            lotOf.lit(u"select p_id from opitems_order where id=").num(line.id);
+            db::Query stored(connection);
+            stored.setSql(lotOf);
+            stored.open();
             const qlonglong lotId = stored.asInt(u"p_id"_s);
             const std::optional<qlonglong> lotQty = lockLot(connection, lotId, who.workGroup);
             const qlonglong left = lotQty ? *lotQty - requisitionedFromLot(connection, lotId) : 0;
-            if (!lotQty || line.qty - was > left) return {CorrectionResult::NotEnough, left};
+            if (!lotQty || line.qty - line.readQty > left) return {CorrectionResult::NotEnough, left};
         }
-        db::SqlText update(connection);
-        update.lit(u"UPDATE opitems_order SET vstdate=");
-        dateOrNull(update, line.date);
-        update.lit(u", qty=").num(line.qty).lit(u" WHERE id=").num(line.id);
-        expectRows(connection.execute(update.text()), 1);
+        if (!edit.written.isEmpty() &&
+            db::writeEdit(connection, edit, nullptr, &ownGroup) != db::EditResult::Saved)
+            notWritten(0, 1);
         return {CorrectionResult::Saved};
     });
 }

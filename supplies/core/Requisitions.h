@@ -18,15 +18,34 @@ struct NewLine {
     qlonglong lotId = 0;
     qlonglong qty = 0;
 };
-enum class SaveResult { Saved, NotEnough, UnknownLot, NoLot, BadQuantity };
+enum class SaveResult {
+    Saved,
+    NotEnough,
+    UnknownLot,
+    NoLot,
+    BadQuantity,
+    NotStored,    // the connection was lost before the line was stored: nothing was written
+    Unreachable,  // the line's COMMIT went unanswered and the server cannot be asked yet
+};
 struct LineOutcome {
     SaveResult result = SaveResult::Saved;
     qlonglong left = 0;  // the lot's balance when it was checked (NotEnough)
-    qlonglong id = 0;    // the new line (Saved)
+    qlonglong id = 0;    // the new line (Saved); the key the server gave it (Unreachable)
 };
 // Refuses no lot chosen, a quantity below 1, a lot that is not the work group's, and a quantity
-// above the lot's balance; otherwise inserts the line.
+// above the lot's balance; otherwise inserts the line. When the answer to its COMMIT is lost, the
+// server is asked whether the line is there before anything else is sent (see settleLostLine).
 LineOutcome addLine(db::Connection &connection, const Requester &who, const NewLine &line);
+
+// A new line whose COMMIT went unanswered: the key the server gave it and what was sent.
+struct LostLine {
+    qlonglong id = 0;
+    Requester who;
+    NewLine line;
+};
+// Whether the server kept it: Saved (with its id), NotStored, or Unreachable when it cannot be asked.
+// Sends nothing but that question.
+LineOutcome settleLostLine(db::Connection &connection, const LostLine &lost);
 
 // The same with the requester inside the line.
 struct RequisitionLine {
@@ -43,14 +62,17 @@ SaveResult saveRequisitionLine(db::Connection &connection, const RequisitionLine
 enum class DeleteResult { Deleted, Gone, OtherWorkGroup, OtherRequester, Dispensed };
 DeleteResult deleteLine(db::Connection &connection, const Requester &who, qlonglong lineId);
 
-// A staff member's correction of a line's date and quantity before dispensing. A raised quantity
-// must fit in what its lot has left; as for a new line, nothing below 1 (BadQuantity).
+// A staff member's correction of a line's date and quantity before dispensing. Only what differs
+// from what the desk read is written, and only while the line still holds it (EditedElsewhere). A
+// raised quantity must fit in what its lot has left; as for a new line, nothing below 1 (BadQuantity).
 struct LineCorrection {
     qlonglong id = 0;
     QDate date;  // invalid: none
     qlonglong qty = 0;
+    QDate readDate;  // the line as the desk read it
+    qlonglong readQty = 0;
 };
-enum class CorrectionResult { Saved, NotEnough, UnknownLine, BadQuantity };
+enum class CorrectionResult { Saved, NotEnough, UnknownLine, BadQuantity, EditedElsewhere };
 struct CorrectionOutcome {
     CorrectionResult result = CorrectionResult::Saved;
     qlonglong left = 0;  // the lot's balance when it was checked (NotEnough)

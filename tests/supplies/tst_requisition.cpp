@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "platform/db/MyMDU.h"
+#include "platform/db/ServerMessages.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/CurrentUser.h"
@@ -416,6 +417,134 @@ private slots:
         QCOMPARE(rec.lockedWhileShown, 0);
         QCOMPARE(scalar(u"SELECT qty FROM opitems_order WHERE id = 1"_s), stored);
         QCOMPARE(scalar(u"SELECT SUM(qty) FROM opitems_order WHERE id > 1"_s), u"2"_s);
+    }
+
+    // Another desk moves the line's date while the staff member lowers its quantity: the correction
+    // is refused and writes nothing, the form shows the stored date with the typed quantity, and
+    // Save again writes the quantity alone.
+    void dispensingCorrectionOfALineChangedElsewhere() {
+        testdb::run(dbName,
+                    u"INSERT INTO opitems_order (id, vn, vstdate, org_sub_id, cid, p_id, qty) VALUES "
+                    "(1, '20261201-110000', '2026-12-01', 1, '1111111111111', 4, 2);"_s);
+        ui::MessageRecorder rec;
+        loginAs(kStaff, u"staff"_s, u"1"_s);
+        TPaidFrm p;
+        p.show();
+        p.cxDBSpinEdit1->setValue(1);
+        db::Connection other;
+        testdb::connectAs(other, dbName, clerk);
+        other.execute(u"UPDATE opitems_order SET vstdate = '2026-12-03' WHERE id = 1"_s);
+        const QString line = u"SELECT CONCAT(vstdate, ':', qty) FROM opitems_order WHERE id = 1"_s;
+
+        QTest::mouseClick(p.cxButton3, Qt::LeftButton);
+        QCOMPARE(rec.infos() + rec.errors(), QStringList{db::editedElsewhereMessage()});
+        QCOMPARE(scalar(line), u"2026-12-03:2"_s);
+        QCOMPARE(p.cxDBDateEdit1->date(), QDate(2026, 12, 3));
+        QCOMPARE(p.cxDBSpinEdit1->value(), 1);
+
+        rec.clear();
+        QTest::mouseClick(p.cxButton3, Qt::LeftButton);
+        QCOMPARE(rec.infos(), QStringList{u"บันทึกข้อมูลสำเร็จ"_s});
+        QCOMPARE(scalar(line), u"2026-12-03:1"_s);
+    }
+
+    // Leaving the requisition form (Escape, its close button) with a line typed and not saved, or a
+    // date corrected in the grid, asks first: save as the form would, throw it away, or stay. A
+    // chosen lot without a quantity is no line: no question.
+    void leavingRequisitionWithUnsavedLine_data() {
+        QTest::addColumn<QString>("change");  // line, grid (a saved line's date), lot (no quantity)
+        QTest::addColumn<int>("answer");      // ui::UnsavedAnswer; -1: nothing to ask
+        QTest::addColumn<bool>("escape");     // else the form's close button
+        QTest::addColumn<QString>("stored");  // %T: today
+        QTest::addColumn<bool>("open");
+        const int save = int(ui::UnsavedAnswer::Save), discard = int(ui::UnsavedAnswer::Discard),
+                  stay = int(ui::UnsavedAnswer::Stay);
+        QTest::newRow("line, save") << u"line"_s << save << true << u"4:2:%T"_s << false;
+        QTest::newRow("line, discard") << u"line"_s << discard << false << QString() << false;
+        QTest::newRow("line, stay") << u"line"_s << stay << true << QString() << true;
+        QTest::newRow("grid date, save") << u"grid"_s << save << false << u"4:2:2026-12-05"_s << false;
+        QTest::newRow("grid date, discard") << u"grid"_s << discard << true << u"4:2:%T"_s << false;
+        QTest::newRow("lot without quantity") << u"lot"_s << -1 << false << QString() << false;
+    }
+    void leavingRequisitionWithUnsavedLine() {
+        QFETCH(QString, change);
+        QFETCH(int, answer);
+        QFETCH(bool, escape);
+        QFETCH(QString, stored);
+        QFETCH(bool, open);
+        ui::MessageRecorder rec;
+        if (answer >= 0) rec.unsavedAnswers = {ui::UnsavedAnswer(answer)};
+        loginAs(kRequester, u"user"_s, u"1"_s);
+        TProductOrderFrm f;
+        f.show();
+        QTest::mouseClick(f.btnAdd, Qt::LeftButton);
+        chooseLot(f, u"4"_s);
+        if (change != u"lot"_s) f.txtQTY->setValue(2);
+        if (change == u"grid"_s) {
+            QTest::mouseClick(f.btnSave, Qt::LeftButton);
+            QVERIFY(f.cxGrid1->model()->setData(f.cxGrid1->model()->index(0, 1), u"2026-12-05"_s));
+        }
+        if (escape)
+            QTest::keyClick(&f, Qt::Key_Escape);
+        else
+            QTest::mouseClick(f.cxButton3, Qt::LeftButton);
+        QCOMPARE(rec.texts(ui::MessageRecorder::Kind::Unsaved).size(), answer >= 0 ? 1 : 0);
+        QCOMPARE(f.isVisible(), open);
+        QCOMPARE(
+            scalar(
+                u"SELECT IFNULL(GROUP_CONCAT(CONCAT(p_id, ':', qty, ':', vstdate)), '') FROM opitems_order"_s),
+            QString(stored).replace(u"%T"_s, QDate::currentDate().toString(Qt::ISODate)));
+        QCOMPARE(rec.infos() + rec.errors(), QStringList());
+        if (open) QCOMPARE(f.txtQTY->value(), 2);
+    }
+
+    // Leaving the dispensing form (Escape, the close box) with a line corrected and not saved asks
+    // first: save it as Save does (refused past the lot's balance), throw it away, or stay. A
+    // quantity typed back to what was read is no change.
+    void leavingDispensingWithUnsavedLine_data() {
+        QTest::addColumn<int>("qty");  // the line takes 2 of lot 4, which holds 3
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("escape");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("said");
+        QTest::addColumn<bool>("open");
+        const int save = int(ui::UnsavedAnswer::Save), discard = int(ui::UnsavedAnswer::Discard),
+                  stay = int(ui::UnsavedAnswer::Stay);
+        QTest::newRow("raised, save")
+            << 3 << save << true << u"3"_s << QStringList{u"บันทึกข้อมูลสำเร็จ"_s} << false;
+        QTest::newRow("raised, discard") << 3 << discard << false << u"2"_s << QStringList() << false;
+        QTest::newRow("raised, stay") << 3 << stay << true << u"2"_s << QStringList() << true;
+        QTest::newRow("past the lot, save refused")
+            << 4 << save << false << u"2"_s << QStringList{kNotEnough} << true;
+        QTest::newRow("typed back") << 2 << -1 << true << u"2"_s << QStringList() << false;
+    }
+    void leavingDispensingWithUnsavedLine() {
+        QFETCH(int, qty);
+        QFETCH(int, answer);
+        QFETCH(bool, escape);
+        QFETCH(QString, stored);
+        QFETCH(QStringList, said);
+        QFETCH(bool, open);
+        testdb::run(dbName,
+                    u"INSERT INTO opitems_order (id, vn, vstdate, org_sub_id, cid, p_id, qty) VALUES "
+                    "(1, '20261201-110000', '2026-12-01', 1, '1111111111111', 4, 2);"_s);
+        ui::MessageRecorder rec;
+        if (answer >= 0) rec.unsavedAnswers = {ui::UnsavedAnswer(answer)};
+        loginAs(kStaff, u"staff"_s, u"1"_s);
+        TPaidFrm p;
+        p.show();
+        QCOMPARE(p.ListOrderQr.fieldText(u"id"_s), u"1"_s);
+        if (qty == 2) p.cxDBSpinEdit1->setValue(3);
+        p.cxDBSpinEdit1->setValue(qty);
+        if (escape)
+            QTest::keyClick(&p, Qt::Key_Escape);
+        else
+            p.close();
+        QCOMPARE(rec.texts(ui::MessageRecorder::Kind::Unsaved).size(), answer >= 0 ? 1 : 0);
+        QCOMPARE(p.isVisible(), open);
+        QCOMPARE(scalar(u"SELECT qty FROM opitems_order WHERE id = 1"_s), stored);
+        QCOMPARE(rec.infos() + rec.errors(), said);
+        if (open) QCOMPARE(p.cxDBSpinEdit1->value(), qty);
     }
 };
 

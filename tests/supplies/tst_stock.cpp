@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "platform/db/MyMDU.h"
+#include "platform/db/ServerMessages.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/CurrentUser.h"
 #include "platform/ui/DataGrid.h"
@@ -279,6 +280,89 @@ private slots:
         QCOMPARE(scalar(lots), before);
         QVERIFY(f.cxGroupBox1->isEnabled());
         QVERIFY(f.OpitemQr.isPending());
+    }
+
+    // Lot 1 (6 units, "ล็อตแรก") is lowered to 5 here while another desk changes it. Save refuses and
+    // writes nothing; the form shows the lot as stored with the typed quantity kept, and Save again
+    // writes the quantity alone.
+    void lotChangedByAnotherDesk_data() {
+        QTest::addColumn<QString>("change");  // the other desk's
+        QTest::addColumn<QString>("stored");  // qty:member after the second Save
+        QTest::newRow("the remark") << u"member = 'นับใหม่'"_s << u"5:นับใหม่"_s;
+        QTest::newRow("the quantity") << u"qty = 9"_s << u"5:ล็อตแรก"_s;
+    }
+    void lotChangedByAnotherDesk() {
+        QFETCH(QString, change);
+        QFETCH(QString, stored);
+        ui::MessageRecorder rec;
+        TProductDetialFrm f;
+        f.show();
+        clickRow(f.cxGrid1, 0);
+        QTest::mouseClick(f.btnEdit, Qt::LeftButton);
+        clickRow(f.cxGrid2, 1);
+        QCOMPARE(f.OpitemQr.fieldText(u"id"_s), u"1"_s);
+        f.txtQTY->setValue(5);
+        db::Connection other;
+        testdb::connectAs(other, dbName, testdb::person(u"sk_other"_s, registry::menuSetFor(5).role));
+        other.execute(u"UPDATE opitems SET "_s + change + u" WHERE id = 1"_s);
+        const QString lot = u"SELECT CONCAT_WS(':', qty, member) FROM opitems WHERE id = 1"_s;
+        const QString theirs = scalar(lot);
+
+        QTest::mouseClick(f.btnSave, Qt::LeftButton);
+        QCOMPARE(rec.infos() + rec.errors(), QStringList{db::editedElsewhereMessage()});
+        QCOMPARE(scalar(lot), theirs);
+        QVERIFY(f.cxGroupBox1->isEnabled());
+        QCOMPARE(f.OpitemQr.fieldText(u"id"_s), u"1"_s);
+        QCOMPARE(f.txtQTY->value(), 5);
+        QCOMPARE(f.txtMember->text(), theirs.section(u':', 1));
+
+        rec.clear();
+        QTest::mouseClick(f.btnSave, Qt::LeftButton);
+        QCOMPARE(rec.infos(), QStringList{u"บันทึกสำเร็จ"_s});
+        QCOMPARE(scalar(lot), stored);
+    }
+
+    // The refusal to leave a changed lot says that a click in the item list discards it: the click
+    // does, and the history, the figure and the item of a new lot all follow the clicked item.
+    void itemClickDiscardsPendingLot_data() {
+        QTest::addColumn<bool>("newLot");
+        QTest::newRow("new lot") << true;
+        QTest::newRow("changed lot") << false;
+    }
+    void itemClickDiscardsPendingLot() {
+        QFETCH(bool, newLot);
+        const QString lots =
+            u"SELECT GROUP_CONCAT(CONCAT_WS(':', id, product_id, qty) ORDER BY id) FROM opitems"_s;
+        const QString before = scalar(lots);
+        ui::MessageRecorder rec;
+        TProductDetialFrm f;
+        f.show();
+        clickRow(f.cxGrid1, 0);
+        if (newLot) {
+            QTest::mouseClick(f.btnAdd, Qt::LeftButton);
+        } else {
+            QTest::mouseClick(f.btnEdit, Qt::LeftButton);
+            clickRow(f.cxGrid2, 1);
+        }
+        f.txtQTY->setValue(7);
+        QVERIFY(f.OpitemQr.isPending());
+
+        clickRow(f.cxGrid1, 1);
+        QVERIFY(rec.shown.empty());
+        QVERIFY(!f.OpitemQr.isPending());
+        QVERIFY(!f.cxGroupBox1->isEnabled());
+        QCOMPARE(column(f.cxGrid2, 2), QStringList{u"20"_s});
+        QCOMPARE(f.txtTotal->text(), u"20"_s);
+
+        // Edit and Save keep nothing of the discarded lot; a new lot is the clicked item's.
+        QTest::mouseClick(f.btnEdit, Qt::LeftButton);
+        QTest::mouseClick(f.btnSave, Qt::LeftButton);
+        QCOMPARE(scalar(lots), before);
+        addLot(f, 3);
+        QVERIFY(rec.errors().isEmpty());
+        QCOMPARE(scalar(u"SELECT CONCAT_WS(':', product_id, qty) FROM opitems WHERE id > 5"_s), u"2:3"_s);
+        QCOMPARE(f.txtTotal->text(), u"23"_s);
+        QCOMPARE(column(f.cxGrid2, 2).size(), 2);
     }
 
     void storeList_data() {

@@ -196,7 +196,8 @@ private slots:
         QFETCH(qlonglong, left);
         QFETCH(QString, stored);
         const QString lots = scalar(kLots);
-        const auto out = supplies::correctLine(c, {kB, group}, {line, QDate(2026, 12, 5), qty});
+        const auto out =
+            supplies::correctLine(c, {kB, group}, {line, QDate(2026, 12, 5), qty, QDate(2026, 12, 1), 2});
         QCOMPARE(out.result, result);
         QCOMPARE(out.left, left);
         QCOMPARE(scalar(u"SELECT CONCAT(vstdate, ':', qty) FROM opitems_order WHERE id = %1"_s.arg(line)),
@@ -204,6 +205,33 @@ private slots:
         QCOMPARE(scalar(kLots), lots);
         // The other lines stay as they were.
         QCOMPARE(scalar(u"SELECT SUM(qty) FROM opitems_order WHERE id <> 2"_s), u"7"_s);
+    }
+
+    // Two staff desks read line 2 (2026-12-01, 2 units); B saves first. A's correction is refused while
+    // the line no longer holds what A read; read again, only what A changed is written.
+    void lineCorrectedByTwoDesks_data() {
+        QTest::addColumn<QString>("change");  // B's
+        QTest::addColumn<QString>("stored");  // vstdate:qty after A's second try
+        QTest::newRow("B moved the date") << u"vstdate = '2026-12-03'"_s << u"2026-12-03:1"_s;
+        QTest::newRow("B raised the quantity") << u"qty = 3"_s << u"2026-12-01:1"_s;
+    }
+    void lineCorrectedByTwoDesks() {
+        QFETCH(QString, change);
+        QFETCH(QString, stored);
+        db::Connection b;
+        testdb::connectAs(b, dbName, clerk);
+        b.execute(u"UPDATE opitems_order SET "_s + change + u" WHERE id = 2"_s);
+        const QString line = u"SELECT CONCAT(vstdate, ':', qty) FROM opitems_order WHERE id = 2"_s;
+        const QString theirs = scalar(line);
+        const Requester staff{kB, u"1"_s};
+        const auto out = supplies::correctLine(c, staff, {2, QDate(2026, 12, 1), 1, QDate(2026, 12, 1), 2});
+        QCOMPARE(out.result, supplies::CorrectionResult::EditedElsewhere);
+        QCOMPARE(scalar(line), theirs);
+        const QDate date = QDate::fromString(theirs.section(u':', 0, 0), u"yyyy-MM-dd"_s);
+        const qlonglong qty = theirs.section(u':', 1).toLongLong();
+        QCOMPARE(supplies::correctLine(c, staff, {2, date, 1, date, qty}).result,
+                 supplies::CorrectionResult::Saved);
+        QCOMPARE(scalar(line), stored);
     }
 
     // Lot 1 holds 10, of which 4 were requisitioned.
@@ -241,7 +269,8 @@ private slots:
         QFETCH(supplies::LotResult, result);
         QFETCH(qlonglong, requisitioned);
         const QString lots = scalar(kLots);
-        supplies::LotInput lot{id, product, QDate(2026, 12, 13), 2027LL, std::nullopt, u"งบกลุ่มจังหวัดฯ"_s, {}};
+        supplies::LotInput lot{id, product, QDate(2026, 12, 13), 2027LL, std::nullopt, u"งบกลุ่มจังหวัดฯ"_s,
+                               {}, {}};
         if (qty.isValid()) lot.qty = qty.toLongLong();
         const auto out = supplies::saveLot(c, {kB, group}, lot);
         QCOMPARE(out.result, result);
@@ -257,6 +286,52 @@ private slots:
             u"1:%1:%2:2026-12-13:%3:2027:งบกลุ่มจังหวัดฯ:-"_s.arg(id == 0 ? product : u"1"_s, kB,
                                                               qty.toString()));
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM opitems"_s), id == 0 ? u"5"_s : u"4"_s);
+    }
+
+    // Two desks read lot 1 (10 units, no remark); desk B saves first. Desk A's change of the quantity
+    // is refused while the lot no longer holds what A read, and writes nothing; read again, only A's
+    // own change is written, so B's stays.
+    void lotEditedByTwoDesks_data() {
+        QTest::addColumn<QString>("column");  // what B changes; empty: B saves the lot unchanged
+        QTest::addColumn<QString>("value");
+        QTest::newRow("another column") << u"member"_s << u"นับใหม่"_s;
+        QTest::newRow("the same column") << u"qty"_s << u"12"_s;
+        QTest::newRow("nothing") << QString() << QString();
+    }
+    void lotEditedByTwoDesks() {
+        QFETCH(QString, column);
+        QFETCH(QString, value);
+        db::Connection b;
+        testdb::connectAs(b, dbName, clerk);
+        const auto readLot = [](db::Connection &desk) {
+            db::Query q(desk);
+            q.setSql(u"SELECT * FROM opitems WHERE id = 1"_s);
+            q.open();
+            return supplies::lotAsRead(q, 0);
+        };
+        const Requester staff{kB, u"1"_s};
+        supplies::LotInput typedA = readLot(c), typedB = readLot(b);
+        typedA.qty = 8;
+        if (column == u"member"_s) typedB.member = value;
+        if (column == u"qty"_s) typedB.qty = value.toLongLong();
+        QCOMPARE(supplies::saveLot(b, staff, typedB).result, supplies::LotResult::Saved);
+        const QString afterB = scalar(kLots);
+
+        const auto out = supplies::saveLot(c, staff, typedA);
+        const QString lot = u"SELECT CONCAT_WS(':', qty, COALESCE(member, '-')) FROM opitems WHERE id = 1"_s;
+        const QString bMember = column == u"member"_s ? value : u"-"_s;
+        if (column.isEmpty()) {
+            QCOMPARE(out.result, supplies::LotResult::Saved);
+            QCOMPARE(scalar(lot), u"8:-"_s);
+            return;
+        }
+        QCOMPARE(out.result, supplies::LotResult::EditedElsewhere);
+        QCOMPARE(scalar(kLots), afterB);
+        // A reads the lot again and keeps its typing: only the quantity is written.
+        supplies::LotInput again = readLot(c);
+        again.qty = typedA.qty;
+        QCOMPARE(supplies::saveLot(c, staff, again).result, supplies::LotResult::Saved);
+        QCOMPARE(scalar(lot), u"8:"_s + bMember);
     }
 
     // Typed text is matched literally: a quote, % and _ are just characters of the name.
@@ -339,14 +414,16 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(db::DbError,
                                      supplies::addLine(c, kUserA, {tooLong, QDate(2026, 12, 13), 1, 1}));
         } else if (write == u"lot"_s) {
-            QVERIFY_THROWS_EXCEPTION(db::DbError,
-                                     supplies::saveLot(c, kUserA, {1, u"1"_s, {}, 2027LL, 5LL, tooLong, {}}));
+            QVERIFY_THROWS_EXCEPTION(
+                db::DbError, supplies::saveLot(c, kUserA, {1, u"1"_s, {}, 2027LL, 5LL, tooLong, {}, {}}));
         } else if (write == u"approval"_s) {
             QVERIFY_THROWS_EXCEPTION(
                 db::DbError,
                 supplies::approveBatch(c, {tooLong, u"1"_s}, u"20261201-080000"_s, QDate(2026, 12, 13)));
         } else {
-            QVERIFY_THROWS_EXCEPTION(db::DbError, supplies::correctLine(c, kUserA, {2, QDate(-5, 1, 1), 3}));
+            QVERIFY_THROWS_EXCEPTION(
+                db::DbError,
+                supplies::correctLine(c, kUserA, {2, QDate(-5, 1, 1), 3, QDate(2026, 12, 1), 2}));
         }
         QVERIFY(!c.inTransaction());
         QCOMPARE(scalar(kLines), lines);
