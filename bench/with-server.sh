@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Usage: bash bench/with-server.sh NAME DEFAULT_PORT [ARGUMENTS...]
 # Builds bench_NAME (Release, in ${VARNEL_BENCH_BUILD_DIR:-build-bench}), starts a private MariaDB
-# server on port ${VARNEL_BENCH_DB_PORT:-DEFAULT_PORT}, loads a fresh database bench_NAME, runs
+# server on port ${VARNEL_BENCH_DB_PORT:-DEFAULT_PORT}, loads a fresh database bench_NAME (then runs
+# bench/NAME/prepare.sh SERVER_DIR bench_NAME where the benchmark has one, to fill it), runs
 # bench/NAME/bench_NAME against it (with ARGUMENTS) with the VARNEL_BENCH_* variables and stops the server.
 set -euo pipefail
 NAME=$1
@@ -26,6 +27,9 @@ PASSWORD=$(head -c 64 /dev/urandom | LC_ALL=C tr -dc 'A-Za-z0-9' | head -c 20)
 } | mariadb --no-defaults --socket="$SOCKET" -u "$(id -un)"
 (umask 077 && printf '[client]\nuser=varnel_bench\npassword=%s\nsocket=%s\n' "$PASSWORD" "$SOCKET" >"$DIR/client.cnf")
 bash scripts/db-create.sh "$DIR" "bench_$NAME"
+if [[ -f "bench/$NAME/prepare.sh" ]]; then
+  bash "bench/$NAME/prepare.sh" "$DIR" "bench_$NAME"
+fi
 
 VARNEL_BENCH_PORT=$PORT VARNEL_BENCH_USER=varnel_bench VARNEL_BENCH_PASSWORD=$PASSWORD \
   VARNEL_BENCH_DB="bench_$NAME" VARNEL_BENCH_CLIENT_CNF="$DIR/client.cnf" "$BUILD/bench/$NAME/bench_$NAME" "${@:3}"

@@ -3,6 +3,7 @@
 #
 # VARNEL_DB_BIND: the addresses it listens on (default 127.0.0.1; the tests add 127.0.0.2, a name
 # its certificate does not carry). VARNEL_DB_TLS=off: no TLS (see make_tls).
+# VARNEL_DB_BUFFER_POOL: InnoDB's buffer pool (default 64M).
 # A private MariaDB server whose files all live in DIR (DIR/data, DIR/mariadbd.pid,
 # DIR/mariadbd.log, DIR/mariadbd.sock). It listens on 127.0.0.1:PORT (default 3306).
 # The socket path actually used is written to DIR/socket, the port to DIR/port.
@@ -244,7 +245,7 @@ do_start() {
     --skip-name-resolve
     "--sql-mode=STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION"
     --character-set-server=tis620 --collation-server=tis620_thai_ci
-    --skip-log-bin --innodb-buffer-pool-size=64M
+    --skip-log-bin "--innodb-buffer-pool-size=${VARNEL_DB_BUFFER_POOL:-64M}"
     # People's own accounts authenticate with ed25519: its server plugin is loaded at every start.
     --plugin-load-add=auth_ed25519)
   if [[ "$(id -u)" -eq 0 ]]; then

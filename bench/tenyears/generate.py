@@ -116,7 +116,7 @@ def main():
     t = Table(folder, "mn_items")
     for e in range(1, EXECUTIVES + 1):
         t.row(e, members[e][1] + members[e][2] + " " + members[e][3], "รองผู้ว่าราชการจังหวัด",
-              "รองผู้ว่าราชการจังหวัดตัวอย่าง", e, "ร%d" % e, "Y", None)
+              "รองผู้ว่าราชการจังหวัดตัวอย่าง", e, "Report1" if e <= 6 else "Report2", "Y", None)
     t.close()
     t = Table(folder, "mn_numb")
     for e in range(1, EXECUTIVES + 1):

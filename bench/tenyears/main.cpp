@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -36,6 +37,8 @@ struct Path {
     const char *name;
     bool resultGrows;                              // the result is the history: no goal
     std::function<QString(db::Connection &)> run;  // returns a digest of what it read
+    // Where only part of a run is the person's wait: that part's milliseconds (otherwise the run's).
+    std::function<double(db::Connection &)> timed = {};
 };
 
 // `only`: the one column compared, in sorted order, where the statement's other columns come from
@@ -62,11 +65,19 @@ db::SqlText projectRegister(db::Connection &c) {
     return sql;
 }
 
-double msOf(const std::function<void()> &run) {
+// Milliseconds per run of `run`, over `times` runs.
+double msOf(const std::function<void()> &run, int times) {
     QElapsedTimer t;
     t.start();
-    run();
-    return t.nsecsElapsed() / 1e6;
+    for (int i = 0; i < times; ++i) run();
+    return t.nsecsElapsed() / 1e6 / times;
+}
+
+// How many runs make a measurement of at least 50 ms, so that a path of a fraction of a millisecond
+// is not measured in the clock's and the scheduler's noise.
+int runsFor(const std::function<void()> &run) {
+    const double once = msOf(run, 1);
+    return std::clamp(int(50.0 / std::max(once, 0.01)), 1, 1000);
 }
 
 }  // namespace
@@ -108,6 +119,16 @@ int main(int argc, char **argv) {
              auto tx = c.transaction();
              const salary::PublishOutcome out = salary::publishPending(c, salary::Unsigned::Allow);
              return QString::number(out.rows);
+         },
+         [&](db::Connection &c) {
+             // Up to the commit: the rollback that lets the next round publish the same rows is the
+             // benchmark's own work (undoing 2,000 rows of larger indexes), not the person's wait.
+             auto tx = c.transaction();
+             double ms = 0;
+             QElapsedTimer t;
+             t.start();
+             salary::publishPending(c, salary::Unsigned::Allow, {}, [&] { ms = t.nsecsElapsed() / 1e6; });
+             return ms;
          }},
         {"agenda of a day", false,
          [&](db::Connection &c) {
@@ -143,9 +164,15 @@ int main(int argc, char **argv) {
                         qPrintable(b));
             return 1;
         }
+        const int runs = runsFor([&] { path.run(one); });
+        const auto measure = [&](db::Connection &c) {
+            if (!path.timed) return msOf([&] { path.run(c); }, runs);
+            double sum = 0;
+            for (int i = 0; i < runs; ++i) sum += path.timed(c);
+            return sum / runs;
+        };
         const bench::Alternation times = bench::alternate(
-            rounds, [&] { return msOf([&] { path.run(one); }); },
-            [&] { return msOf([&] { path.run(ten); }); });
+            rounds, [&] { return measure(one); }, [&] { return measure(ten); });
         const bench::Spread x = bench::spreadOf(times.anchor), y = bench::spreadOf(times.program);
         const double growth = bench::spreadOf(times.ratio).median;
         const bool met = path.resultGrows || growth <= kGoal;

@@ -139,14 +139,7 @@ SaveOutcome saveRegistration(db::Connection &connection, const Owner &owner, con
 }
 
 bool isStored(db::Connection &connection, qlonglong id) {
-    db::SqlText sql(connection);
-    // A locking read: a session lost with the row inserted but not yet ended still holds it, and
-    // the answer waits until the server has committed or rolled that back.
-    sql.lit(u"SELECT 1 FROM doc_regist WHERE doc_regist_id = ").num(id).lit(u" LOCK IN SHARE MODE");
-    db::Query q(connection);
-    q.setSql(sql);
-    q.open();
-    return !q.isEmpty();
+    return db::insertStored(connection, u"doc_regist"_s, u"doc_regist_id"_s, id);
 }
 
 QDate disposalDate(db::Connection &connection, const QDate &date, const QVariant &typeId) {

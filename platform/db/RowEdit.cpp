@@ -132,6 +132,16 @@ EditResult writeEdit(Connection &connection, const RowEdit &edit, const SqlText 
     });
 }
 
+bool insertStored(Connection &connection, const QString &table, const QString &keyColumn, qlonglong key,
+                  const ColumnValues &written) {
+    // Escaping needs the session: a lost one is opened again by the first statement.
+    SqlText sql(connection);
+    sql.lit(u"SELECT 1 FROM ").ident(table).lit(u" WHERE ").ident(keyColumn).lit(u" = ").num(key);
+    appendCondition(sql, written);
+    sql.lit(u" LOCK IN SHARE MODE");
+    return anyRow(connection, sql);
+}
+
 ColumnValues readValues(const Dataset &dataset, const QStringList &columns) {
     ColumnValues out;
     for (const QString &column : columns) {

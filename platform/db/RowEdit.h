@@ -45,6 +45,14 @@ ColumnValues changedColumns(const ColumnValues &read, const ColumnValues &edited
 EditResult writeEdit(Connection &connection, const RowEdit &edit, const SqlText *extraSet = nullptr,
                      const SqlText *alsoWhere = nullptr);
 
+// After a new row's COMMIT went unanswered: whether the row the insert made is stored, by the key the
+// insert was given and the values it was written with (after a server restart a key never committed
+// may have gone to another desk's row). A locking read: a write of the row still open on the lost
+// session is waited for until the server ends it. Sends nothing else; throws DbError when the server
+// cannot be asked.
+bool insertStored(Connection &connection, const QString &table, const QString &keyColumn, qlonglong key,
+                  const ColumnValues &written = {});
+
 // `value` as a literal for the connection, as ColumnValues says.
 void appendValue(SqlText &sql, const QVariant &value);
 

@@ -135,28 +135,17 @@ LotInput lotAsRead(const db::Query &rows, int row) {
 }
 
 LotOutcome settleLostLot(db::Connection &connection, const LostLot &lost) {
-    // The key with what the row was written for: after a server restart a key that was never
-    // committed may have been handed to another desk's row.
-    db::Query stored(connection);
+    bool stored = false;
     try {
-        // Escaping needs the session too: a lost one is opened again first.
-        db::SqlText find(connection);
-        find.lit(u"SELECT id FROM opitems WHERE id = ")
-            .num(lost.id)
-            .lit(u" AND org_sub_id = ")
-            .num(lost.who.workGroup)
-            .lit(u" AND cid <=> ")
-            .str(lost.who.cid)
-            .lit(u" AND product_id <=> ")
-            .num(lost.lot.productId)
-            .lit(u" AND qty <=> ");
-        db::appendValue(find, lost.lot.qty ? QVariant(*lost.lot.qty) : QVariant());
-        stored.setSql(find);
-        stored.open();
+        stored = db::insertStored(connection, u"opitems"_s, u"id"_s, lost.id,
+                                  {{u"org_sub_id"_s, lost.who.workGroup.trimmed().toLongLong()},
+                                   {u"cid"_s, lost.who.cid},
+                                   {u"product_id"_s, lost.lot.productId.trimmed().toLongLong()},
+                                   {u"qty"_s, lost.lot.qty ? QVariant(*lost.lot.qty) : QVariant()}});
     } catch (const db::DbError &) {
         return {LotResult::Unreachable, lost.id};
     }
-    if (stored.isEmpty()) return {LotResult::NotStored};
+    if (!stored) return {LotResult::NotStored};
     return {LotResult::Saved, lost.id};
 }
 

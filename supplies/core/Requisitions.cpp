@@ -116,30 +116,18 @@ LineOutcome addLine(db::Connection &connection, const Requester &who, const NewL
 }
 
 LineOutcome settleLostLine(db::Connection &connection, const LostLine &lost) {
-    // The key with what the line was written for: after a server restart a key that was never
-    // committed may have been handed to another desk's line.
-    db::Query stored(connection);
+    bool stored = false;
     try {
-        // Escaping needs the session too: a lost one is opened again first.
-        db::SqlText find(connection);
-        find.lit(u"SELECT id FROM opitems_order WHERE id = ")
-            .num(lost.id)
-            .lit(u" AND vn <=> ")
-            .str(lost.line.vn)
-            .lit(u" AND org_sub_id = ")
-            .num(lost.who.workGroup)
-            .lit(u" AND cid <=> ")
-            .str(lost.who.cid)
-            .lit(u" AND p_id = ")
-            .num(lost.line.lotId)
-            .lit(u" AND qty = ")
-            .num(lost.line.qty);
-        stored.setSql(find);
-        stored.open();
+        stored = db::insertStored(connection, u"opitems_order"_s, u"id"_s, lost.id,
+                                  {{u"vn"_s, lost.line.vn},
+                                   {u"org_sub_id"_s, lost.who.workGroup.trimmed().toLongLong()},
+                                   {u"cid"_s, lost.who.cid},
+                                   {u"p_id"_s, lost.line.lotId},
+                                   {u"qty"_s, lost.line.qty}});
     } catch (const db::DbError &) {
         return {SaveResult::Unreachable, 0, lost.id};
     }
-    if (stored.isEmpty()) return {SaveResult::NotStored};
+    if (!stored) return {SaveResult::NotStored};
     return {SaveResult::Saved, 0, lost.id};
 }
 
