@@ -1,3 +1,3 @@
-# The subsystems, each a folder of forms with its widget-free rules in <name>/core/ (and in files
-# named *Sql.cpp). The build and the layering check both read this list.
+# The subsystems, each a folder of forms with its widget-free rules in <name>/core/. The build and
+# the layering check both read this list.
 set(VARNEL_SUBSYSTEM_NAMES registry salary supplies agenda documents projects)

@@ -9,9 +9,9 @@
 #include "platform/db/Query.h"
 #include "platform/report/core/Layout.h"
 #include "platform/report/core/QueryData.h"
-#include "salary/MemberSql.h"
-#include "salary/PrintSql.h"
-#include "salary/SalarySql.h"
+#include "salary/core/MemberSql.h"
+#include "salary/core/PrintSql.h"
+#include "salary/core/SalarySql.h"
 #include "salary/core/OfficeSecrets.h"
 #include "salary/core/SlipProtection.h"
 

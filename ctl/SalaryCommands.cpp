@@ -3,7 +3,7 @@
 #include <QFileInfo>
 
 #include "ctl/Cli.h"
-#include "salary/SalarySql.h"
+#include "salary/core/SalarySql.h"
 #include "salary/core/Publication.h"
 #include "salary/core/SlipImport.h"
 #include "salary/core/SlipWorkbook.h"

@@ -20,7 +20,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Widgets.h"
 #include "salary/ManagerU.h"
-#include "salary/SalarySql.h"
+#include "salary/core/SalarySql.h"
 #include "salary/core/Publication.h"
 
 using namespace Qt::StringLiterals;

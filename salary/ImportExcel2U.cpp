@@ -22,7 +22,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Widgets.h"
 #include "platform/xls/WorkbookReader.h"
-#include "salary/SalarySql.h"
+#include "salary/core/SalarySql.h"
 #include "salary/core/SlipImport.h"
 #include "salary/core/SlipWorkbook.h"
 

@@ -4,7 +4,7 @@
 #include <QDialog>
 
 #include "platform/db/Dataset.h"
-#include "salary/MemberSql.h"
+#include "salary/core/MemberSql.h"
 
 class QCheckBox;
 class QComboBox;

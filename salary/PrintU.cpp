@@ -22,7 +22,7 @@
 #include "platform/ui/Handler.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Widgets.h"
-#include "salary/PrintSql.h"
+#include "salary/core/PrintSql.h"
 #include "salary/core/OfficeSecrets.h"
 #include "salary/core/SlipProtection.h"
 

@@ -49,9 +49,8 @@ foreach(s IN LISTS subsystems)
   list(REMOVE_ITEM others ${s})
   list(JOIN others "|" other_subsystems)
   check_dir(${s} "app|${other_subsystems}" "a subsystem includes neither app nor another subsystem")
-  # Its rules: <s>/core/ and the *Sql files beside the forms.
-  file(GLOB_RECURSE core_files "${ROOT}/${s}/core/*.cpp" "${ROOT}/${s}/core/*.h" "${ROOT}/${s}/*Sql.cpp"
-       "${ROOT}/${s}/*Sql.h")
+  # Its rules: <s>/core/.
+  file(GLOB_RECURSE core_files "${ROOT}/${s}/core/*.cpp" "${ROOT}/${s}/core/*.h")
   check_files("${core_files}" "platform/ui|platform/report/ui|${s}/[A-Za-z0-9_]+U\\.h|${qt_widget_headers}"
               "a subsystem's rules use no widgets and no form")
 endforeach()

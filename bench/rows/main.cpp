@@ -21,7 +21,7 @@
 #include "bench/common/BenchSupport.h"
 #include "platform/core/Tis620.h"
 #include "platform/db/Dataset.h"
-#include "salary/SalarySql.h"
+#include "salary/core/SalarySql.h"
 
 using namespace Qt::StringLiterals;
 

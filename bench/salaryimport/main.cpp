@@ -20,7 +20,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/xls/WorkbookWriter.h"
 #include "salary/ImportExcel2U.h"
-#include "salary/SalarySql.h"
+#include "salary/core/SalarySql.h"
 
 using namespace Qt::StringLiterals;
 

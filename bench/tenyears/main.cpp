@@ -20,7 +20,7 @@
 #include "bench/common/BenchSupport.h"
 #include "documents/core/DocumentsSql.h"
 #include "platform/db/Query.h"
-#include "salary/PrintSql.h"
+#include "salary/core/PrintSql.h"
 #include "salary/core/Publication.h"
 #include "supplies/core/Reports.h"
 #include "supplies/core/Requisitions.h"

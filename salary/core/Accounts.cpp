@@ -4,7 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/TransactionRunner.h"
-#include "salary/MemberSql.h"
+#include "salary/core/MemberSql.h"
 
 using namespace Qt::StringLiterals;
 

@@ -12,7 +12,7 @@
 #include "platform/db/SqlText.h"
 #include "platform/db/TransactionRunner.h"
 #include "platform/xls/WorkbookReader.h"
-#include "salary/SalarySql.h"
+#include "salary/core/SalarySql.h"
 #include "salary/core/SlipWorkbook.h"
 
 using namespace Qt::StringLiterals;

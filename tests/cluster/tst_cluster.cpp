@@ -11,7 +11,7 @@
 #include "registry/core/Accounts.h"
 #include "registry/core/Rights.h"
 #include "registry/core/Users.h"
-#include "salary/SalarySql.h"
+#include "salary/core/SalarySql.h"
 #include "salary/core/Publication.h"
 #include "salary/core/SlipImport.h"
 #include "supplies/core/Requisitions.h"

@@ -17,7 +17,7 @@
 #include "registry/core/Rights.h"
 #include "salary/CheckDataU.h"
 #include "salary/ManagerU.h"
-#include "salary/SalarySql.h"
+#include "salary/core/SalarySql.h"
 #include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;

@@ -15,7 +15,7 @@
 #include "platform/xls/WorkbookWriter.h"
 #include "registry/core/Rights.h"
 #include "salary/ImportExcel2U.h"
-#include "salary/SalarySql.h"
+#include "salary/core/SalarySql.h"
 #include "tests/support/LibreOffice.h"
 #include "tests/support/TestDb.h"
 

@@ -19,7 +19,7 @@
 #include "platform/ui/Messages.h"
 #include "registry/core/Rights.h"
 #include "salary/ManagerU.h"
-#include "salary/SalarySql.h"
+#include "salary/core/SalarySql.h"
 #include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;

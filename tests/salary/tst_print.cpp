@@ -23,7 +23,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/StatusBar.h"
 #include "registry/core/Rights.h"
-#include "salary/PrintSql.h"
+#include "salary/core/PrintSql.h"
 #include "salary/PrintU.h"
 #include "salary/core/OfficeSecrets.h"
 #include "tests/support/PdfText.h"

@@ -9,7 +9,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "registry/core/Rights.h"
-#include "salary/SalarySql.h"
+#include "salary/core/SalarySql.h"
 #include "salary/core/Accounts.h"
 #include "salary/core/Publication.h"
 #include "salary/core/SlipImport.h"

@@ -5,7 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "registry/core/Rights.h"
-#include "salary/SalarySql.h"
+#include "salary/core/SalarySql.h"
 #include "tests/support/TestDb.h"
 
 using namespace Qt::StringLiterals;

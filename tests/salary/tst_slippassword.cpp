@@ -9,7 +9,7 @@
 
 #include "platform/core/PasswordHash.h"
 #include "registry/core/Rights.h"
-#include "salary/MemberSql.h"
+#include "salary/core/MemberSql.h"
 #include "salary/core/OfficeSecrets.h"
 #include "tests/support/TestDb.h"
 

@@ -1,4 +1,4 @@
-#include "salary/PrintSql.h"
+#include "salary/core/PrintSql.h"
 
 #include "salary/core/MonthName.h"
 

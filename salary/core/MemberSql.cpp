@@ -1,4 +1,4 @@
-#include "salary/MemberSql.h"
+#include "salary/core/MemberSql.h"
 
 #include <QRegularExpression>
 #include <stdexcept>

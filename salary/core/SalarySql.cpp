@@ -1,4 +1,4 @@
-#include "salary/SalarySql.h"
+#include "salary/core/SalarySql.h"
 
 #include "salary/core/MonthName.h"
 #include "salary/core/Publication.h"
