@@ -260,6 +260,11 @@ private slots:
             one.execute(
                 u"INSERT INTO user_regist (user_id, user_cid, user_fullname, user_chk, user_status) VALUES "
                 u"(1, '3100000000001', 'นายหนึ่ง', 'user', 'Y'), (2, '3100000000002', 'นายสอง', 'user', 'Y')"_s);
+            // The other node has these rows before the race starts (its racing session reads without
+            // waiting for the cluster).
+            two.execute(u"SET SESSION wsrep_sync_wait = 1"_s);
+            QCOMPARE(testdb::scalar(two, u"SELECT COUNT(*) FROM user_regist"_s), u"2"_s);
+            two.execute(u"SET SESSION wsrep_sync_wait = 0"_s);
             const auto user = [&](int i) {
                 registry::UserRecord u;
                 u.role = u"user"_s;
