@@ -19,10 +19,20 @@ QString connectIniPath() {
            u"/varnelapp/connect_p.ini"_s;
 }
 
+// Where an installed system keeps the deployment file: Unix keeps configuration under /etc (the
+// package's conffile, so an upgrade keeps the office's edits); Windows keeps it beside the program.
+static QString installedDeploymentPath() {
+#if defined(Q_OS_WIN)
+    return QCoreApplication::applicationDirPath() + u"/varnelapp-deploy.ini"_s;
+#else
+    return QStringLiteral(VARNEL_DEPLOY_DIR "/varnelapp-deploy.ini");
+#endif
+}
+
 QString deploymentPath() {
     const QString overridden = qEnvironmentVariable("VARNELAPP_DEPLOY");
     if (!overridden.isEmpty()) return overridden;
-    return QCoreApplication::applicationDirPath() + u"/varnelapp-deploy.ini"_s;
+    return installedDeploymentPath();
 }
 
 QString deploymentProblem() {
@@ -58,6 +68,8 @@ Deployment deployment() {
     d.slipProtection = on(u"slip-protection"_s, u"Enabled"_s);
     d.slipPasswordPattern = ini.readString(u"slip-protection"_s, u"Pattern"_s).trimmed();
     d.slipProtectCombined = on(u"slip-protection"_s, u"Combined"_s);
+    d.slipProtectionSwitch = ini.readString(u"slip-protection"_s, u"Enabled"_s).trimmed();
+    d.slipCombinedSwitch = ini.readString(u"slip-protection"_s, u"Combined"_s).trimmed();
     return d;
 }
 

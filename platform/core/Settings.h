@@ -41,9 +41,15 @@ struct Deployment {
     bool slipProtection = false;
     QString slipPasswordPattern;
     bool slipProtectCombined = false;
+    // Enabled and Combined as the file writes them (trimmed; empty when absent), so that a section
+    // whose intent is unclear (a pattern without Enabled, a value other than on or off) is refused
+    // rather than read as off.
+    QString slipProtectionSwitch;
+    QString slipCombinedSwitch;
 };
 
-// VARNELAPP_DEPLOY, else varnelapp-deploy.ini beside the program.
+// VARNELAPP_DEPLOY, else the installed one: /etc/varnelapp/varnelapp-deploy.ini on Unix,
+// varnelapp-deploy.ini beside the program on Windows.
 QString deploymentPath();
 Deployment deployment();
 // The Thai refusal when the deployment file is there but cannot be read: its TLS settings would be
