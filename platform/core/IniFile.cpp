@@ -5,8 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <stdexcept>
+
+#include "platform/core/SaveFile.h"
 
 using namespace Qt::StringLiterals;
 
@@ -76,7 +77,7 @@ void IniFile::remove(const QString &section, const QString &key) {
 void IniFile::save() const {
     const QFileInfo info(path_);
     const auto fail = [&](const QString &why) {
-        throw std::runtime_error(u"บันทึกไฟล์ตั้งค่า %1 ไม่ได้: %2"_s.arg(path_, why).toStdString());
+        throw std::runtime_error(files::saveFailure(path_, why).toStdString());
     };
     if (!QDir().mkpath(info.absolutePath())) fail(u"สร้างโฟลเดอร์ไม่ได้"_s);
     QByteArray text;
@@ -85,11 +86,9 @@ void IniFile::save() const {
         for (const Entry &e : s.entries) text += e.key.toUtf8() + '=' + e.value.toUtf8() + "\r\n";
         text += "\r\n";
     }
-    // The file may hold a password: it is created for its owner alone.
+    // The file may hold a password: it is created for its owner alone, and written whole or not at all.
     const mode_t previous = ::umask(077);
-    QSaveFile file(path_);
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+    const files::SaveResult saved = files::saveBytes(path_, text);
     ::umask(previous);
-    if (!ok) fail(file.errorString());
-    QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!saved.ok()) throw std::runtime_error(saved.error.toStdString());
 }

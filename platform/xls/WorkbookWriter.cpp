@@ -3,16 +3,24 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/SaveFile.h"
+
 using namespace Qt::StringLiterals;
 
 namespace xls {
 namespace {
+
+// A scratch file of the workbook that failed: said as the workbook's own failure, which is what the
+// user asked for.
+WriteError scratchFailure(const QString &path, const QFileDevice &scratch, const QString &what) {
+    return WriteError(
+        files::saveFailure(path, u"%1 (%2)"_s.arg(what, files::thaiReason(scratch.errorString()))));
+}
 
 // BIFF8 record types.
 constexpr quint16 kBof = 0x0809, kEof = 0x000A, kCodepage = 0x0042, kWindow1 = 0x003D, kFont = 0x0031,
@@ -139,9 +147,9 @@ WorkbookWriter::WorkbookWriter(const QString &path, const QList<Column> &columns
     if (dataRows + 1 > MaxRows) throw WriteError(tooManyRowsMessage(dataRows));
     if (columns.isEmpty() || columns.size() > 256) throw WriteError(u"จำนวนคอลัมน์ต้องอยู่ระหว่าง 1 ถึง 256"_s);
     cells_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + u"/varnel-xls-XXXXXX"_s);
-    if (!cells_->open()) throw WriteError(u"สร้างไฟล์ชั่วคราวไม่ได้: %1"_s.arg(cells_->errorString()));
+    if (!cells_->open()) throw scratchFailure(path_, *cells_, u"สร้างไฟล์ชั่วคราวไม่ได้"_s);
     strings_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + u"/varnel-xls-XXXXXX"_s);
-    if (!strings_->open()) throw WriteError(u"สร้างไฟล์ชั่วคราวไม่ได้: %1"_s.arg(strings_->errorString()));
+    if (!strings_->open()) throw scratchFailure(path_, *strings_, u"สร้างไฟล์ชั่วคราวไม่ได้"_s);
     stringRecord_ = QByteArray(8, '\0');  // text cells and entries, known at finish()
     for (int c = 0; c < columns_.size(); ++c) {
         widths_.append(shownWidth(columns_[c].header));
@@ -201,8 +209,7 @@ void WorkbookWriter::halveBuckets() {
 void WorkbookWriter::closeStringRecord() {
     QByteArray r;
     record(r, firstStringRecord_ ? kSst : kContinue, stringRecord_);
-    if (strings_->write(r) != r.size())
-        throw WriteError(u"เขียนไฟล์ชั่วคราวไม่ได้: %1"_s.arg(strings_->errorString()));
+    if (strings_->write(r) != r.size()) throw scratchFailure(path_, *strings_, u"เขียนไฟล์ชั่วคราวไม่ได้"_s);
     stringBytes_ += r.size();
     stringRecord_.clear();
     firstStringRecord_ = false;
@@ -256,7 +263,7 @@ void WorkbookWriter::putCell(int col, const QVariant &value, bool header) {
 void WorkbookWriter::flushCells() {
     if (pending_.isEmpty()) return;
     if (cells_->write(pending_) != pending_.size())
-        throw WriteError(u"เขียนไฟล์ชั่วคราวไม่ได้: %1"_s.arg(cells_->errorString()));
+        throw scratchFailure(path_, *cells_, u"เขียนไฟล์ชั่วคราวไม่ได้"_s);
     pending_.clear();
 }
 
@@ -358,8 +365,11 @@ void WorkbookWriter::finish() {
         u32(counts, stringRefs_);
         u32(counts, stringCount_);
         if (!strings_->seek(4) || strings_->write(counts) != counts.size())
-            throw WriteError(u"เขียนไฟล์ชั่วคราวไม่ได้: %1"_s.arg(strings_->errorString()));
+            throw scratchFailure(path_, *strings_, u"เขียนไฟล์ชั่วคราวไม่ได้"_s);
     }
+    // Their sizes are read below: every byte on disk first.
+    if (!strings_->flush()) throw scratchFailure(path_, *strings_, u"เขียนไฟล์ชั่วคราวไม่ได้"_s);
+    if (!cells_->flush()) throw scratchFailure(path_, *cells_, u"เขียนไฟล์ชั่วคราวไม่ได้"_s);
     // The globals are their head, the shared strings as written, EXTSST and EOF; EXTSST gives
     // stream positions, known once the head's size is.
     const qint64 stringsStart = globalsHead(0).size();
@@ -419,15 +429,12 @@ void WorkbookWriter::finish() {
     const quint32 firstFat = dirSector + 1;
     const quint32 firstDifat = firstFat + fatSectors;
 
-    QSaveFile out(path_);
-    if (!out.open(QIODevice::WriteOnly))
-        throw WriteError(u"เขียนไฟล์ %1 ไม่ได้: %2"_s.arg(QDir::toNativeSeparators(path_), out.errorString()));
-    // The list may hold personal data: readable by its owner alone, before a byte is written.
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Beside the target and in its place only when whole; the list may hold personal data, so it is
+    // its owner's alone (files::SaveFile).
+    files::SaveFile out(path_);
+    if (!out.open()) throw WriteError(out.error());
     auto put = [&](const QByteArray &b) {
-        if (out.write(b) != b.size())
-            throw WriteError(
-                u"เขียนไฟล์ %1 ไม่ได้: %2"_s.arg(QDir::toNativeSeparators(path_), out.errorString()));
+        if (!out.write(b)) throw WriteError(out.error());
     };
 
     QByteArray h;
@@ -452,10 +459,10 @@ void WorkbookWriter::finish() {
     put(h);
 
     auto copy = [&](QTemporaryFile &from) {
-        from.seek(0);
+        if (!from.seek(0)) throw scratchFailure(path_, from, u"อ่านไฟล์ชั่วคราวไม่ได้"_s);
         while (!from.atEnd()) {
             const QByteArray chunk = from.read(1 << 18);
-            if (chunk.isEmpty()) throw WriteError(u"อ่านไฟล์ชั่วคราวไม่ได้: %1"_s.arg(from.errorString()));
+            if (chunk.isEmpty()) throw scratchFailure(path_, from, u"อ่านไฟล์ชั่วคราวไม่ได้"_s);
             put(chunk);
         }
     };
@@ -509,9 +516,7 @@ void WorkbookWriter::finish() {
         put(d);
     }
 
-    if (!out.commit())
-        throw WriteError(u"บันทึกไฟล์ %1 ไม่ได้ (ไฟล์อาจเปิดอยู่ในโปรแกรมอื่น): %2"_s.arg(
-            QDir::toNativeSeparators(path_), out.errorString()));
+    if (!out.commit()) throw WriteError(out.error());
     cells_.reset();
     strings_.reset();
 }

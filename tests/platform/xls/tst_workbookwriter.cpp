@@ -8,6 +8,7 @@
 #include "platform/xls/WorkbookWriter.h"
 #include "platform/xls/reader/WorkbookFile.h"
 #include "tests/platform/xls/Encoded.h"
+#include "tests/support/WriteFailures.h"
 
 using namespace Qt::StringLiterals;
 using xls::WorkbookWriter;
@@ -152,6 +153,7 @@ private slots:
     void tooManyRows_data();
     void tooManyRows();
     void replacesOnlyWhenComplete();
+    void fullDiskKeepsOldFile();
 };
 
 void TestWorkbookWriter::cell_data() {
@@ -394,6 +396,34 @@ void TestWorkbookWriter::replacesOnlyWhenComplete() {
 
     WorkbookWriter nowhere(dir.filePath(u"missing/x.xls"_s), {{u"ชื่อ"_s, Fmt::General}}, 0);
     QVERIFY_THROWS_EXCEPTION(xls::WriteError, nowhere.finish());
+}
+
+// A disk that fills while the workbook is written (here a file size limit below its size): refused
+// with the file and the reason, the old file as it was and nothing left beside it.
+void TestWorkbookWriter::fullDiskKeepsOldFile() {
+#if !defined(Q_OS_UNIX)
+    QSKIP("a file size limit is Unix's");
+#else
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"project5year.xls"_s);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("old contents");
+    f.close();
+    WorkbookWriter w(path, {{u"ชื่อ"_s, Fmt::General}, {u"งบประมาณ"_s, Fmt::Currency}}, 20);
+    for (int i = 0; i < 20; ++i) w.addRow({u"โครงการที่ %1"_s.arg(i), 1000.0 * i});
+    QString said;
+    try {
+        writefail::FileSizeLimit full(4096);  // every workbook is at least 4.5 KB
+        w.finish();
+    } catch (const xls::WriteError &e) {
+        said = e.message();
+    }
+    QCOMPARE(said, u"บันทึกไฟล์ %1 ไม่ได้: ไฟล์ใหญ่เกินกว่าที่ระบบยอมให้เขียน"_s.arg(QDir::toNativeSeparators(path)));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("old contents"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"project5year.xls"_s});
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestWorkbookWriter)
