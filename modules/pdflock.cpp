@@ -1,5 +1,6 @@
 // Locking PDFs with a password (qpdf), in a module of its own: qpdf and the crypto libraries it
-// brings are loaded only when the first locked file is written.
+// brings are loaded only when the first PDF is written (the module also mends the PDFs' Thai text
+// layer, pdftext.cpp).
 #include <QByteArray>
 #include <QRandomGenerator>
 

@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QLocale>
@@ -26,11 +27,22 @@
 #include "platform/core/Dates.h"
 #include "platform/report/core/DataSource.h"
 #include "platform/report/core/Layout.h"
+#include "platform/report/core/PdfTextLayer.h"
 #include "platform/report/core/Report.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The PDF file's text layer mended as the report engine mends its own.
+void mendTextLayer(const QString &pdf) {
+    QFile file(pdf);
+    if (!file.open(QIODevice::ReadWrite)) return;
+    const QByteArray mended = report::withThaiTextLayer(file.readAll());
+    file.resize(0);
+    file.seek(0);
+    file.write(mended);
+}
 
 // --- fixed inputs ---
 
@@ -193,6 +205,8 @@ Result runPlain(const QVector<QStringList> &rows, const QString &pdf) {
         text(margin + 147, footer + 2, 50, Qt::AlignRight, u"หน้า %1 จาก %2"_s.arg(p + 1).arg(pages));
     }
     painter.end();
+    // With the same text layer as the engine's PDFs (the Thai marks read back as typed).
+    mendTextLayer(pdf);
     return {pages, timer.nsecsElapsed() / 1e9};
 }
 

@@ -27,11 +27,22 @@
 #include "platform/report/core/DataSource.h"
 #include "platform/report/core/Format.h"
 #include "platform/report/core/Layout.h"
+#include "platform/report/core/PdfTextLayer.h"
 #include "platform/report/core/Report.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The PDF file's text layer mended as the report engine mends its own.
+void mendTextLayer(const QString &pdf) {
+    QFile file(pdf);
+    if (!file.open(QIODevice::ReadWrite)) return;
+    const QByteArray mended = report::withThaiTextLayer(file.readAll());
+    file.resize(0);
+    file.seek(0);
+    file.write(mended);
+}
 
 // Another layout may be timed instead (VARNEL_BENCH_LAYOUT), e.g. one without pictures.
 const QString kLayoutFile = qEnvironmentVariableIsSet("VARNEL_BENCH_LAYOUT")
@@ -154,6 +165,8 @@ Result runPlain(int n, const QString &dir) {
         }
     }
     painter.end();
+    // With the same text layer as the engine's PDFs (the Thai marks read back as typed).
+    mendTextLayer(pdf);
     return {pages, 1, timer.nsecsElapsed() / 1e9, QFileInfo(pdf).size(), imageObjects(pdf), {pdf}};
 }
 

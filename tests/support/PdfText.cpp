@@ -48,7 +48,7 @@ QStringList pdfPages(const QString &pdf, const QString &password) {
     if (!password.isNull()) args << u"-upw"_s << password;
     p.start(u"pdftotext"_s, args << pdf << u"-"_s);
     if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
-    QStringList pages = normalizeThai(QString::fromUtf8(p.readAllStandardOutput())).split(u'\f');
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(u'\f');
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
     return pages;
 }
@@ -68,7 +68,7 @@ QList<Word> pdfWords(const QString &pdf) {
             const QXmlStreamAttributes a = xml.attributes();
             const QPointF topLeft(a.value(u"xMin"_s).toDouble(), a.value(u"yMin"_s).toDouble());
             const QPointF bottomRight(a.value(u"xMax"_s).toDouble(), a.value(u"yMax"_s).toDouble());
-            words.append({page, QRectF(topLeft, bottomRight), normalizeThai(xml.readElementText())});
+            words.append({page, QRectF(topLeft, bottomRight), xml.readElementText()});
         }
     }
     return words;

@@ -7,10 +7,11 @@
 
 namespace testpdf {
 
-// pdftotext gives Thai marks that the font draws with its own shifted glyphs as their private-use
-// code points, and SARA AM as its two parts; this puts them back.
+// What pdftotext gives of a PDF whose text layer maps the font's shifted Thai marks to their
+// private-use code points and SARA AM to its two parts (a PDF not mended as the report engine's
+// are), with those put back.
 QString normalizeThai(QString text);
-// The pages' texts, laid out as printed; empty when pdftotext fails.
+// The pages' texts, laid out as printed, exactly as pdftotext reads them; empty when it fails.
 QStringList pdfPages(const QString &pdf);
 // The same for a PDF locked with a password (pdftotext -upw): empty when the password does not open it.
 QStringList pdfPages(const QString &pdf, const QString &password);
@@ -25,7 +26,7 @@ struct Word {
     QRectF box;
     QString text;
 };
-// Every word of the PDF, page by page in reading order; empty when pdftotext fails.
+// Every word of the PDF, page by page in reading order, as pdftotext reads it; empty when it fails.
 QList<Word> pdfWords(const QString &pdf);
 
 }  // namespace testpdf

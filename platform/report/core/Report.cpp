@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -18,9 +19,11 @@
 #include <future>
 
 #include "platform/core/FileNames.h"
+#include "platform/core/SaveFile.h"
 #include "platform/report/core/Fonts.h"
 #include "platform/report/core/Format.h"
 #include "platform/report/core/PdfProtection.h"
+#include "platform/report/core/PdfTextLayer.h"
 #include "platform/report/core/ReportError.h"
 
 using namespace Qt::StringLiterals;
@@ -826,23 +829,26 @@ PdfSetup pdfSetupOf(const Layout &layout) {
 // Pages as a PDF into device; a failure names fileName.
 void writePdfPages(QIODevice *device, const QString &fileName, const PdfSetup &setup, int count,
                    const std::function<Page(int)> &pageAt) {
-    QPdfWriter writer(device);
-    writer.setCreator(u"VarnelAPP"_s);
-    writer.setTitle(setup.title);
-    writer.setResolution(1200);
-    try {
-        paintPages(&writer, setup.pageLayout, setup.name, count, pageAt);
-    } catch (const ReportError &) {
-        throw ReportError(u"บันทึกไฟล์ PDF \"%1\" ไม่ได้"_s.arg(QDir::toNativeSeparators(fileName)));
+    // Painted into memory first: Qt's text layer gives the Thai fonts' shifted marks as private-use
+    // characters, and is mended before a byte reaches the device.
+    QByteArray painted;
+    {
+        QBuffer buffer(&painted);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setCreator(u"VarnelAPP"_s);
+        writer.setTitle(setup.title);
+        writer.setResolution(1200);
+        try {
+            paintPages(&writer, setup.pageLayout, setup.name, count, pageAt);
+        } catch (const ReportError &) {
+            throw ReportError(u"บันทึกไฟล์ PDF \"%1\" ไม่ได้"_s.arg(QDir::toNativeSeparators(fileName)));
+        }
     }
-}
-
-// Opens a PDF file to be written, owner-only before a byte of it is written.
-void openPdfFile(QFile &file) {
-    if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(u"บันทึกไฟล์ PDF \"%1\" ไม่ได้ (%2)"_s.arg(QDir::toNativeSeparators(file.fileName()),
-                                                                file.errorString()));
-    files::makeOwnerOnly(file.fileName());
+    const QByteArray pdf = withThaiTextLayer(painted);
+    if (device->write(pdf) != pdf.size())
+        throw ReportError(
+            u"บันทึกไฟล์ PDF \"%1\" ไม่ได้ (%2)"_s.arg(QDir::toNativeSeparators(fileName), device->errorString()));
 }
 
 QByteArray pdfInMemory(const QString &fileName, const PdfSetup &setup, int count,
@@ -855,19 +861,28 @@ QByteArray pdfInMemory(const QString &fileName, const PdfSetup &setup, int count
     return pdf;
 }
 
-// A PDF locked before its file is opened, so that the file is written only whole and locked: a
-// failure on the way leaves no file, never an unlocked or partial one.
-void writeLocked(const QString &fileName, const QByteArray &pdf, const QString &password) {
-    const QByteArray locked = encryptPdf(pdf, password);
-    QFile file(fileName);
-    openPdfFile(file);
-    if (file.write(locked) != locked.size() || !file.flush()) {
-        const QString why = file.errorString();
-        file.close();
-        QFile::remove(fileName);
-        throw ReportError(u"บันทึกไฟล์ PDF \"%1\" ไม่ได้ (%2)"_s.arg(QDir::toNativeSeparators(fileName), why));
+// One PDF file, written whole or not at all (files::SaveFile: the owner's alone, the old file kept
+// when anything fails). Locked with `password` when it is not empty, then made in memory first, so
+// that no unlocked byte reaches the disk. Never throws: the result names the file and why.
+files::SaveResult savePdfFile(const QString &fileName, const PdfSetup &setup, int count,
+                              const std::function<Page(int)> &pageAt, const QString &password = {}) {
+    files::SaveFile file(fileName);
+    try {
+        if (!password.isEmpty())
+            return files::saveBytes(fileName,
+                                    encryptPdf(pdfInMemory(fileName, setup, count, pageAt), password));
+        // Opened before the pages are painted: a file that cannot be written is found out at once.
+        if (file.open()) {
+            writePdfPages(file.device(), fileName, setup, count, pageAt);
+            file.commit();
+        }
+    } catch (const ReportError &e) {
+        // The file's own failure says more than the painting's that followed from it.
+        return {fileName, file.error().isEmpty() ? e.message() : file.error()};
     }
+    return file.result();
 }
+
 // Qt and libthai set up Thai line breaking the first time a text needs it, without a lock: two
 // painting threads starting together would each make it, and one would be lost. Done before them.
 void setUpThaiLineBreaking() {
@@ -889,19 +904,12 @@ void Report::render(QPagedPaintDevice *device, int first, int last) {
 
 void Report::renderPdf(const QString &fileName, int first, int last) {
     if (pageCount() == 0) throw ReportError(u"รายงาน \"%1\" ไม่มีข้อมูลให้พิมพ์"_s.arg(layout_->name));
-    // Opened here to find out now, in words the user can act on, whether the file can be written at
-    // all; the writer then goes on in the same file rather than opening it a second time.
-    QFile file(fileName);
-    openPdfFile(file);
-    writePdf(&file, fileName, first, last);
-}
-
-void Report::writePdf(QIODevice *device, const QString &fileName, int first, int last) {
     const int pages = pageCount();
     first = qBound(0, first, pages);
     last = last < 0 ? pages - 1 : qMin(last, pages - 1);
-    writePdfPages(device, fileName, pdfSetupOf(*layout_), std::max(0, last - first + 1),
-                  [&](int i) { return page(first + i); });
+    const files::SaveResult saved = savePdfFile(fileName, pdfSetupOf(*layout_), std::max(0, last - first + 1),
+                                                [&](int i) { return page(first + i); });
+    if (!saved.ok()) throw ReportError(saved.error);
 }
 
 void Report::renderWholePdf(const QString &fileName) {
@@ -910,9 +918,9 @@ void Report::renderWholePdf(const QString &fileName) {
         return;
     }
     if (pageCount() == 0) throw ReportError(u"รายงาน \"%1\" ไม่มีข้อมูลให้พิมพ์"_s.arg(layout_->name));
-    writeLocked(fileName,
-                pdfInMemory(fileName, pdfSetupOf(*layout_), pageCount(), [&](int i) { return page(i); }),
-                protection_.whole);
+    const files::SaveResult saved = savePdfFile(
+        fileName, pdfSetupOf(*layout_), pageCount(), [&](int i) { return page(i); }, protection_.whole);
+    if (!saved.ok()) throw ReportError(saved.error);
 }
 
 QString Report::fileTitle() const {
@@ -920,10 +928,27 @@ QString Report::fileTitle() const {
 }
 
 QStringList Report::renderPdfFiles(const QString &folder, QStringList *refused) {
+    const FilesWritten files = writePdfFiles(folder);
+    if (!files.failed.isEmpty()) {
+        QStringList said;
+        for (const FilesWritten::Failure &f : files.failed) said << f.message;
+        throw ReportError(said.join(u'\n'));
+    }
+    if (refused)
+        *refused = files.refused;
+    else if (!files.refused.isEmpty())
+        throw ReportError(files.refused.join(u'\n'));
+    return files.written;
+}
+
+Report::FilesWritten Report::writePdfFiles(const QString &folder,
+                                           const std::function<bool(int done, int total)> &progress) {
     const QVector<FilePart> parts = fileParts();
+    const int total = int(parts.size());
     const QDir dir(folder);
     QHash<QString, int> used;  // lower case: names that differ only in case are one file on Windows
-    QStringList written, refusals;
+    FilesWritten out;
+    out.parts = total;
     // Most of a small file's cost is the PDF writer's (its fonts are embedded again in every file)
     // and, when locked, the key derivation of its passwords. Pages are laid out here, where the
     // report's measurements are kept, and painted, locked and written on other threads. Those
@@ -933,18 +958,40 @@ QStringList Report::renderPdfFiles(const QString &folder, QStringList *refused) 
     QThreadPool painters;
     painters.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
     const size_t waiting = size_t(2 * painters.maxThreadCount());
-    std::deque<std::future<void>> files;
-    std::exception_ptr failed;
+    struct Pending {
+        std::future<files::SaveResult> done;
+        QString path;
+        int row = 0;
+    };
+    std::deque<Pending> files;
+    std::exception_ptr broken;  // anything but a file that could not be written
+    // One file's end: written, or listed with whom it was for and why, and the others go on.
     const auto settle = [&] {
+        Pending &f = files.front();
         try {
-            files.front().get();
+            const files::SaveResult saved = f.done.get();
+            if (saved.ok()) {
+                out.written << f.path;
+            } else {
+                const QString owner = protection_.owner ? protection_.owner(*data_, f.row) : QString();
+                // A folder of the file's name is the one cause the system's words leave unclear.
+                const QString message = QFileInfo(f.path).isDir()
+                                            ? u"บันทึกไฟล์ PDF \"%1\" ไม่ได้: มีโฟลเดอร์ชื่อเดียวกันอยู่แล้ว"_s.arg(
+                                                  QDir::toNativeSeparators(f.path))
+                                            : saved.error;
+                out.failed.append({f.path, owner, message});
+            }
         } catch (...) {
-            if (!failed) failed = std::current_exception();
+            if (!broken) broken = std::current_exception();
         }
         files.pop_front();
     };
     const PdfSetup setup = pdfSetupOf(*layout_);
-    for (int i = 0; i < parts.size() && !failed; ++i) {
+    for (int i = 0; i < total && !broken; ++i) {
+        if (progress && !progress(i, total)) {
+            out.cancelled = true;
+            break;
+        }
         const FilePart &part = parts.at(i);
         const QString base =
             files::safeName(part.name.isEmpty() ? u"%1_%2"_s.arg(fileTitle()).arg(i + 1) : part.name);
@@ -954,7 +1001,7 @@ QStringList Report::renderPdfFiles(const QString &folder, QStringList *refused) 
         if (protection_.part) {
             const FileLock lock = protection_.part(*data_, part.row);
             if (lock.password.isEmpty()) {
-                refusals << lock.refusal;
+                out.refused << lock.refusal;
                 continue;
             }
             password = lock.password;
@@ -962,28 +1009,18 @@ QStringList Report::renderPdfFiles(const QString &folder, QStringList *refused) 
         QVector<Page> pages;
         for (int p = part.firstPage; p <= part.lastPage; ++p) pages << page(p);
         if (files.size() >= waiting) settle();
-        auto task =
-            std::make_shared<std::packaged_task<void()>>([path, password, setup, pages = std::move(pages)] {
+        auto task = std::make_shared<std::packaged_task<files::SaveResult()>>(
+            [path, password, setup, pages = std::move(pages)] {
                 const auto pageAt = [&pages](int p) { return pages.at(p); };
-                if (!password.isEmpty()) {
-                    writeLocked(path, pdfInMemory(path, setup, int(pages.size()), pageAt), password);
-                    return;
-                }
-                QFile file(path);
-                openPdfFile(file);
-                writePdfPages(&file, path, setup, int(pages.size()), pageAt);
+                return savePdfFile(path, setup, int(pages.size()), pageAt, password);
             });
-        files.push_back(task->get_future());
+        files.push_back({task->get_future(), path, part.row});
         painters.start([task] { (*task)(); });
-        written << path;
     }
     while (!files.empty()) settle();
-    if (failed) std::rethrow_exception(failed);
-    if (refused)
-        *refused = refusals;
-    else if (!refusals.isEmpty())
-        throw ReportError(refusals.join(u'\n'));
-    return written;
+    if (broken) std::rethrow_exception(broken);
+    if (progress && !out.cancelled) progress(total, total);
+    return out;
 }
 
 }  // namespace report

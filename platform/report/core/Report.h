@@ -48,6 +48,8 @@ public:
     // Paints pages first..last (0-based; -1: to the end) onto the device, one page at a time.
     // Throws ReportError when the device cannot be painted on (a PDF file that cannot be written).
     void render(QPagedPaintDevice *device, int first = 0, int last = -1);
+    // The same pages as one PDF file, written whole or not at all: when it cannot be (a full disk, a
+    // read-only folder) the file that was there stays as it was and ReportError names it and why.
     void renderPdf(const QString &fileName, int first = 0, int last = -1);
 
     // The report cut into files at the groups that start a new file ("newFile"): each part's pages
@@ -67,8 +69,29 @@ public:
     // system, a name met again numbered _2, _3 ... Returns the paths written. Under a protection
     // that locks parts, each file is locked with its part's password; a part refused a password
     // gets no file and its refusal goes to `refused` (thrown as ReportError when that is null,
-    // after the other files are written).
+    // after the other files are written). Files that cannot be written are thrown as one
+    // ReportError naming them all, after the others are written.
     QStringList renderPdfFiles(const QString &folder, QStringList *refused = nullptr);
+
+    // What writePdfFiles did, part by part.
+    struct FilesWritten {
+        struct Failure {
+            QString path;
+            QString owner;    // whom the file was for (Protection::owner); empty when not said
+            QString message;  // Thai: the file and why it was not written
+        };
+        int parts = 0;            // the report's parts, each a file when all goes well
+        QStringList written;      // whole files, in the parts' order
+        QStringList refused;      // the refusals of parts refused a password: no file
+        QVector<Failure> failed;  // files that could not be written
+        bool cancelled = false;   // stopped by `progress`: the parts not started have no file
+    };
+    // The files of renderPdfFiles, each written or not on its own: a file that cannot be written
+    // does not stop the others. `progress` hears (parts started, parts) before each part and
+    // (parts, parts) when all are written; when it returns false no further part is started, and
+    // the files already started are finished, so that each file there is whole.
+    FilesWritten writePdfFiles(const QString &folder,
+                               const std::function<bool(int done, int total)> &progress = {});
 
     // The password a part's file is locked with, from the part's first data row; when empty, the
     // part gets no file and `refusal` says why (naming the member, never the password).
@@ -82,6 +105,9 @@ public:
         std::function<FileLock(const DataSource &data, int row)> part;  // empty: parts are not locked
         QString whole;  // the whole report's file (renderWholePdf); empty: not locked
         QString rule;   // how a reader finds a part's password, told beside the files
+        // Whom a part's file is for (a member by name), said beside a file that could not be
+        // written; empty: the file's name alone says it.
+        std::function<QString(const DataSource &data, int row)> owner;
     };
     void setProtection(Protection protection) { protection_ = std::move(protection); }
     const Protection &protection() const { return protection_; }
@@ -140,8 +166,6 @@ private:
 
     PageStart layoutPage(const PageStart &start, int pageNo, Page *out) const;
     void paginate();
-    // Pages first..last as a PDF into device; a failure names fileName.
-    void writePdf(QIODevice *device, const QString &fileName, int first, int last);
 
     std::shared_ptr<const Layout> layout_;
     const DataSource *data_;

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -323,27 +324,47 @@ void PreviewDialog::savePdfClick() {
 QStringList PreviewDialog::savePdfFiles() {
     const QString folder = ui::folderName(u"เลือกโฟลเดอร์ที่จะบันทึกไฟล์ PDF ฉบับละหนึ่งไฟล์"_s, files::startFolder());
     if (folder.isEmpty()) return {};
-    QStringList refused;
-    const QStringList written = report_.renderPdfFiles(folder, &refused);
+    // Seconds for a large office: the files are counted as they go, and the save may be stopped
+    // between two files. A file once started is finished, so every file left there is whole.
+    QProgressDialog progress(u"กำลังบันทึกไฟล์ PDF ..."_s, u"ยกเลิก"_s, 0, 1, this);
+    progress.setWindowTitle(u"บันทึกไฟล์ PDF ฉบับละหนึ่งไฟล์"_s);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.show();
+    const Report::FilesWritten files = report_.writePdfFiles(folder, [&progress](int done, int total) {
+        if (progress.wasCanceled()) return false;
+        progress.setMaximum(total);
+        progress.setLabelText(u"กำลังบันทึกไฟล์ PDF %1 จาก %2 ไฟล์"_s.arg(done).arg(total));
+        progress.setValue(done);  // lets the window answer the cancel button
+        return !progress.wasCanceled();
+    });
+    progress.hide();
     files::rememberFolderOf(QDir(folder).filePath(u"x.pdf"_s));
-    // The files that were written are kept; those refused a password are named, for the data to be
+    // One message: what was written, with the rule of its passwords for the note that goes to the
+    // members (never a password); what was not, by member and why, for the data or the folder to be
     // put right.
-    if (!refused.isEmpty())
-        ui::errorReport(
-            refused.join(u'\n') +
-            u"\n\nไม่ได้บันทึก %1 ไฟล์ จาก %2 ไฟล์"_s.arg(refused.size()).arg(refused.size() + written.size()));
-    return written;
+    QStringList said;
+    said << files.refused;
+    for (const Report::FilesWritten::Failure &f : files.failed)
+        said << (f.owner.isEmpty() ? f.message : u"ไม่ได้บันทึกไฟล์ของ %1: %2"_s.arg(f.owner, f.message));
+    if (!said.isEmpty()) said << QString();
+    said << u"บันทึกไฟล์ PDF %1 ไฟล์ ในโฟลเดอร์ %2 แล้ว"_s.arg(files.written.size())
+                .arg(QDir::toNativeSeparators(folder));
+    const qsizetype notWritten = files.refused.size() + files.failed.size();
+    if (notWritten > 0) said << u"ไม่ได้บันทึก %1 ไฟล์ จาก %2 ไฟล์"_s.arg(notWritten).arg(files.parts);
+    if (files.cancelled)
+        said << u"ยกเลิกการบันทึกแล้ว อีก %1 ไฟล์ยังไม่ได้บันทึก"_s.arg(files.parts - files.written.size() - notWritten);
+    if (!files.written.isEmpty() && !report_.protection().rule.isEmpty())
+        said << u"แต่ละไฟล์ใส่รหัสผ่านไว้: %1"_s.arg(report_.protection().rule);
+    if (notWritten > 0)
+        ui::errorReport(said.join(u'\n'));
+    else
+        ui::info(said.join(u'\n'));
+    return files.written;
 }
 
 void PreviewDialog::savePdfFilesClick() {
-    const QStringList written = savePdfFiles();
-    if (written.isEmpty()) return;
-    QString said = u"บันทึกไฟล์ PDF %1 ไฟล์ ในโฟลเดอร์ %2 แล้ว"_s.arg(written.size())
-                       .arg(QDir::toNativeSeparators(QFileInfo(written.first()).absolutePath()));
-    // The rule, for the note that goes to the members with their files; never a password.
-    if (!report_.protection().rule.isEmpty())
-        said += u"\nแต่ละไฟล์ใส่รหัสผ่านไว้: %1"_s.arg(report_.protection().rule);
-    ui::info(said);
+    savePdfFiles();
 }
 
 void PreviewDialog::printTo(QPrinter *printer) {

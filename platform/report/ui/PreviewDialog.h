@@ -52,8 +52,10 @@ public:
     bool savePdf();
     // For a report whose groups start new files: asks for a folder through the message seam and
     // writes one PDF per part into it, named by the group's file name (a name met twice gets "_2",
-    // "_3" ...), each locked when the report's protection says so; the parts refused a password are
-    // reported. Returns the files written; empty when the user cancels.
+    // "_3" ...), each locked when the report's protection says so. Its progress shows meanwhile,
+    // with a cancel button that stops it between two files. One message then says what was
+    // written, and lists the parts refused a password and the files that could not be written.
+    // Returns the files written; empty when the user cancels the folder.
     QStringList savePdfFiles();
     // The report's title as a file name.
     QString fileTitle() const { return report_.fileTitle(); }

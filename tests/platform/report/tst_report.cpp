@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTextBoundaryFinder>
 #include <memory>
+#include <optional>
 
 #include "platform/report/core/Fonts.h"
 #include "platform/report/core/Format.h"
@@ -18,6 +19,7 @@
 #include "platform/report/core/Report.h"
 #include "platform/report/core/ReportError.h"
 #include "tests/support/PdfText.h"
+#include "tests/support/WriteFailures.h"
 
 using namespace Qt::StringLiterals;
 using report::BandKind;
@@ -126,6 +128,8 @@ private slots:
     void pdfReadBack();
     void standInOnlyForMissingFaces_data();
     void standInOnlyForMissingFaces();
+    void failedSaveKeepsOldFile_data();
+    void failedSaveKeepsOldFile();
 };
 
 void TestReport::bandMovesToNextPage_data() {
@@ -756,4 +760,64 @@ void TestReport::standInOnlyForMissingFaces() {
 }
 
 QTEST_MAIN(TestReport)
+// A PDF that cannot be written whole (a full disk, a read-only folder) is refused with the file and
+// the reason, in Thai; the file that was there stays as it was, with nothing left beside it.
+void TestReport::failedSaveKeepsOldFile_data() {
+    QTest::addColumn<bool>("full");     // a full disk, else a read-only folder
+    QTest::addColumn<QString>("lock");  // the whole file's password; empty: not locked
+    QTest::newRow("full disk") << true << QString();
+    QTest::newRow("full disk, locked") << true << u"secret-2569"_s;
+    QTest::newRow("read-only folder") << false << QString();
+}
+
+void TestReport::failedSaveKeepsOldFile() {
+    QFETCH(bool, full);
+    QFETCH(QString, lock);
+#if !defined(Q_OS_UNIX)
+    QSKIP("a file size limit and folder permissions are Unix's");
+#else
+    const MemoryData data = numbered(40);
+    Report report(layoutOf(smallPage(R"("bands": {"detail": {"height": 8, "elements": [
+        {"type": "field", "field": "n", "left": 0, "top": 0}]}})")),
+                  data);
+    Report::Protection protection;
+    protection.whole = lock;
+    report.setProtection(protection);
+    QTemporaryDir dir;
+    const QString name = u"รายงาน.pdf"_s;
+    const QByteArray old("old contents");
+    QString path = dir.filePath(name);
+    QString reason = u"ไฟล์ใหญ่เกินกว่าที่ระบบยอมให้เขียน"_s;
+    bool hasOld = true;
+    std::unique_ptr<writefail::Unwritable> readOnly;
+    if (full) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    } else {
+        readOnly = std::make_unique<writefail::Unwritable>(dir.path(), name, old);
+        path = readOnly->target();
+        reason = readOnly->reason();
+        hasOld = readOnly->hasOld();
+    }
+    const QString folder = QFileInfo(path).path();
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QString said;
+    try {
+        std::optional<writefail::FileSizeLimit> limit;
+        if (full) limit.emplace(4096);
+        report.renderWholePdf(path);
+    } catch (const report::ReportError &e) {
+        said = e.message();
+    }
+    QCOMPARE(said, u"บันทึกไฟล์ %1 ไม่ได้: %2"_s.arg(QDir::toNativeSeparators(path), reason));
+    if (hasOld) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), old);
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+#endif
+}
+
 #include "tst_report.moc"

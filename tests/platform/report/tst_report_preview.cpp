@@ -251,7 +251,9 @@ void TestReportPreview::savePdf() {
 
     QCOMPARE(messages.texts(MessageRecorder::Kind::SaveFile), QStringList{u"บันทึกรายงานเป็นไฟล์ PDF"_s});
     QCOMPARE(messages.errors().size(), error ? 1 : 0);
-    if (error) QVERIFY(messages.errors().first().contains(u"บันทึกไฟล์ PDF"_s));
+    if (error)
+        QCOMPARE(messages.errors().first(), u"บันทึกไฟล์ %1 ไม่ได้: ไม่พบโฟลเดอร์ที่จะบันทึก"_s.arg(
+                                                QDir::toNativeSeparators(out.filePath(answer))));
     const QStringList files = QDir(out.path()).entryList(QDir::Files);
     QCOMPARE(files, written.isEmpty() ? QStringList() : QStringList{written});
     if (!written.isEmpty()) QCOMPARE(pdfPageCount(out.filePath(written)), 3);
