@@ -10,6 +10,7 @@
 
 #include "platform/core/Settings.h"
 #include "platform/db/MyMDU.h"
+#include "platform/db/ServerMessages.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Handler.h"
 #include "platform/ui/Messages.h"
@@ -82,7 +83,11 @@ void TConnect2Frm::cxButton1Click() {
     values.his = txtHIS->currentText();
     const ConnectOutcome out = connectAction(values, credentials_, ControlStore1);
     emit connectCaption(out.caption);
-    if (out.result != Result::Unreachable) accept();
+    // The person is here to mend the settings: the reason, and the window stays.
+    if (out.result == Result::Unreachable)
+        ui::info(out.error);
+    else
+        accept();
 }
 
 TConnect2Frm::ConnectOutcome TConnect2Frm::connectAction(const settings::ConnectSettings &values,
@@ -121,12 +126,11 @@ TConnect2Frm::ConnectOutcome TConnect2Frm::connectAction(const settings::Connect
                 break;
             case db::AccountRefusal::None:
                 result = Result::Unreachable;
+                error = db::connectionFailureMessage(e.code(), e.message(), values.server, values.port,
+                                                     values.database);
         }
     }
-    if (result == Result::Unreachable) {
-        ui::info(u"Connect False"_s);
-        return {result, u"Not connect!!"_s, {}};
-    }
+    if (result == Result::Unreachable) return {result, u"Not connect!!"_s, error};
     store.writeString(kSection, u"Server"_s, values.server);
     store.writeString(kSection, u"Database"_s, values.database);
     store.writeString(kSection, u"Port"_s, values.port);

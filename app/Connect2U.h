@@ -33,8 +33,8 @@ public:
 
     // The connect action on these values, without the window (the login runs it on the settings
     // file's values): opens `slip` as the person and, once the server has answered (it let the
-    // person in, or refused their name or password), saves the values. Says "Connect False" only
-    // when no server answered.
+    // person in, or refused their name or password), saves the values. Shows nothing: the caller
+    // says why it failed (`error`, in Thai).
     enum class Result {
         Connected,
         Refused,          // the server refused the account: unknown, wrong password, locked
@@ -45,7 +45,7 @@ public:
     struct ConnectOutcome {
         Result result;
         QString caption;  // for the login window's connection button
-        QString error;    // the reason, for NoRole
+        QString error;    // the reason, for NoRole and Unreachable
     };
     static ConnectOutcome connectAction(const settings::ConnectSettings &values,
                                         const Credentials &credentials, IniFile &store);

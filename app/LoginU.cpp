@@ -166,7 +166,15 @@ TConnect2Frm::ConnectOutcome TLoginFrm::connectAs(const QString &password) {
 }
 
 void TLoginFrm::cxButton4Click() {
-    connectAs(txtPassword->text());
+    const TConnect2Frm::ConnectOutcome out = connectAs(txtPassword->text());
+    if (out.result == TConnect2Frm::Result::Unreachable) ui::info(out.error);
+}
+
+// No server answered at the saved settings: why, in Thai, and the settings window if the person
+// wants it; once it has connected and saved, the next press of "เข้าใช้งาน" logs in.
+void TLoginFrm::offerSettings(const QString &why) {
+    if (ui::confirm(why + u"\n\nต้องการเปิดหน้าตั้งค่าการเชื่อมต่อฐานข้อมูล เพื่อแก้ไขชื่อเซิร์ฟเวอร์หรือพอร์ตหรือไม่"_s))
+        cxButton1Click();
 }
 
 void TLoginFrm::cxButton1Click() {
@@ -217,7 +225,7 @@ void TLoginFrm::cxButton3Click() {
     }
     switch (out.result) {
         case TConnect2Frm::Result::Unreachable:
-            cxButton1Click();
+            offerSettings(out.error);
             return;
         case TConnect2Frm::Result::NoRole:
             ui::errorReport(out.error);

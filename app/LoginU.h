@@ -43,6 +43,7 @@ protected:
 private:
     void setConnectCaption(const QString &caption);
     TConnect2Frm::ConnectOutcome connectAs(const QString &password);
+    void offerSettings(const QString &why);
     bool replaceExpiredPassword();
     void endProgram();
     TConnect2Frm::Credentials typed() const;

@@ -20,7 +20,7 @@ enum : unsigned int {
     kLockWaitTimeout = 1205,
     kDeadlock = 1213,
     // What the account's role does not allow.
-    kDbAccessDenied = 1044,
+    kDbAccessDenied = kNoRightOnDatabase,
     kTableAccessDenied = 1142,
     kColumnAccessDenied = 1143,
     kNeedPrivilege = 1227,
@@ -120,6 +120,50 @@ QString refusalMessage(unsigned int code, const ServerRefusal &refusal, const QS
         default:
             return {};
     }
+}
+
+QString connectionFailureMessage(unsigned int code, const QString &clientText, const QString &server,
+                                 const QString &port, const QString &database) {
+    enum : unsigned int {
+        kTooManyConnections = 1040,
+        kDatabaseDenied = kNoRightOnDatabase,  // also said of a database that does not exist
+        kUnknownDatabase = 1049,
+        kHostBlocked = 1129,
+        kHostNotAllowed = 1130,
+        kLocalSocket = 2002,  // CR_CONNECTION_ERROR
+        kNoAnswer = 2003,     // CR_CONN_HOST_ERROR
+        kUnknownHost = 2005,  // CR_UNKNOWN_HOST
+        kGone = 2006,         // CR_SERVER_GONE_ERROR
+        kHandshake = 2012,    // CR_SERVER_HANDSHAKE_ERR
+        kLost = 2013,         // CR_SERVER_LOST
+    };
+    switch (code) {
+        case kLocalSocket:
+        case kNoAnswer:
+        case kGone:
+        case kHandshake:
+        case kLost:
+            return u"ติดต่อเซิร์ฟเวอร์ฐานข้อมูล %1 พอร์ต %2 ไม่ได้ เซิร์ฟเวอร์ไม่ตอบ "
+                   u"(ชื่อเซิร์ฟเวอร์หรือพอร์ตอาจไม่ถูกต้อง เซิร์ฟเวอร์อาจปิดอยู่ หรือเครือข่ายขัดข้อง)"_s.arg(server, port);
+        case kUnknownHost:
+            return u"ไม่พบเครื่องเซิร์ฟเวอร์ฐานข้อมูลชื่อ %1 กรุณาตรวจสอบชื่อเซิร์ฟเวอร์"_s.arg(server);
+        case kUnknownDatabase:
+        case kDatabaseDenied:
+            return u"ไม่พบฐานข้อมูล %1 บนเซิร์ฟเวอร์ %2 หรือบัญชีนี้ไม่มีสิทธิ์ใช้ฐานข้อมูลนี้ "
+                   u"กรุณาตรวจสอบชื่อฐานข้อมูล"_s.arg(database, server);
+        case kHostBlocked:
+        case kHostNotAllowed:
+            return u"เซิร์ฟเวอร์ฐานข้อมูล %1 ไม่อนุญาตให้เครื่องนี้เชื่อมต่อ กรุณาติดต่อผู้ดูแลระบบ"_s.arg(server);
+        case kTooManyConnections:
+            return u"เซิร์ฟเวอร์ฐานข้อมูล %1 มีผู้เชื่อมต่อเต็มแล้ว กรุณาลองใหม่อีกครั้ง"_s.arg(server);
+        default:
+            break;
+    }
+    // The program's own words (the encryption checks) are Thai already.
+    for (const QChar c : clientText)
+        if (c.unicode() >= 0x0E01 && c.unicode() <= 0x0E5B) return clientText;
+    return u"เชื่อมต่อฐานข้อมูลที่เซิร์ฟเวอร์ %1 พอร์ต %2 ไม่ได้ (รหัสข้อผิดพลาด %3)"_s.arg(server, port,
+                                                                            QString::number(code));
 }
 
 QString editedElsewhereMessage() {

@@ -202,9 +202,23 @@ private slots:
         QCOMPARE(saved.readString(u"setting2"_s, u"Database"_s), dbName);
     }
 
-    // No server answers: "Connect False", the caption says so, the window stays and the file is as
-    // it was (an older one with its password too: only a save rewrites it).
+    // No server answers, or it has no such database: the reason in Thai (not the client's English),
+    // the caption says so, the window stays and the file is as it was (an older one with its password
+    // too: only a save rewrites it).
+    void unreachableLeavesFileUnchanged_data() {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("said");
+        const QString host = testdb::server().host;
+        QTest::newRow("nobody listens")
+            << u"1"_s << QString() << u"ติดต่อเซิร์ฟเวอร์ฐานข้อมูล %1 พอร์ต 1 ไม่ได้"_s.arg(host);
+        QTest::newRow("no such database")
+            << QString() << u"no_such_db"_s << u"ไม่พบฐานข้อมูล no_such_db บนเซิร์ฟเวอร์ %1"_s.arg(host);
+    }
     void unreachableLeavesFileUnchanged() {
+        QFETCH(QString, port);
+        QFETCH(QString, database);
+        QFETCH(QString, said);
         writeFile(kOldFile);
         const QByteArray bytes = fileBytes();
 
@@ -213,10 +227,17 @@ private slots:
         QSignalSpy captions(&f, &TConnect2Frm::connectCaption);
         f.show();
         typeServer(f);
-        f.port1->setText(u"1"_s);  // nobody listens there
+        if (!port.isEmpty()) f.port1->setText(port);
+        if (!database.isEmpty()) f.db1->setText(database);
         QTest::mouseClick(f.cxButton1, Qt::LeftButton);
 
-        QCOMPARE(rec.infos(), QStringList{u"Connect False"_s});
+        QCOMPARE(rec.infos().size(), 1);
+        const QString shown = rec.infos().first();
+        QVERIFY2(shown.startsWith(said), qPrintable(shown));
+        // Nothing in English but the names the person typed.
+        QString rest = shown;
+        rest.remove(testdb::server().host).remove(database);
+        QVERIFY2(!rest.contains(QRegularExpression(u"[A-Za-z]"_s)), qPrintable(shown));
         QVERIFY(rec.errors().isEmpty());
         QCOMPARE(captions.size(), 1);
         QCOMPARE(captions.at(0).at(0).toString(), u"Not connect!!"_s);

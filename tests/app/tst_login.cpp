@@ -305,16 +305,25 @@ private slots:
         QVERIFY(!TMainFrm::terminateRequested());
     }
 
-    // No server answers at the saved settings: the settings window comes up (after "Connect False");
-    // there the person mends the port, and the second press logs in with what it saved. Neither the
-    // window nor the file holds a user or a password.
-    void unreachableServerOpensSettings() {
+    // No server answers at the saved settings: the reason in Thai (not the client's English socket
+    // text) and the question whether to open the settings window. Accepted: there the person mends
+    // the port, and the next press logs in with what it saved, without a restart. Neither the window
+    // nor the file holds a user or a password. Declined: the login window stays as it was.
+    void unreachableServerOffersSettings_data() {
+        QTest::addColumn<bool>("open");
+        QTest::newRow("settings opened") << true;
+        QTest::newRow("declined") << false;
+    }
+    void unreachableServerOffersSettings() {
+        QFETCH(bool, open);
         ui::MessageRecorder rec;
+        rec.confirmAnswers = {open};
         writeSettings(1);  // nobody listens there
         TLoginFrm login(main.get());
         login.show();
         bool sawSettings = false, holdsNoPassword = false;
-        QTimer::singleShot(0, this, [&] {
+        // Runs in the settings window's modal loop; nothing waits for it when the person declines.
+        QTimer::singleShot(0, &login, [&] {
             auto *settings = qobject_cast<TConnect2Frm *>(QApplication::activeModalWidget());
             sawSettings = settings != nullptr;
             if (!settings) return;
@@ -322,23 +331,43 @@ private slots:
                 !settings->findChild<QWidget *>(u"user1"_s) && !settings->findChild<QWidget *>(u"pass1"_s);
             for (QLineEdit *e : settings->findChildren<QLineEdit *>())
                 holdsNoPassword = holdsNoPassword && e->echoMode() == QLineEdit::Normal;
+            QCOMPARE(settings->port1->text(), u"1"_s);
             settings->port1->setText(QString::number(testdb::server().port));
             QTest::mouseClick(settings->cxButton1, Qt::LeftButton);
         });
         logIn(login, u"lg_admin"_s, kPassword);
-        QVERIFY(sawSettings);
-        QVERIFY(holdsNoPassword);
-        QCOMPARE(rec.infos(), QStringList{u"Connect False"_s});
-        QCOMPARE(login.cxButton1->text(), u"VPN.connect"_s);
+        const QStringList asked = rec.texts(ui::MessageRecorder::Kind::Confirm);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.first().startsWith(u"ติดต่อเซิร์ฟเวอร์ฐานข้อมูล %1 พอร์ต 1 ไม่ได้"_s.arg(testdb::server().host)),
+                 qPrintable(asked.first()));
+        QVERIFY2(asked.first().contains(u"เปิดหน้าตั้งค่าการเชื่อมต่อฐานข้อมูล"_s), qPrintable(asked.first()));
+        QVERIFY2(
+            !QString(asked.first()).remove(testdb::server().host).contains(QRegularExpression(u"[A-Za-z]"_s)),
+            qPrintable(asked.first()));
+        QCOMPARE(rec.infos(), QStringList());
+        QCOMPARE(rec.errors(), QStringList());
         QVERIFY(login.isVisible());
         QCOMPARE(ui::CurrentUser::cid(), QString());
+        QCOMPARE(sawSettings, open);
+        if (!open) {
+            QCoreApplication::processEvents();  // nothing was waiting for the person
+            QVERIFY(!sawSettings);
+            QCOMPARE(login.cxButton1->text(), u"Not connect!!"_s);
+            QVERIFY(!dm->slip.isOpen());
+            QCOMPARE(IniFile(iniPath).readString(u"setting2"_s, u"Port"_s), u"1"_s);
+            return;
+        }
+        QVERIFY(holdsNoPassword);
+        QCOMPARE(login.cxButton1->text(), u"VPN.connect"_s);
 
         QTest::mouseClick(login.cxButton3, Qt::LeftButton);
         QCOMPARE(login.result(), int(QDialog::Accepted));
         QCOMPARE(ui::CurrentUser::cid(), u"1000000000001"_s);
+        QCOMPARE(rec.texts(ui::MessageRecorder::Kind::Confirm).size(), 1);
         QFile saved(iniPath);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         const QByteArray text = saved.readAll();
+        QVERIFY(text.contains("Port=" + QByteArray::number(testdb::server().port)));
         QVERIFY2(!text.contains("Password") && !text.contains("Username") && !text.contains("Passw0rd1"),
                  text.constData());
     }

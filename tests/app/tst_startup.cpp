@@ -128,9 +128,9 @@ private slots:
             << u"DELETE FROM schema_version WHERE version = 99"_s << true << QStringList{versionMessage(99)}
             << QString();
         QTest::newRow("older database")
-            << u"DELETE FROM schema_version WHERE version = 4"_s
-            << u"INSERT INTO schema_version (version, name) VALUES (4, 'cluster-guards')"_s << false
-            << QStringList{} << versionMessage(3);
+            << u"DELETE FROM schema_version WHERE version = %1"_s.arg(db::kSchemaVersion)
+            << u"INSERT INTO schema_version (version, name) VALUES (%1, 'newest')"_s.arg(db::kSchemaVersion)
+            << false << QStringList{} << versionMessage(db::kSchemaVersion - 1);
         QTest::newRow("table without transactions")
             << u"ALTER TABLE log_chk ENGINE=MyISAM"_s << u"ALTER TABLE log_chk ENGINE=InnoDB"_s << false
             << QStringList{u"log_chk (MyISAM)"_s} << QString();
