@@ -8,13 +8,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
 #include "agenda/core/AgendaSql.h"
 #include "agenda/core/Appointments.h"
+#include "platform/core/SaveFile.h"
 #include "platform/db/MyMDU.h"
 #include "platform/db/RowEdit.h"
 #include "platform/db/ServerMessages.h"
@@ -409,9 +409,8 @@ void TActivityFrm::btnIcsClick() {
     const QString path = ui::saveFileName(u"ส่งออกปฏิทิน"_s, suggested, u"iCalendar (*.ics)"_s);
     if (path.isEmpty()) return;
     // Written beside the old file and then put in its place: a failed write leaves the old one whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(calendar.bytes) < 0 || !file.commit()) {
-        ui::info(u"บันทึกไฟล์ไม่สำเร็จ: %1"_s.arg(file.errorString()));
+    if (const files::SaveResult saved = files::saveBytes(path, calendar.bytes); !saved.ok()) {
+        ui::errorReport(saved.error);
         return;
     }
     ui::info(u"ส่งออกนัด %1 รายการ สำเร็จ"_s.arg(calendar.events));

@@ -97,7 +97,12 @@ int makeAccounts(db::Connection &c, const QString &folder) {
         if (!QDir().mkpath(folder)) throw report::ReportError(u"สร้างโฟลเดอร์ %1 ไม่ได้"_s.arg(folder));
         const auto layout = report::Layout::load(u"Report_accounts.rtm"_s);
         report::Report r(layout, sheets);
-        for (const QString &path : writeReportFiles(r, folder)) out() << path << "\n";
+        const report::Report::FilesWritten files = writeReportFiles(r, folder);
+        // The accounts stand with their sheets or not at all.
+        QStringList failed;
+        for (const auto &f : files.failed) failed << f.message;
+        if (!failed.isEmpty()) throw report::ReportError(failed.join(u'\n'));
+        for (const QString &path : files.written) out() << path << "\n";
     } catch (const report::ReportError &e) {
         return undo(e.message());
     }

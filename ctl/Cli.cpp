@@ -1,5 +1,6 @@
 #include "ctl/Cli.h"
 
+#include <QDir>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "platform/core/IniFile.h"
 #include "platform/core/Settings.h"
+#include "platform/db/ServerMessages.h"
 #include "registry/core/Login.h"
 #include "registry/core/Rights.h"
 
@@ -26,6 +28,11 @@ QTextStream &err() {
 QTextStream &out() {
     static QTextStream s(stdout);
     return s;
+}
+
+int nothingToWrite(const QString &why, const QString &file) {
+    err() << u"%1 จึงไม่ได้บันทึกไฟล์ %2"_s.arg(why, QDir::toNativeSeparators(file)) << "\n";
+    return Failed;
 }
 
 QString secret(const char *variable, const QString &prompt) {
@@ -76,10 +83,21 @@ void open(db::Connection &c, const db::ServerAccount &a, bool person) {
     c.setPassword(a.password);
     c.setTls(a.tls);
     if (person) c.setSessionRoles(registry::menuRoles());
-    c.open();
+    try {
+        c.open();
+    } catch (const db::DbError &e) {
+        // Said in Thai, as the program says it; the code stays, for refusedLogin.
+        throw db::DbError(
+            db::connectionFailureMessage(e.code(), e.message(), a.host, QString::number(a.port), a.database),
+            e.code());
+    }
 }
 
 bool refusedLogin(const db::DbError &e, const QString &user) {
+    if (e.code() == db::kNoRightOnDatabase) {
+        err() << e.message() << "\n";
+        return true;
+    }
     switch (db::accountRefusal(e)) {
         case db::AccountRefusal::Refused:
             err() << u"ชื่อผู้ใช้หรือรหัสผ่านไม่ถูกต้อง"_s << "\n";

@@ -19,6 +19,11 @@ enum Exit { Done = 0, Failed = 1, WrongUse = 2, Refused = 3 };
 QTextStream &err();
 QTextStream &out();
 
+// Nothing to write: one rule for every command that writes a file. No file is made, standard error
+// says why and that no file was written, and the command fails (Failed), so that a script or a cron
+// job learns that nothing came out. Returns Failed.
+int nothingToWrite(const QString &why, const QString &file);
+
 // A password from the environment variable, else typed at the terminal without echo.
 QString secret(const char *variable, const QString &prompt);
 
@@ -27,12 +32,13 @@ QString secret(const char *variable, const QString &prompt);
 // echo), or the database's maintenance account (--db-user NAME, VARNELCTL_DB_PASSWORD).
 db::ServerAccount account(const QCommandLineParser &p);
 
-// Opens the connection; a person's session enables their menu role, as the program's does.
+// Opens the connection; a person's session enables their menu role, as the program's does. A
+// server that does not answer, a database that is not there or not the account's is said in Thai.
 void open(db::Connection &c, const db::ServerAccount &a, bool person);
 
 // When the server refused the account's login (wrong password, unknown or locked account, a
-// one-time password not yet replaced), says so on standard error and returns true; false for any
-// other error.
+// one-time password not yet replaced, no right on the database), says so on standard error and
+// returns true; false for any other error.
 bool refusedLogin(const db::DbError &e, const QString &user);
 
 // The person named by --login logs in as in the program's login window (their own account, then

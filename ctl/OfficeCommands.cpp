@@ -2,13 +2,13 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include "agenda/core/AgendaSql.h"
 #include "agenda/core/Appointments.h"
 #include "ctl/Cli.h"
 #include "documents/core/DocumentsSql.h"
+#include "platform/core/SaveFile.h"
 #include "platform/db/Query.h"
 #include "platform/report/core/Layout.h"
 #include "platform/report/core/QueryData.h"
@@ -28,33 +28,31 @@ int writePdf(const QString &layoutName, const db::Query &rows, const QString &fi
     return Done;
 }
 
-// The calendar of every executive in the agenda, one calendar object each, in the agenda's order:
-// a file of several objects is still one iCalendar stream.
-int writeCalendar(db::Connection &c, const db::Query &rows, const QDate &date, const QString &file) {
+// The appointments of every executive in the agenda, in the agenda's order, in one calendar object:
+// a calendar program imports the first object of a file alone. Named by the executive when there is
+// one, else by the agenda.
+int writeCalendar(db::Connection &c, const db::Query &rows, const QDate &date, bool directors,
+                  const QString &file) {
+    QList<agenda::Executive> executives;
     QStringList seen;
-    QByteArray bytes;
-    int events = 0;
-    const QDateTime now = QDateTime::currentDateTime();
     for (int r = 0; r < rows.recordCount(); ++r) {
         const QString mId = rows.text(r, rows.fieldIndex(u"m_id"_s));
         if (seen.contains(mId)) continue;
         seen << mId;
-        const agenda::CalendarFile one =
-            agenda::calendarOf(c, mId, rows.text(r, rows.fieldIndex(u"m_fullname"_s)), date, date, now);
-        bytes += one.bytes;
-        events += one.events;
+        executives.append({mId, rows.text(r, rows.fieldIndex(u"m_fullname"_s))});
     }
-    if (bytes.isEmpty()) {
-        err() << u"ไม่มีข้อมูลนัดงาน.."_s << "\n";
-        return Failed;
-    }
-    QSaveFile f(file);
-    bool written = f.open(QIODevice::WriteOnly);
-    // The owner's alone before a byte of it is written, as the program's other files.
-    if (written) f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    written = written && f.write(bytes) == bytes.size() && f.commit();
-    if (!written) {
-        err() << u"บันทึกไฟล์ %1 ไม่ได้"_s.arg(file) << "\n";
+    const QString name = executives.size() == 1 ? executives.first().name
+                         : directors ? u"วาระผู้อำนวยการกลุ่มงาน"_s
+                                     : u"วาระผู้บริหาร"_s;
+    const agenda::CalendarFile calendar =
+        agenda::calendarOf(c, executives, name, date, date, QDateTime::currentDateTime());
+    const QByteArray &bytes = calendar.bytes;
+    const int events = calendar.events;
+    if (bytes.isEmpty())
+        return nothingToWrite(u"ไม่มีข้อมูลนัดงานของวันที่ %1"_s.arg(date.toString(Qt::ISODate)), file);
+    // Whole or not at all, the owner's alone, as the program's other files.
+    if (const files::SaveResult saved = files::saveBytes(file, bytes); !saved.ok()) {
+        err() << saved.error << "\n";
         return Failed;
     }
     out() << file << "\n";
@@ -68,10 +66,8 @@ int printDisposal(db::Connection &c, const QString &orgSubId, const QDate &date,
     db::Query rows(c);
     rows.setSql(documents::disposalListSql(c, orgSubId, date));
     rows.open();
-    if (rows.isEmpty()) {
-        err() << u"ไม่มีเอกสารที่ครบกำหนดจำหน่าย"_s << "\n";
-        return Failed;
-    }
+    if (rows.isEmpty())
+        return nothingToWrite(u"ไม่มีเอกสารที่ครบกำหนดจำหน่ายภายในวันที่ %1"_s.arg(date.toString(Qt::ISODate)), file);
     return writePdf(u"Report_DocExpire.rtm"_s, rows, file);
 }
 
@@ -81,11 +77,9 @@ int printAgenda(db::Connection &c, const QDate &date, const QString &executive, 
     rows.setSql(agenda::agendaSql(c, date, executive.isEmpty(), executive, directors));
     rows.open();
     if (QFileInfo(file).suffix().compare(u"ics"_s, Qt::CaseInsensitive) == 0)
-        return writeCalendar(c, rows, date, file);
-    if (rows.isEmpty()) {
-        err() << u"ไม่มีข้อมูลนัดงาน.."_s << "\n";
-        return Failed;
-    }
+        return writeCalendar(c, rows, date, directors, file);
+    if (rows.isEmpty())
+        return nothingToWrite(u"ไม่มีข้อมูลนัดงานของวันที่ %1"_s.arg(date.toString(Qt::ISODate)), file);
     return writePdf(directors ? u"Report_Activity3.rtm"_s : u"Report_Activity.rtm"_s, rows, file);
 }
 

@@ -35,21 +35,25 @@ bool folderReady(const QString &folder) {
 }
 
 // The paths written on standard output, then the rule of their passwords when they are locked (for
-// the note that goes to the members); a file refused its password is said and fails the command.
+// the note that goes to the members). Every file that can be written is; those refused their
+// password or that could not be written are listed at the end, by member, and fail the command.
 int write(report::Report &r, const QString &folder) {
-    QStringList refused;
-    const QStringList written = writeReportFiles(r, folder, &refused);
-    for (const QString &path : written) out() << path << "\n";
+    const report::Report::FilesWritten files = writeReportFiles(r, folder);
+    for (const QString &path : files.written) out() << path << "\n";
     if (!r.protection().rule.isEmpty()) out() << r.protection().rule << "\n";
-    for (const QString &why : refused) err() << why << "\n";
-    err()
-        << u"บันทึกไฟล์ PDF %1 ไฟล์ ในโฟลเดอร์ %2 แล้ว"_s.arg(written.size()).arg(QDir::toNativeSeparators(folder))
-        << "\n";
-    if (!refused.isEmpty()) {
-        err() << u"ไม่ได้บันทึก %1 ไฟล์ แก้ข้อมูลของสมาชิกแล้วพิมพ์ใหม่"_s.arg(refused.size()) << "\n";
-        return Failed;
-    }
-    return Done;
+    err() << u"บันทึกไฟล์ PDF %1 ไฟล์ ในโฟลเดอร์ %2 แล้ว"_s.arg(files.written.size())
+                 .arg(QDir::toNativeSeparators(folder))
+          << "\n";
+    for (const QString &why : files.refused) err() << why << "\n";
+    for (const report::Report::FilesWritten::Failure &f : files.failed)
+        err() << (f.owner.isEmpty() ? f.message : u"ไม่ได้บันทึกไฟล์ของ %1: %2"_s.arg(f.owner, f.message)) << "\n";
+    if (!files.refused.isEmpty())
+        err() << u"ไม่ได้บันทึก %1 ไฟล์ แก้ข้อมูลของสมาชิกแล้วพิมพ์ใหม่"_s.arg(files.refused.size()) << "\n";
+    if (!files.failed.isEmpty())
+        err() << u"ไม่ได้บันทึก %1 ไฟล์ แก้ไขที่โฟลเดอร์ %2 แล้วพิมพ์ใหม่"_s.arg(files.failed.size())
+                     .arg(QDir::toNativeSeparators(folder))
+              << "\n";
+    return files.refused.isEmpty() && files.failed.isEmpty() ? Done : Failed;
 }
 
 }  // namespace

@@ -13,8 +13,11 @@ using namespace Qt::StringLiterals;
 namespace ctl {
 namespace {
 
-int write(db::Dataset &rows, const QList<xls::ExportColumn> &columns, const QString &file) {
+// `none`: what is said when there is no row, and no file is written.
+int write(db::Dataset &rows, const QList<xls::ExportColumn> &columns, const QString &file,
+          const QString &none) {
     rows.open();
+    if (rows.recordCount() == 0) return nothingToWrite(none, file);
     xls::exportRows(rows, columns, file);
     err() << u"ส่งออกข้อมูล %1 รายการ ลง %2 แล้ว"_s.arg(rows.recordCount()).arg(file) << "\n";
     out() << rows.recordCount() << "\n";
@@ -26,7 +29,7 @@ int write(db::Dataset &rows, const QList<xls::ExportColumn> &columns, const QStr
 int exportFiveYear(db::Connection &c, const QString &file) {
     db::Dataset rows(c);
     rows.setSql(projects::fiveYearSql());
-    return write(rows, projects::fiveYearColumns(), file);
+    return write(rows, projects::fiveYearColumns(), file, u"ไม่มีข้อมูลโครงการในรายการโครงการ 5 ปี"_s);
 }
 
 int exportProjects(db::Connection &c, const QString &year, const QString &file, bool summary) {
@@ -38,7 +41,8 @@ int exportProjects(db::Connection &c, const QString &year, const QString &file, 
     db::Dataset rows(c);
     rows.setSql(summary ? projects::budgetSummarySql() : projects::yearProjectsSql());
     rows.setParam(u"year_id"_s, year);
-    return write(rows, summary ? projects::budgetSummaryColumns() : projects::yearProjectsColumns(), file);
+    return write(rows, summary ? projects::budgetSummaryColumns() : projects::yearProjectsColumns(), file,
+                 u"ไม่มีข้อมูลโครงการของปีงบประมาณ %1"_s.arg(year));
 }
 
 }  // namespace ctl

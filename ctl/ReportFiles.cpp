@@ -2,15 +2,31 @@
 
 #include <QDir>
 
+#include "ctl/Cli.h"
+#include "ctl/Progress.h"
+#include "platform/report/core/ReportError.h"
+
 using namespace Qt::StringLiterals;
 
 namespace ctl {
 
-QStringList writeReportFiles(report::Report &report, const QString &folder, QStringList *refused) {
-    if (report.splitsIntoFiles()) return report.renderPdfFiles(folder, refused);
+report::Report::FilesWritten writeReportFiles(report::Report &report, const QString &folder) {
+    if (report.splitsIntoFiles()) {
+        Progress progress(err(), u"กำลังบันทึกไฟล์ PDF"_s, stderrIsTerminal());
+        return report.writePdfFiles(folder, [&](int done, int total) {
+            progress(done, total);
+            return true;
+        });
+    }
+    report::Report::FilesWritten files;
     const QString path = QDir(folder).filePath(report.fileTitle() + u".pdf"_s);
-    report.renderWholePdf(path);
-    return {path};
+    try {
+        report.renderWholePdf(path);
+        files.written << path;
+    } catch (const report::ReportError &e) {
+        files.failed.append({path, {}, e.message()});
+    }
+    return files;
 }
 
 }  // namespace ctl

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "ctl/Cli.h"
+#include "ctl/Progress.h"
 #include "salary/core/SalarySql.h"
 #include "salary/core/Publication.h"
 #include "salary/core/SlipImport.h"
@@ -28,8 +29,11 @@ int importSalary(db::Connection &c, const QString &file, bool again) {
         return Failed;
     }
     err() << u"กำลังนำเข้า %1 รายการจาก %2 ..."_s.arg(rows.size()).arg(file) << "\n" << Qt::flush;
+    Progress progress(err(), u"กำลังนำเข้า"_s, stderrIsTerminal());
     const salary::ImportOutcome o =
-        salary::importSlips(c, rows, again ? salary::Repeat::Allow : salary::Repeat::Refuse);
+        salary::importSlips(c, rows, again ? salary::Repeat::Allow : salary::Repeat::Refuse,
+                            [&](int inserted) { progress(inserted, rows.size()); });
+    progress.end();
     switch (o.result) {
         case salary::ImportResult::PeriodPresent:
             err() << u"ข้อมูลงวดนี้เคยนำเข้าแล้ว"_s << "\n";

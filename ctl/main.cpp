@@ -10,11 +10,15 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <optional>
 
 #include "ctl/AccountCommands.h"
 #include "ctl/Cli.h"
 #include "ctl/OfficeCommands.h"
 #include "ctl/PrintCommands.h"
+#include "ctl/Progress.h"
 #include "ctl/ProjectCommands.h"
 #include "ctl/SalaryCommands.h"
 #include "platform/core/Settings.h"
@@ -41,6 +45,15 @@ QString upgradesFolder(const QCommandLineParser &p) {
 #else
     return dir + u"/db/upgrades"_s;
 #endif
+}
+
+// A database newer than this program knows is not touched, as the program refuses it at the login
+// (only `version` and `backup` run on it); an older one is said too when `older`, and the work goes on.
+bool knownSchema(db::Connection &c, bool older) {
+    bool refuse = false;
+    const QString said = db::schemaVersionMessage(db::schemaVersion(c), &refuse);
+    if (refuse || (older && !said.isEmpty())) err() << said << "\n";
+    return !refuse;
 }
 
 int upgrade(db::Connection &c, const QCommandLineParser &p) {
@@ -85,6 +98,16 @@ int main(int argc, char **argv) {
     // Reports are laid out with fonts and painted into PDFs, which takes a GUI application; without a
     // window it runs on the platform that draws off screen, so no display is needed.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Run from cron or a plain ssh session there is no session's runtime folder, and the platform's
+    // set-up would say so on standard error at every run: a private one for this run, removed after
+    // (static: --help and --version end the program through exit()).
+    static std::optional<QTemporaryDir> runtimeDir;
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtimeDir.emplace(QDir::tempPath() + u"/varnelctl-runtime-XXXXXX"_s);
+        if (runtimeDir->isValid()) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir->path()));
+    }
+#endif
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"varnelctl"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(VARNEL_VERSION));
@@ -113,7 +136,8 @@ int main(int argc, char **argv) {
         u"version upgrade backup restore accounts ใช้บัญชีดูแลฐานข้อมูล (--db-user) คำสั่งอื่นใช้บัญชีของผู้ใช้เอง "
         u"(--login)\n"
         u"รหัสผ่านรับจาก VARNELCTL_PASSWORD / VARNELCTL_DB_PASSWORD หรือพิมพ์ที่หน้าจอ ไม่รับจากบรรทัดคำสั่ง\n"
-        u"รหัสออก: 0 สำเร็จ, 1 ไม่สำเร็จ, 2 ใช้คำสั่งไม่ถูกต้อง, 3 ไม่ผ่านการเข้าสู่ระบบหรือไม่มีสิทธิ์"_s);
+        u"รหัสออก: 0 สำเร็จ, 1 ไม่สำเร็จหรือไม่มีข้อมูลให้บันทึก (ไม่มีไฟล์), 2 ใช้คำสั่งไม่ถูกต้อง, "
+        u"3 ไม่ผ่านการเข้าสู่ระบบหรือไม่มีสิทธิ์"_s);
     p.addHelpOption();
     p.addVersionOption();
     p.addOptions({{u"server"_s, u"เซิร์ฟเวอร์ (host หรือ host:port คั่นด้วย ,)"_s, u"server"_s},
@@ -130,7 +154,28 @@ int main(int argc, char **argv) {
     p.addPositionalArgument(
         u"command"_s,
         u"version | upgrade | backup | restore | accounts | import-salary | publish | print-slips | print-accounts | export-five-year | export-projects | print-disposal | agenda"_s);
-    p.process(app);
+    // An option it does not know or one without its value is wrong use, as everything else here.
+    if (!p.parse(app.arguments())) {
+        const QStringList unknown = p.unknownOptionNames();
+        static const QRegularExpression quoted(u"'([^']+)'"_s);
+        const QString option = quoted.match(p.errorText()).captured(1);
+        err() << (!unknown.isEmpty() ? u"ไม่รู้จักตัวเลือก --%1"_s.arg(unknown.join(u", --"_s))
+                  : p.errorText().contains(u"Missing value"_s) ? u"ตัวเลือก %1 ต้องมีค่าต่อท้าย"_s.arg(option)
+                                                               : u"ตัวเลือก %1 ไม่รับค่า"_s.arg(option))
+              << u" ดู varnelctl --help"_s << "\n";
+        return WrongUse;
+    }
+    p.process(app);  // --help and --version
+    if (p.isSet(u"port"_s)) {
+        bool number = false;
+        const int port = p.value(u"port"_s).toInt(&number);
+        if (!number || port < 1 || port > 65535) {
+            err() << u"พอร์ต \"%1\" ไม่ถูกต้อง: ระบุเป็นตัวเลข 1 ถึง 65535 ดู varnelctl --help"_s.arg(
+                         p.value(u"port"_s))
+                  << "\n";
+            return WrongUse;
+        }
+    }
 
     const QStringList args = p.positionalArguments();
     const QString command = args.value(0);
@@ -176,15 +221,20 @@ int main(int argc, char **argv) {
                 out() << db::schemaVersion(c) << " " << db::kSchemaVersion << "\n";
                 return Done;
             }
+            if (command != u"backup"_s && command != u"restore"_s && !knownSchema(c, false)) return Failed;
             if (command == u"restore"_s) {
                 err() << u"กำลังกู้คืน %1 ลงฐานข้อมูล %2 ..."_s.arg(args.at(1), a.database) << "\n";
-                db::restoreDatabase(c, a, args.at(1));
+                Progress progress(err(), u"กำลังกู้คืน"_s, stderrIsTerminal(), Progress::Bytes);
+                db::restoreDatabase(c, a, args.at(1), progress.callback());
+                progress.end();
                 err() << u"กู้คืนข้อมูลสำเร็จ"_s << "\n";
                 return Done;
             }
             if (command == u"backup"_s) {
                 err() << u"กำลังสำรองฐานข้อมูล %1 ลง %2 ..."_s.arg(a.database, args.at(1)) << "\n";
-                db::backupDatabase(a, args.at(1));
+                Progress progress(err(), u"กำลังสำรองตาราง"_s, stderrIsTerminal());
+                db::backupDatabase(a, args.at(1), progress.callback());
+                progress.end();
                 err() << u"สำรองข้อมูลสำเร็จ"_s << "\n";
                 return Done;
             }
@@ -193,6 +243,7 @@ int main(int argc, char **argv) {
         }
         const std::optional<registry::LoginOutcome> user = loggedIn(c, a, tab);
         if (!user) return Refused;
+        if (!knownSchema(c, true)) return Failed;
         if (command == u"import-salary"_s) return importSalary(c, args.at(1), p.isSet(u"again"_s));
         if (command == u"publish"_s) return publishSalary(c);
         if (command == u"print-slips"_s)

@@ -136,25 +136,34 @@ DeleteResult deleteAppointment(db::Connection &connection, const QString &mmId, 
 
 CalendarFile calendarOf(db::Connection &connection, const QString &mId, const QString &name,
                         const QDate &from, const QDate &to, const QDateTime &stamp) {
-    db::Query q(connection);
-    q.setSql(periodSql());
-    q.setParam(u"m_id"_s, mId);
-    q.setParam(u"date1"_s, from);
-    q.setParam(u"date2"_s, to);
-    q.open();
+    return calendarOf(connection, QList<Executive>{{mId, name}}, name, from, to, stamp);
+}
+
+CalendarFile calendarOf(db::Connection &connection, const QList<Executive> &executives, const QString &name,
+                        const QDate &from, const QDate &to, const QDateTime &stamp) {
     QList<ical::Event> events;
-    for (q.first(); !q.eof(); q.next()) {
-        ical::Event e;
-        e.uid = u"activity-%1@varnelapp"_s.arg(q.asString(u"id"_s));
-        e.date = q.asDate(u"vstdate"_s);
-        if (!e.date.isValid()) continue;  // an appointment without a date has no place in a calendar
-        const QTime t = q.isNull(u"vsttime"_s) ? QTime() : q.asTime(u"vsttime"_s);
-        // Midnight is what an untouched time box holds: the appointment has no time of its own.
-        e.time = t == QTime(0, 0) ? QTime() : t;
-        e.summary = q.asString(u"activity_list"_s);
-        e.location = q.asString(u"place_name"_s);
-        e.description = description(q);
-        events << e;
+    for (const Executive &executive : executives) {
+        db::Query q(connection);
+        q.setSql(periodSql());
+        q.setParam(u"m_id"_s, executive.mId);
+        q.setParam(u"date1"_s, from);
+        q.setParam(u"date2"_s, to);
+        q.open();
+        for (q.first(); !q.eof(); q.next()) {
+            ical::Event e;
+            e.uid = u"activity-%1@varnelapp"_s.arg(q.asString(u"id"_s));
+            e.date = q.asDate(u"vstdate"_s);
+            if (!e.date.isValid()) continue;  // an appointment without a date has no place in a calendar
+            const QTime t = q.isNull(u"vsttime"_s) ? QTime() : q.asTime(u"vsttime"_s);
+            // Midnight is what an untouched time box holds: the appointment has no time of its own.
+            e.time = t == QTime(0, 0) ? QTime() : t;
+            e.summary = q.asString(u"activity_list"_s);
+            // In a calendar of several executives, whose appointment it is.
+            if (executives.size() > 1) e.summary = u"%1: %2"_s.arg(executive.name, e.summary);
+            e.location = q.asString(u"place_name"_s);
+            e.description = description(q);
+            events << e;
+        }
     }
     CalendarFile out;
     out.events = int(events.size());

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QTime>
 
@@ -67,6 +68,17 @@ struct CalendarFile {
 
 // The iCalendar file of the appointments of executive `mId` from `from` to `to`, named `name`.
 CalendarFile calendarOf(db::Connection &connection, const QString &mId, const QString &name,
+                        const QDate &from, const QDate &to, const QDateTime &stamp);
+
+// An executive whose appointments go into a calendar: the key and the name said with them.
+struct Executive {
+    QString mId;
+    QString name;
+};
+// The appointments of every executive in `executives` from `from` to `to`, in that order, as one
+// calendar named `name` (a calendar program imports the first calendar object of a file alone).
+// With more than one executive, each event's summary begins with its executive's name.
+CalendarFile calendarOf(db::Connection &connection, const QList<Executive> &executives, const QString &name,
                         const QDate &from, const QDate &to, const QDateTime &stamp);
 
 }  // namespace agenda

@@ -1,5 +1,5 @@
 #pragma once
-// A small iCalendar (RFC 5545) writer for the appointments of one executive: one VEVENT per
+// A small iCalendar (RFC 5545) writer for appointments: one calendar object with one VEVENT per
 // appointment, UTF-8 text, CRLF line ends, lines folded at 75 octets, TEXT values escaped.
 #include <QByteArray>
 #include <QDate>

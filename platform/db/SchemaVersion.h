@@ -12,7 +12,7 @@
 
 namespace db {
 
-inline constexpr int kSchemaVersion = 4;
+inline constexpr int kSchemaVersion = 5;
 
 // The server's code for an upgrade file's own refusal (SIGNAL SQLSTATE '45000').
 inline constexpr unsigned int kUpgradeCheckRefused = 1644;

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTime>
@@ -133,7 +134,10 @@ WorkbookReader::WorkbookReader(const QString &path, const QString &sheet)
 WorkbookReader::WorkbookReader(const QString &path, const QString &sheet, const ReaderProgram &program)
     : sheet_(sheet) {
     const QString name = QFileInfo(path).fileName();
-    if (!QFileInfo(path).isFile()) throw ReadError(u"ไม่พบไฟล์ %1"_s.arg(path));
+    if (!QFileInfo::exists(path)) throw ReadError(u"ไม่พบไฟล์ %1"_s.arg(path));
+    // Opened here first: a file the user may not read is said so, not taken for a damaged workbook.
+    if (QFile probe(path); !QFileInfo(path).isFile() || !probe.open(QIODevice::ReadOnly))
+        throw ReadError(unopenableMessage(name));
     if (!runnable(program.path))
         throw ReadError(u"ไม่พบโปรแกรมอ่านไฟล์ Excel (%1) กรุณาติดตั้งโปรแกรมใหม่"_s.arg(program.path));
     if (!cells_.parse(runReader(program, path, sheet)))

@@ -70,6 +70,14 @@ public:
     // The row number the spreadsheet program shows for record `row`.
     static int sheetRow(int row) { return row + 2; }
 
+    // "The file cannot be opened for reading" (no permission to read it, or a folder of that name),
+    // naming it: nothing is known of its content, so it is not said to be damaged.
+    static QString unopenableMessage(const QString &fileName) {
+        return QStringLiteral(
+                   "เปิดไฟล์ %1 เพื่ออ่านไม่ได้ ผู้ใช้นี้ไม่มีสิทธิ์อ่านไฟล์ หรือชื่อนี้ไม่ใช่ไฟล์ "
+                   "กรุณาตรวจสอบไฟล์และสิทธิ์การอ่าน")
+            .arg(fileName);
+    }
     // "The file cannot be read", naming the file.
     static QString unreadableMessage(const QString &fileName) {
         return QStringLiteral("ไม่สามารถอ่านไฟล์ %1 ได้ ไฟล์ต้องเป็น Excel (.xls หรือ .xlsx) ที่ไม่เสียหาย")

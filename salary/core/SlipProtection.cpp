@@ -38,6 +38,21 @@ QString fieldList() {
         u"ตั้งค่ารหัสผ่านไฟล์สลิปไม่ถูกต้อง (ไฟล์ตั้งค่าการติดตั้ง ส่วน [slip-protection]): %1"_s.arg(why).toStdString());
 }
 
+// The member by name: the citizen number could be the very digits of the password.
+QString memberName(const report::DataSource &data, int row) {
+    QString name;
+    const int full = data.fieldIndex(u"fullname"_s);
+    if (full >= 0) name = data.text(row, full).trimmed();
+    if (name.isEmpty()) {
+        const auto text = [&](const QString &f) {
+            const int c = data.fieldIndex(f);
+            return c < 0 ? QString() : data.text(row, c);
+        };
+        name = (text(u"pname"_s) + text(u"fname"_s) + u' ' + text(u"lname"_s)).trimmed();
+    }
+    return name.isEmpty() ? u"แถวที่ %1"_s.arg(row + 1) : name;
+}
+
 QString digitsOf(const QString &text) {
     QString d;
     for (const QChar c : text)
@@ -146,6 +161,21 @@ QString SlipPasswordPolicy::passwordFor(const report::DataSource &data, int row,
 
 QString slipProtectionProblem(const settings::Deployment &d) {
     try {
+        // A switch read as off when it was meant on would write unlocked files without a word: only
+        // on and off are taken, and a pattern says nothing until Enabled says which.
+        const auto unclear = [](const QString &value) {
+            return !value.isEmpty() && value.compare(u"on"_s, Qt::CaseInsensitive) != 0 &&
+                   value.compare(u"off"_s, Qt::CaseInsensitive) != 0;
+        };
+        const QString onOrOff = u"ต้องเป็น on (ใส่รหัสผ่าน) หรือ off (ไม่ใส่รหัสผ่าน)"_s;
+        if (unclear(d.slipProtectionSwitch))
+            refuse(u"ค่า Enabled=%1 ไม่ชัดเจน %2"_s.arg(d.slipProtectionSwitch, onOrOff));
+        if (unclear(d.slipCombinedSwitch))
+            refuse(u"ค่า Combined=%1 ไม่ชัดเจน %2"_s.arg(d.slipCombinedSwitch, onOrOff));
+        if (d.slipProtectionSwitch.isEmpty() && !d.slipProtection && !d.slipPasswordPattern.isEmpty())
+            refuse(
+                u"มีรูปแบบรหัสผ่าน (Pattern) แต่ไม่ได้ระบุว่าจะใส่รหัสผ่านหรือไม่ ระบุ Enabled=on "
+                u"เพื่อใส่รหัสผ่าน หรือ Enabled=off เพื่อไม่ใส่"_s);
         if (d.slipProtection) SlipPasswordPolicy policy(d.slipPasswordPattern);
     } catch (const std::runtime_error &e) {
         return QString::fromUtf8(e.what());
@@ -162,6 +192,7 @@ report::Report::Protection slipProtection(const settings::Deployment &d, const Q
             u"(slip_office_password ในตาราง office_secrets) ว่างหรือสั้นกว่า %1 ตัวอักษร"_s.arg(
                 kMinSlipPasswordLength));
     report::Report::Protection p;
+    p.owner = memberName;
     if (d.slipProtectCombined) p.whole = officePassword;
     if (!d.slipProtection) return p;
     const SlipPasswordPolicy policy(d.slipPasswordPattern);
@@ -171,19 +202,8 @@ report::Report::Protection slipProtection(const settings::Deployment &d, const Q
         QString why;
         lock.password = policy.passwordFor(data, row, &why);
         if (lock.password.isEmpty()) {
-            // The member by name: the citizen number could be the very digits of the password.
-            QString name;
-            const int full = data.fieldIndex(u"fullname"_s);
-            if (full >= 0) name = data.text(row, full).trimmed();
-            if (name.isEmpty()) {
-                const auto text = [&](const QString &f) {
-                    const int c = data.fieldIndex(f);
-                    return c < 0 ? QString() : data.text(row, c);
-                };
-                name = (text(u"pname"_s) + text(u"fname"_s) + u' ' + text(u"lname"_s)).trimmed();
-            }
-            if (name.isEmpty()) name = u"แถวที่ %1"_s.arg(row + 1);
-            lock.refusal = u"ไม่ได้บันทึกไฟล์สลิปของ %1: %2 จึงตั้งรหัสผ่านตามที่กำหนดไม่ได้"_s.arg(name, why);
+            lock.refusal =
+                u"ไม่ได้บันทึกไฟล์สลิปของ %1: %2 จึงตั้งรหัสผ่านตามที่กำหนดไม่ได้"_s.arg(memberName(data, row), why);
         }
         return lock;
     };

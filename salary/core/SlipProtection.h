@@ -40,10 +40,13 @@ private:
     QVector<Piece> pieces_;
 };
 
-// Empty when the deployment's slip protection may be used (or is off), else why not, in Thai.
+// Empty when the deployment's slip protection may be used (or is off), else why not, in Thai: a bad
+// pattern, or a section whose intent is unclear (a pattern without Enabled; Enabled or Combined
+// other than on or off).
 QString slipProtectionProblem(const settings::Deployment &d);
 
-// The protection slip saves use under the deployment: nothing locked when it is off. The whole file
+// The protection slip saves use under the deployment: nothing locked when it is off; a member's file
+// that cannot be written is said by the member's name either way. The whole file
 // is locked with `officePassword` when Combined=on (salary/core/OfficeSecrets.h). Throws
 // report::ReportError with slipProtectionProblem's message when the settings are wrong, or when the
 // office password is missing or too short.

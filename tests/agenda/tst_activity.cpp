@@ -24,6 +24,7 @@
 #include "registry/core/Rights.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/WriteFailures.h"
 
 using namespace Qt::StringLiterals;
 
@@ -639,6 +640,10 @@ private slots:
         }
         const QString text = pages.join(u'\n');
         QVERIFY2(text.contains(u"พนาวิไล"_s), qPrintable(text));
+        // Read back exactly as typed, tone marks and the vowel below before its tone mark included.
+        QVERIFY2(text.contains(u"วาระผู้บริหารจังหวัดพนาวิไล"_s), qPrintable(text));
+        QVERIFY2(text.contains(u"ผู้ว่าราชการจังหวัด"_s), qPrintable(text));
+        QVERIFY2(text.contains(u"เครื่องแต่งกาย"_s), qPrintable(text));
         // By rank, then time; the executives' names head their groups.
         qsizetype at = -1;
         for (const QString &tag : {u"A2"_s, u"A1"_s, u"A9"_s, u"A3"_s, u"A10"_s, u"A4"_s}) {
@@ -797,6 +802,26 @@ private slots:
         QTest::mouseClick(f.btnIcs, Qt::LeftButton);
         QCOMPARE(rec.infos(), QStringList{u"ไม่มีนัดในช่วงวันที่ที่เลือก"_s});
         QVERIFY(!QFile::exists(dir.filePath(u"none.ics"_s)));
+
+#if defined(Q_OS_UNIX)
+        // A disk that fills on the way (a file size limit of half the calendar): an error naming the
+        // file and why, and the calendar written before stays as it was.
+        rec.clear();
+        rec.fileAnswers = {path};
+        f.txtIcsFrom->setDate(kDay);
+        f.txtIcsTo->setDate(kDay.addDays(1));
+        {
+            writefail::FileSizeLimit full(bytes.size() / 2);
+            QTest::mouseClick(f.btnIcs, Qt::LeftButton);
+        }
+        QCOMPARE(rec.infos(), QStringList());
+        QCOMPARE(rec.errors(), QStringList{u"บันทึกไฟล์ %1 ไม่ได้: ไฟล์ใหญ่เกินกว่าที่ระบบยอมให้เขียน"_s.arg(
+                                   QDir::toNativeSeparators(path))});
+        QFile kept(path);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), bytes);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"agenda.ics"_s});
+#endif
     }
 };
 

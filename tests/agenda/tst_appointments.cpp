@@ -245,6 +245,68 @@ private slots:
         QCOMPARE(found, uids);
     }
 
+    // Several executives' appointments in one calendar object, which is what a calendar program
+    // imports from a file: every event, each summary naming its executive, the lines still folded
+    // and ended by CRLF; an executive without appointments adds none, and none at all gives no file.
+    void calendarOfSeveral_data() {
+        QTest::addColumn<QStringList>("mIds");
+        QTest::addColumn<QStringList>("uids");
+        QTest::addColumn<QStringList>("summaries");
+        QTest::newRow("two executives")
+            << QStringList{u"1"_s, u"2"_s}
+            << QStringList{u"activity-1@varnelapp"_s, u"activity-2@varnelapp"_s, u"activity-3@varnelapp"_s}
+            << QStringList{u"SUMMARY:นายหนึ่ง: ประชุม"_s, u"SUMMARY:นายหนึ่ง: ทั้งวัน"_s,
+                           u"SUMMARY:นางสอง: ตรวจเยี่ยม"_s};
+        QTest::newRow("one of them without appointments")
+            << QStringList{u"3"_s, u"2"_s} << QStringList{u"activity-3@varnelapp"_s}
+            << QStringList{u"SUMMARY:นางสอง: ตรวจเยี่ยม"_s};
+        QTest::newRow("none") << QStringList{u"3"_s} << QStringList{} << QStringList{};
+    }
+    void calendarOfSeveral() {
+        QFETCH(QStringList, mIds);
+        QFETCH(QStringList, uids);
+        QFETCH(QStringList, summaries);
+        const QStringList names{{}, u"นายหนึ่ง"_s, u"นางสอง"_s, u"นายสาม"_s};
+        QList<agenda::Executive> executives;
+        for (const QString &mId : mIds) executives.append({mId, names.at(mId.toInt())});
+        const agenda::CalendarFile file =
+            agenda::calendarOf(connection, executives, u"วาระผู้บริหาร"_s, QDate(2026, 12, 24),
+                               QDate(2026, 12, 25), QDateTime(QDate(2026, 12, 1), QTime(0, 0)));
+        QCOMPARE(file.events, int(uids.size()));
+        if (uids.isEmpty()) {
+            QVERIFY(file.bytes.isEmpty());
+            return;
+        }
+        // Parsed back: physical lines end in CRLF and hold at most 75 octets; unfolded, the content
+        // lines.
+        QVERIFY(file.bytes.endsWith("\r\n"));
+        QStringList lines;
+        for (const QByteArray &physical : file.bytes.chopped(1).split('\n')) {
+            QVERIFY(physical.endsWith('\r'));
+            const QByteArray line = physical.chopped(1);
+            QVERIFY(line.size() <= 75);
+            if (line.startsWith(' '))
+                lines.last() += QString::fromUtf8(line.mid(1));
+            else
+                lines << QString::fromUtf8(line);
+        }
+        QCOMPARE(lines.count(u"BEGIN:VCALENDAR"_s), 1);
+        QCOMPARE(lines.count(u"END:VCALENDAR"_s), 1);
+        QCOMPARE(lines.first(), u"BEGIN:VCALENDAR"_s);
+        QCOMPARE(lines.last(), u"END:VCALENDAR"_s);
+        QCOMPARE(lines.count(u"BEGIN:VTIMEZONE"_s), 1);
+        QCOMPARE(lines.count(u"BEGIN:VEVENT"_s), uids.size());
+        QCOMPARE(lines.count(u"END:VEVENT"_s), uids.size());
+        QVERIFY(lines.contains(u"X-WR-CALNAME:วาระผู้บริหาร"_s));
+        QStringList found, said;
+        for (const QString &line : lines) {
+            if (line.startsWith(u"UID:"_s)) found << line.mid(4);
+            if (line.startsWith(u"SUMMARY:"_s)) said << line;
+        }
+        QCOMPARE(found, uids);
+        QCOMPARE(said, summaries);
+    }
+
     // One text found in office, name or position, literally.
     void directorySearch_data() {
         QTest::addColumn<QString>("typed");

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "tests/support/TestDb.h"
+#include "tests/support/WriteFailures.h"
 
 namespace varnelctl {
 
@@ -16,8 +17,9 @@ struct Run {
     QString out, err;
 };
 
+// fileSizeLimit >= 0: the command writes no file past that many bytes, as on a full disk.
 inline Run run(const QTemporaryDir &tmp, const QString &database, const QString &deploy,
-               const QStringList &args, const QString &password) {
+               const QStringList &args, const QString &password, qint64 fileSizeLimit = -1) {
     using namespace Qt::StringLiterals;
     const testdb::Server s = testdb::server();
     const QString ini = tmp.filePath(u"connect_p.ini"_s);
@@ -28,6 +30,7 @@ inline Run run(const QTemporaryDir &tmp, const QString &database, const QString 
                 .toUtf8());
     f.close();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(u"XDG_RUNTIME_DIR"_s);  // as from cron, without a login session
     env.insert(u"VARNELAPP_SETTINGS"_s, ini);
     env.insert(u"VARNELAPP_DEPLOY"_s, deploy);
     env.insert(u"VARNELAPP_REPORT_DIR"_s, testdb::sourcePath(u"Report"_s));
@@ -35,6 +38,9 @@ inline Run run(const QTemporaryDir &tmp, const QString &database, const QString 
     env.insert(u"VARNELCTL_PASSWORD"_s, password);
     QProcess p;
     p.setProcessEnvironment(env);
+#if defined(Q_OS_UNIX)
+    if (fileSizeLimit >= 0) writefail::limitFileSize(p, fileSizeLimit);
+#endif
     p.start(QStringLiteral(VARNELCTL_PATH), args);
     Run r;
     if (!p.waitForFinished(120000)) return r;

@@ -28,6 +28,8 @@ class TestMaintenance : public QObject {
     QTemporaryDir tmp;
     db::Connection conn;
     testdb::Person admin;  // a person of the administrators' menu set
+    QString goodBackup;    // a backup of a database of this version, and its tables' checksums
+    QMap<QString, QString> goodSums;
 
     // A database as version 1 made it, with the seed and the demo office in it.
     QString makeVersion1(const QString &name) {
@@ -108,6 +110,12 @@ private slots:
     void initTestCase() {
         testdb::create(u"maintenance"_s, false);  // the program's roles come with the upgrade files
         admin = testdb::person(u"mt_admin"_s, registry::adminMenuSet().role);
+        // A maintenance account with rights on one database alone (its password the test account's,
+        // which varnelctl is given).
+        testdb::run(
+            u"mysql"_s,
+            u"DROP USER IF EXISTS 'mt_onedb'@'%'; CREATE USER 'mt_onedb'@'%' IDENTIFIED BY '%1'; "
+            u"GRANT ALL PRIVILEGES ON `vt_roundtrip`.* TO 'mt_onedb'@'%';"_s.arg(testdb::server().password));
     }
 
     void versionAndHelp() {
@@ -123,6 +131,59 @@ private slots:
                  u"VarnelAPP "_s + QStringLiteral(VARNEL_VERSION));
         QCOMPARE(ctl(u"mysql"_s, {u"frobnicate"_s}).exitCode, 2);
         QCOMPARE(ctl(u"mysql"_s, {u"backup"_s}).exitCode, 2);  // no file named
+        // Run from cron there is no session's runtime folder: nothing is said about it.
+        const varnelctl::Run schema = upkeep(u"vt_maintenance"_s, {u"version"_s});
+        QCOMPARE(schema.exitCode, 0);
+        for (const varnelctl::Run &r : {version, schema})
+            QVERIFY2(!r.err.contains(u"XDG_RUNTIME_DIR"_s), qPrintable(r.err));
+    }
+
+    // Wrong use is exit code 2, whatever is wrong, and nothing is connected to.
+    void wrongUse_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("a port that is no number") << QStringList{u"--port"_s, u"abc"_s} << u"abc"_s;
+        QTest::newRow("a port out of range") << QStringList{u"--port"_s, u"70000"_s} << u"70000"_s;
+        QTest::newRow("an unknown option") << QStringList{u"--bogus"_s} << u"--bogus"_s;
+        QTest::newRow("an option without its value") << QStringList{u"--database"_s} << u"--database"_s;
+    }
+    void wrongUse() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, says);
+        const varnelctl::Run wrong =
+            ctl(u"vt_maintenance"_s, QStringList{u"version"_s, u"--db-user"_s, testdb::server().user} + args);
+        QCOMPARE(wrong.exitCode, 2);
+        QVERIFY2(wrong.err.contains(says) && wrong.err.contains(u"--help"_s), qPrintable(wrong.err));
+        QCOMPARE(wrong.out, QString());
+    }
+
+    // What stops the connection is said in Thai, naming what to check, never in the server's English.
+    void connectionRefused_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("an unknown database") << QStringList{u"--database"_s, u"vt_no_such_database"_s} << 1
+                                             << u"ไม่พบฐานข้อมูล vt_no_such_database"_s;
+        QTest::newRow("no server at the port")
+            << QStringList{u"--port"_s, u"1"_s} << 1 << u"ติดต่อเซิร์ฟเวอร์ฐานข้อมูล 127.0.0.1 พอร์ต 1 ไม่ได้"_s;
+        QTest::newRow("an account without rights on the database")
+            << QStringList{u"--db-user"_s, u"mt_onedb"_s} << 3
+            << u"ไม่พบฐานข้อมูล vt_maintenance บนเซิร์ฟเวอร์ 127.0.0.1 หรือบัญชีนี้ไม่มีสิทธิ์"_s;
+        QTest::newRow("an unknown account")
+            << QStringList{u"--db-user"_s, u"mt_nobody"_s} << 3 << u"ชื่อผู้ใช้หรือรหัสผ่านไม่ถูกต้อง"_s;
+    }
+    void connectionRefused() {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, says);
+        // The last --db-user given is the one used.
+        const varnelctl::Run r =
+            ctl(u"vt_maintenance"_s, QStringList{u"version"_s, u"--db-user"_s, testdb::server().user} + args);
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY2(r.err.contains(says), qPrintable(r.err));
+        for (const QString &english : {u"Unknown database"_s, u"Access denied"_s, u"Can't connect"_s})
+            QVERIFY2(!r.err.contains(english), qPrintable(r.err));
+        QCOMPARE(r.out, QString());
     }
 
     // A database of version 1 with rows in its tables comes to the newest version with every row.
@@ -256,6 +317,7 @@ private slots:
         const QString file = tmp.filePath(u"person.sql"_s);
         const varnelctl::Run backup = upkeep(source, {u"backup"_s, file});
         QVERIFY2(backup.exitCode == 0, qPrintable(backup.err));
+        QVERIFY2(!backup.err.contains(u'\r'), qPrintable(backup.err));  // no terminal: no progress
         QCOMPARE(QFile::permissions(file) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
                  QFileDevice::Permissions());
 
@@ -265,12 +327,104 @@ private slots:
                     u"COLLATE tis620_thai_ci;"_s.arg(target));
         const varnelctl::Run restore = upkeep(target, {u"restore"_s, file});
         QVERIFY2(restore.exitCode == 0, qPrintable(restore.err));
+        QVERIFY2(!restore.err.contains(u'\r'), qPrintable(restore.err));
         QCOMPARE(checksums(target), checksums(source));
         QCOMPARE(db::schemaVersion(conn), db::kSchemaVersion);
 
         const varnelctl::Run twice = upkeep(target, {u"restore"_s, file});
         QCOMPARE(twice.exitCode, 1);
         QVERIFY(twice.err.contains(u"ฐานข้อมูลว่าง"_s));
+    }
+
+    // The maintenance account may hold rights on its one database alone: it backs it up and restores
+    // the backup into it, emptied, with every row; the views name no account (the invoker's rights),
+    // so the one that made them need not exist where the backup goes.
+    void roundTripOnOneDatabase() {
+        const QString db = makeVersion1(u"roundtrip"_s);
+        QVERIFY(upkeep(db, {u"upgrade"_s}).exitCode == 0);
+        const QMap<QString, QString> before = checksums(db);
+        const QString views =
+            u"SELECT GROUP_CONCAT(CONCAT(TABLE_NAME, ':', SECURITY_TYPE) ORDER BY TABLE_NAME) FROM "
+            u"information_schema.VIEWS WHERE TABLE_SCHEMA = DATABASE()"_s;
+        const QString invoker = u"show_address:INVOKER,show_project_data:INVOKER,store_total_all:INVOKER"_s;
+        QCOMPARE(testdb::scalar(conn, views), invoker);
+        const QString projects = testdb::scalar(conn, u"SELECT COUNT(*) FROM show_project_data"_s);
+
+        const QStringList account{u"--db-user"_s, u"mt_onedb"_s};
+        const QString file = tmp.filePath(u"roundtrip.sql"_s);
+        const varnelctl::Run backup = ctl(db, QStringList{u"backup"_s, file} + account);
+        QVERIFY2(backup.exitCode == 0, qPrintable(backup.err));
+        conn.close();
+        testdb::run(
+            u"mysql"_s,
+            u"DROP DATABASE `%1`; CREATE DATABASE `%1` CHARACTER SET tis620 COLLATE tis620_thai_ci;"_s.arg(
+                db));
+        const varnelctl::Run restore = ctl(db, QStringList{u"restore"_s, file} + account);
+        QVERIFY2(restore.exitCode == 0, qPrintable(restore.err));
+        QCOMPARE(checksums(db), before);
+        QCOMPARE(testdb::scalar(conn, views), invoker);
+        QCOMPARE(testdb::scalar(conn, u"SELECT COUNT(*) FROM show_project_data"_s), projects);
+        QVERIFY2(!restore.err.contains(u"XDG_RUNTIME_DIR"_s), qPrintable(restore.err));
+    }
+
+    // A restore loads SQL alone, and only from a file that varnelctl backup wrote: a client command
+    // in it, a file without the backup's header and a backup cut short are refused, whatever they
+    // made is removed so that the database is empty again, and a good backup then restores. The
+    // message names the line, never the statement.
+    void restoreRefused_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("a shell command") << u"shell"_s << u"บรรทัดที่ "_s;
+        QTest::newRow("no backup header") << u"header"_s << u"varnelctl backup"_s;
+        QTest::newRow("cut in half") << u"cut"_s << u"บรรทัดที่ "_s;
+    }
+    void restoreRefused() {
+        QFETCH(QString, damage);
+        QFETCH(QString, says);
+        if (goodBackup.isEmpty()) {
+            const QString source = makeVersion1(u"restore_source"_s);
+            QVERIFY(upkeep(source, {u"upgrade"_s}).exitCode == 0);
+            goodSums = checksums(source);
+            goodBackup = tmp.filePath(u"good.sql"_s);
+            QVERIFY(upkeep(source, {u"backup"_s, goodBackup}).exitCode == 0);
+        }
+        QByteArray bytes = readFile(goodBackup);
+        const QString touched = tmp.filePath(u"touched"_s);
+        if (damage == u"shell"_s) {
+            // After the first table's rows, so that something is made before the command is met.
+            const qsizetype rows = bytes.indexOf("\nINSERT INTO");
+            QVERIFY(rows > 0);
+            bytes.insert(bytes.indexOf('\n', rows + 1) + 1, "\\! touch " + touched.toUtf8() + "\n");
+        } else if (damage == u"header"_s) {
+            bytes = "CREATE TABLE not_a_backup (id INT);\nINSERT INTO not_a_backup VALUES (1);\n";
+        } else {
+            bytes.truncate(bytes.size() / 2);
+        }
+        const QString file = tmp.filePath(u"damaged.sql"_s);
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        out.close();
+
+        const QString target = u"vt_restore_target"_s;
+        conn.close();
+        testdb::run(u"mysql"_s,
+                    u"DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1` CHARACTER SET tis620 "
+                    u"COLLATE tis620_thai_ci;"_s.arg(target));
+        const varnelctl::Run r = upkeep(target, {u"restore"_s, file});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(says) && r.err.size() < 1000, qPrintable(r.err));
+        QVERIFY(!r.err.contains(u"กู้คืนข้อมูลสำเร็จ"_s));
+        QVERIFY(!QFile::exists(touched));
+        testdb::connect(conn, target);
+        QCOMPARE(testdb::scalar(conn,
+                                u"SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
+                                u"DATABASE()"_s),
+                 u"0"_s);
+
+        const varnelctl::Run again = upkeep(target, {u"restore"_s, goodBackup});
+        QVERIFY2(again.exitCode == 0, qPrintable(again.err));
+        QCOMPARE(checksums(target), goodSums);
     }
 
     // Every user who may log in gets an account with a one-time password that has already expired,

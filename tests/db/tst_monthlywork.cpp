@@ -6,12 +6,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "ctl/Progress.h"
 #include "platform/core/PasswordHash.h"
+#include "platform/db/SchemaVersion.h"
 #include "platform/xls/WorkbookReader.h"
 #include "registry/core/Rights.h"
 #include "tests/db/Varnelctl.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/WriteFailures.h"
 
 using namespace Qt::StringLiterals;
 
@@ -88,6 +91,7 @@ private slots:
         const varnelctl::Run first =
             ctl({u"import-salary"_s, fixture(u"good.xls"_s), u"--login"_s, login(u"admin"_s)});
         QVERIFY2(first.exitCode == 0, qPrintable(first.err));
+        QVERIFY2(!first.err.contains(u'\r'), qPrintable(first.err));  // no terminal: no progress
         QCOMPARE(first.out.trimmed(), u"3"_s);
         QCOMPARE(scalar(u"SELECT GROUP_CONCAT(CONCAT_WS('/', cid, chk_score, mn_14, mn_78) ORDER BY cid "
                         u"SEPARATOR ' ') "
@@ -210,6 +214,64 @@ private slots:
         }
     }
 
+    // A file that cannot be written (a folder holds its name) does not stop the others: they are
+    // written whole, the one left out is named with its member and why, and the command fails. Standard
+    // error is no terminal here: it carries the messages and no progress.
+    void printSlipsPartlyWritten() {
+        QTemporaryDir folder;
+        const QString blocked = u"2569-11_3540100010709.pdf"_s;  // รัตนา's
+        QVERIFY(QDir(folder.path()).mkdir(blocked));
+        const varnelctl::Run r = ctl({u"print-slips"_s, u"2569"_s, u"11"_s, folder.path(), u"--division"_s,
+                                      u"กลุ่มงานอำนวยการ"_s, u"--login"_s, login(u"admin"_s)});
+        QCOMPARE(r.exitCode, 1);
+        const QStringList written{u"2569-11_3540100010334.pdf"_s, u"2569-11_3540100011071.pdf"_s};
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files, QDir::Name), written);
+        QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts),
+                 (QStringList{folder.filePath(written.at(0)), folder.filePath(written.at(1))}));
+        for (const QString &file : written) {
+            const QStringList pages = testpdf::pdfPages(folder.filePath(file));
+            QCOMPARE(pages.size(), 2);
+            QVERIFY(pages.last().contains(u"หมายเหตุ"_s));
+        }
+        QVERIFY2(r.err.contains(blocked) && r.err.contains(u"รัตนา"_s) &&
+                     r.err.contains(u"โฟลเดอร์ชื่อเดียวกัน"_s) && r.err.contains(u"ไม่ได้บันทึก 1 ไฟล์"_s),
+                 qPrintable(r.err));
+        QVERIFY2(!r.err.contains(u'\r') && !r.err.contains(u"/3"_s), qPrintable(r.err));
+    }
+
+    // The progress of long work: "N/M" redrawn on one line of standard error when it is a terminal,
+    // nothing at all when it is not.
+    void progressPrinter_data() {
+        QTest::addColumn<bool>("terminal");
+        QTest::addColumn<bool>("bytes");
+        QTest::addColumn<qint64>("step");  // what one step of 0, 1, 1, 3 of 3 is
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a terminal") << true << false << qint64(1)
+                                    << u"\rกำลังพิมพ์ 0/3\rกำลังพิมพ์ 1/3\rกำลังพิมพ์ 3/3\n"_s;
+        QTest::newRow("megabytes") << true << true << qint64(1024 * 1024)
+                                   << u"\rกำลังพิมพ์ 0.0/3.0 MB\rกำลังพิมพ์ 1.0/3.0 MB\rกำลังพิมพ์ 3.0/3.0 MB\n"_s;
+        QTest::newRow("kilobytes") << true << true << qint64(100 * 1024)
+                                   << u"\rกำลังพิมพ์ 0/300 KB\rกำลังพิมพ์ 100/300 KB\rกำลังพิมพ์ 300/300 KB\n"_s;
+        QTest::newRow("no terminal") << false << false << qint64(1) << QString();
+        QTest::newRow("no terminal, bytes") << false << true << qint64(1024 * 1024) << QString();
+    }
+    void progressPrinter() {
+        QFETCH(bool, terminal);
+        QFETCH(bool, bytes);
+        QFETCH(qint64, step);
+        QFETCH(QString, expected);
+        QString text;
+        {
+            QTextStream to(&text);
+            ctl::Progress progress(to, u"กำลังพิมพ์"_s, terminal,
+                                   bytes ? ctl::Progress::Bytes : ctl::Progress::Count);
+            // The same twice: drawn once.
+            for (const qint64 done : {0, 1, 1, 3}) progress(done * step, 3 * step);
+            QCOMPARE(bool(progress.callback()), terminal);  // no terminal: the work need not report
+        }
+        QCOMPARE(text, expected);
+    }
+
     // Nothing to print writes nothing.
     void printSlipsRefused_data() {
         QTest::addColumn<QStringList>("args");
@@ -312,6 +374,10 @@ private slots:
                                                << u"ข้อมูลของสมาชิกเองอย่างน้อย 4 หลัก"_s << u"Slip2569Pass"_s;
         QTest::newRow("too little of the member")
             << u"Enabled=on\nPattern=Office{cid:-2}"_s << u"ข้อมูลของสมาชิกเองอย่างน้อย 4 หลัก"_s << u"Office"_s;
+        // Whether the files are to be locked at all is unclear: refused, never taken as off.
+        QTest::newRow("a pattern without Enabled") << u"Pattern={cid:-6}"_s << u"Enabled=on"_s << QString();
+        QTest::newRow("Enabled=y") << u"Enabled=y\nPattern={cid:-6}"_s << u"Enabled=y"_s << QString();
+        QTest::newRow("Enabled=yes") << u"Enabled=yes\nPattern={cid:-6}"_s << u"Enabled=yes"_s << QString();
     }
     void protectionRefusedAtStart() {
         QFETCH(QString, section);
@@ -489,6 +555,88 @@ private slots:
         QVERIFY(!QFile::exists(pdf));
     }
 
+    // One rule when there is nothing to write, for every command that writes a file: no file, the
+    // reason in Thai, exit code 1, so that a cron job learns that nothing was made.
+    void nothingToWrite_data() {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QStringList>("args");  // the file is given after them
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("a year without projects") << QString() << QStringList{u"export-projects"_s, u"2500"_s}
+                                                 << u"none.xls"_s << u"boss"_s << u"ไม่มีข้อมูลโครงการ"_s;
+        QTest::newRow("its budget summary")
+            << QString() << QStringList{u"export-projects"_s, u"--summary"_s, u"2500"_s} << u"none.xls"_s
+            << u"boss"_s << u"ไม่มีข้อมูลโครงการ"_s;
+        QTest::newRow("an empty five-year list")
+            << u"DELETE FROM tmp_project_2565"_s << QStringList{u"export-five-year"_s} << u"none.xls"_s
+            << u"boss"_s << u"ไม่มีข้อมูลโครงการ"_s;
+        QTest::newRow("nothing due for disposal")
+            << QString() << QStringList{u"print-disposal"_s, u"2000-01-01"_s} << u"none.pdf"_s << u"staff"_s
+            << u"ไม่มีเอกสารที่ครบกำหนดจำหน่าย"_s;
+        QTest::newRow("a day without appointments, PDF")
+            << QString() << QStringList{u"agenda"_s, u"2000-01-01"_s} << u"none.pdf"_s << u"staff"_s
+            << u"ไม่มีข้อมูลนัดงาน"_s;
+        QTest::newRow("a day without appointments, calendar")
+            << QString() << QStringList{u"agenda"_s, u"2000-01-01"_s} << u"none.ics"_s << u"staff"_s
+            << u"ไม่มีข้อมูลนัดงาน"_s;
+    }
+    void nothingToWrite() {
+        QFETCH(QString, fixture);
+        QFETCH(QStringList, args);
+        QFETCH(QString, file);
+        QFETCH(QString, user);
+        QFETCH(QString, says);
+        if (!fixture.isEmpty()) testdb::run(dbName, fixture);
+        const QString path = tmp.filePath(file);
+        QFile::remove(path);
+        const varnelctl::Run r = ctl(args + QStringList{path, u"--login"_s, login(user)});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(says) && r.err.contains(u"จึงไม่ได้บันทึกไฟล์"_s), qPrintable(r.err));
+        QVERIFY2(!r.err.contains(u"XDG_RUNTIME_DIR"_s), qPrintable(r.err));
+        QCOMPARE(r.out, QString());
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    // A database newer than this program knows is refused as the program refuses it: the work
+    // touches nothing; the upkeep tells the version and backs it up, and does nothing else.
+    void newerDatabaseRefused_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        const QStringList admin{u"--login"_s, login(u"admin"_s)};
+        const QStringList maintenance{u"--db-user"_s, testdb::server().user};
+        const QString never = tmp.filePath(u"never"_s);
+        QTest::newRow("import-salary")
+            << QStringList{u"import-salary"_s, fixture(u"good.xls"_s)} + admin << 1;
+        QTest::newRow("publish") << QStringList{u"publish"_s} + admin << 1;
+        QTest::newRow("print-slips") << QStringList{u"print-slips"_s, u"2569"_s, u"11"_s, never} + admin << 1;
+        QTest::newRow("upgrade") << QStringList{u"upgrade"_s} + maintenance << 1;
+        QTest::newRow("accounts") << QStringList{u"accounts"_s, never} + maintenance << 1;
+        QTest::newRow("version") << QStringList{u"version"_s} + maintenance << 0;
+        QTest::newRow("backup") << QStringList{u"backup"_s, never} + maintenance << 0;
+    }
+    void newerDatabaseRefused() {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        testdb::run(dbName,
+                    u"UPDATE slip_data SET chk_score = 'Y' WHERE chk_score = 'A' LIMIT 2; "
+                    u"INSERT INTO schema_version (version, name) VALUES (99, 'future');"_s);
+        const QString before = salaryState();
+        const varnelctl::Run r = ctl(args);
+        QCOMPARE(r.exitCode, exitCode);
+        QCOMPARE(salaryState(), before);
+        const QString never = tmp.filePath(u"never"_s);
+        if (exitCode != 0) {
+            QVERIFY2(r.err.contains(u"ใหม่กว่าที่โปรแกรมรุ่นนี้รู้จัก"_s), qPrintable(r.err));
+            QCOMPARE(r.out, QString());
+            QVERIFY(!QFileInfo::exists(never));
+        } else if (args.first() == u"version"_s) {
+            QCOMPARE(r.out.trimmed(), u"99 %1"_s.arg(db::kSchemaVersion));
+        } else {
+            QVERIFY(QFile::remove(never));
+        }
+    }
+
     // The day's agenda of the executives' group or of the group directors, as a PDF or a calendar.
     void agenda_data() {
         QTest::addColumn<QStringList>("options");
@@ -524,9 +672,75 @@ private slots:
                  QFileDevice::Permissions());
         const QString text =
             events < 0 ? testpdf::pdfPages(path).join(u'\n') : QString::fromUtf8(readFile(path));
-        if (events >= 0) QCOMPARE(int(text.count(u"BEGIN:VEVENT"_s)), events);
+        // One calendar object, whatever the number of executives: a calendar program imports the
+        // first object of a file alone.
+        if (events >= 0) {
+            QCOMPARE(int(text.count(u"BEGIN:VEVENT"_s)), events);
+            QCOMPARE(int(text.count(u"END:VEVENT"_s)), events);
+            QCOMPARE(int(text.count(u"BEGIN:VCALENDAR"_s)), 1);
+            QCOMPARE(int(text.count(u"END:VCALENDAR"_s)), 1);
+            QVERIFY(text.startsWith(u"BEGIN:VCALENDAR\r\n"_s) && text.endsWith(u"END:VCALENDAR\r\n"_s));
+        }
         for (const QString &t : shown) QVERIFY2(text.contains(t), qPrintable(t));
         for (const QString &t : notShown) QVERIFY2(!text.contains(t), qPrintable(t));
+    }
+
+    // A file that cannot be written whole (a full disk, a read-only folder) fails the command with a
+    // message naming it and saying why; the file written before stays as it was, with nothing beside
+    // it. The full disk is a file size limit of half the file.
+    void failedWriteKeepsOldFile_data() {
+        QTest::addColumn<QStringList>("args");  // %date: today, %file: the file
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("full");  // a full disk, else a read-only folder
+        const QStringList agenda{u"agenda"_s, u"%date"_s, u"%file"_s, u"--login"_s, login(u"staff"_s)};
+        const QStringList fiveYear{u"export-five-year"_s, u"%file"_s, u"--login"_s, login(u"boss"_s)};
+        const QStringList backup{u"backup"_s, u"%file"_s, u"--db-user"_s, testdb::server().user};
+        for (const bool full : {true, false}) {
+            const QByteArray how = full ? "full disk" : "read-only folder";
+            QTest::newRow(("PDF, " + how).constData()) << agenda << u"agenda.pdf"_s << full;
+            QTest::newRow(("workbook, " + how).constData()) << fiveYear << u"five-year.xls"_s << full;
+            QTest::newRow(("calendar, " + how).constData()) << agenda << u"agenda.ics"_s << full;
+            QTest::newRow(("backup, " + how).constData()) << backup << u"backup.sql"_s << full;
+        }
+    }
+    void failedWriteKeepsOldFile() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, name);
+        QFETCH(bool, full);
+#if !defined(Q_OS_UNIX)
+        QSKIP("a file size limit and folder permissions are Unix's");
+#else
+        args.replaceInStrings(u"%date"_s, scalar(u"SELECT CURDATE()"_s));
+        QTemporaryDir work;
+        const QString good = work.filePath(name);
+        const varnelctl::Run first = ctl(QStringList(args).replaceInStrings(u"%file"_s, good));
+        QVERIFY2(first.exitCode == 0, qPrintable(first.err));
+        const QByteArray old = readFile(good);
+        QVERIFY(old.size() > 100);
+
+        QString target = good;
+        QString reason = u"ไฟล์ใหญ่เกินกว่าที่ระบบยอมให้เขียน"_s;
+        std::unique_ptr<writefail::Unwritable> readOnly;
+        if (!full) {
+            readOnly = std::make_unique<writefail::Unwritable>(work.path(), name, old);
+            target = readOnly->target();
+            reason = readOnly->reason();
+        }
+        const QString folder = QFileInfo(target).path();
+        const QStringList before =
+            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const varnelctl::Run r =
+            varnelctl::run(tmp, dbName, deploy, args.replaceInStrings(u"%file"_s, target), kPassword,
+                           full ? old.size() / 2 : -1);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(u"บันทึกไฟล์ %1 ไม่ได้: %2"_s.arg(QDir::toNativeSeparators(target), reason)),
+                 qPrintable(r.err));
+        if (full || readOnly->hasOld())
+            QCOMPARE(readFile(target), old);
+        else
+            QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+#endif
     }
 
     // Refusals write nothing: wrong use, a workbook that cannot be imported.
@@ -555,6 +769,18 @@ private slots:
             << u"data"_s;
         QTest::newRow("no rows") << QStringList{u"import-salary"_s, fixture(u"firstempty.xls"_s)} + admin
                                  << kPassword << 1 << u"ไม่มีข้อมูล"_s;
+        // A workbook that cannot be opened for reading is said to be so, not to be damaged: a folder
+        // in its place, and a file without read permission where that stops reading (not as root).
+        const QString folder = tmp.filePath(u"folder.xls"_s);
+        QDir().mkpath(folder);
+        QTest::newRow("a folder in place of the workbook")
+            << QStringList{u"import-salary"_s, folder} + admin << kPassword << 1 << u"เพื่ออ่านไม่ได้"_s;
+        const QString locked = tmp.filePath(u"locked.xls"_s);
+        QFile::copy(fixture(u"good.xls"_s), locked);
+        QFile::setPermissions(locked, {});
+        if (!QFile(locked).open(QIODevice::ReadOnly))
+            QTest::newRow("a workbook without read permission")
+                << QStringList{u"import-salary"_s, locked} + admin << kPassword << 1 << u"เพื่ออ่านไม่ได้"_s;
     }
     void refusals() {
         QFETCH(QStringList, args);

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -154,15 +156,17 @@ void saveFiles(TPrintFrm &f, ui::MessageRecorder &rec, const QString &folder, co
     QTest::mouseClick(f.PrintOne, Qt::LeftButton);
 }
 
-// A PDF's bytes with the moment it was written (to the second) blanked: two renders of the same
-// pages may fall on either side of a second.
+// A PDF's bytes with the moment it was written (to the second) and the file's identifier (made from
+// its contents, that moment included) blanked: two renders of the same pages may fall on either
+// side of a second.
 QByteArray bytesOf(const QString &path) {
     QFile file(path);
     QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    static const QRegularExpression created(u"/CreationDate \\(D:[0-9]+"_s);
-    const QRegularExpressionMatch m = created.match(QString::fromLatin1(bytes));
-    if (m.hasMatch())
+    static const QRegularExpression created(u"/CreationDate \\(D:[0-9]+|/ID \\[<[0-9a-f]+><[0-9a-f]+>\\]"_s);
+    for (auto it = created.globalMatch(QString::fromLatin1(bytes)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
         bytes.replace(m.capturedStart(), m.capturedLength(), QByteArray(m.capturedLength(), '0'));
+    }
     return bytes;
 }
 
@@ -436,7 +440,9 @@ private slots:
         QStringList firstPages;  // the slip heading's member on the first page of each slip
         for (const auto &part : p.parts) {
             const QString text = p.pages.at(part.firstPage);
-            QVERIFY(text.contains(u"ใบรับรองการจ่ายเงินเดือน"_s));
+            // Read back exactly as typed: tone marks, SARA AM, the vowel below before the tone mark.
+            QVERIFY2(text.contains(u"ใบรับรองการจ่ายเงินเดือน - ค่าจ้างประจำและเงินอื่น"_s), qPrintable(text));
+            QVERIFY2(text.contains(u"เงินประจำตำแหน่ง/วิชาชีพ"_s), qPrintable(text));
             QVERIFY(text.contains(u"ลงชื่อ"_s));
             QVERIFY(text.contains(u"เงินดี"_s));  // the payer stored with the row
             QVERIFY(text.contains(u"คลังจังหวัด"_s));
@@ -524,6 +530,83 @@ private slots:
             for (int j = 0; j < names.size(); ++j)
                 if (j != i) QVERIFY(!pages.join(u'\n').contains(names.at(j)));
         }
+    }
+
+    // A member's file that cannot be written (a folder holds its name) does not stop the others:
+    // they are written whole, and one message names the member, the file and why.
+    void oneFileNotWritten() {
+        ui::MessageRecorder rec;
+        TPrintFrm f;
+        f.show();
+        choosePeriod(f, u"2569"_s, u"มีนาคม"_s);
+        QTest::mouseClick(f.cxButton2, Qt::LeftButton);
+        QTemporaryDir out;
+        const QString blocked = u"2569-03_"_s + kB + u".pdf"_s;
+        QVERIFY(QDir(out.path()).mkdir(blocked));
+        QTemporaryDir plain;
+        saveFiles(f, rec, out.path(), plain.path());
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{u"2569-03_"_s + kA + u".pdf"_s, u"2569-03_"_s + kC + u".pdf"_s}));
+        for (const QString &cid : {kA, kC}) {
+            const QString file = u"2569-03_"_s + cid + u".pdf"_s;
+            const QStringList pages = testpdf::pdfPages(out.filePath(file));
+            QCOMPARE(pages.size(), 2);
+            QCOMPARE(pages, testpdf::pdfPages(plain.filePath(file)));
+        }
+        QCOMPARE(rec.shown.size(), size_t(2));  // the folder asked for, then one message
+        QCOMPARE(rec.errors().size(), 1);
+        const QString error = rec.errors().first();
+        QVERIFY2(error.contains(u"นางสาวอัญชลี แซ่'ลี้"_s) && error.contains(blocked) &&
+                     error.contains(u"โฟลเดอร์ชื่อเดียวกัน"_s) && error.contains(u"บันทึกไฟล์ PDF 2 ไฟล์"_s) &&
+                     error.contains(u"ไม่ได้บันทึก 1 ไฟล์ จาก 3 ไฟล์"_s),
+                 qPrintable(error));
+    }
+
+    // The save shows its progress; its cancel button stops it between two files: the file started
+    // is finished whole, no other is begun, and the message says so.
+    void cancelledSave() {
+        ui::MessageRecorder rec;
+        TPrintFrm f;
+        f.show();
+        choosePeriod(f, u"2569"_s, u"มีนาคม"_s);
+        QTest::mouseClick(f.cxButton2, Qt::LeftButton);
+        // Cancel is clicked, as the user would, once the first file is counted.
+        struct CancelAfterFirst : QObject {
+            QStringList labels;
+            QList<QObject *> followed;
+            bool eventFilter(QObject *watched, QEvent *event) override {
+                auto *dialog = qobject_cast<QProgressDialog *>(watched);
+                if (dialog && event->type() == QEvent::Show && !followed.contains(dialog)) {
+                    followed << dialog;
+                    QObject::connect(dialog->findChild<QProgressBar *>(), &QProgressBar::valueChanged, dialog,
+                                     [this, dialog](int value) {
+                                         labels << dialog->findChild<QLabel *>()->text();
+                                         if (value != 1) return;
+                                         QPushButton *cancel = dialog->findChild<QPushButton *>();
+                                         QCOMPARE(cancel->text(), u"ยกเลิก"_s);
+                                         QTest::mouseClick(cancel, Qt::LeftButton);
+                                     });
+                }
+                return false;
+            }
+        } canceller;
+        qApp->installEventFilter(&canceller);
+        QTemporaryDir out, plain;
+        saveFiles(f, rec, out.path(), plain.path());
+        qApp->removeEventFilter(&canceller);
+        const QString first = u"2569-03_"_s + kA + u".pdf"_s;
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+                 QStringList{first});
+        const QStringList pages = testpdf::pdfPages(out.filePath(first));
+        QCOMPARE(pages.size(), 2);
+        QCOMPARE(pages, testpdf::pdfPages(plain.filePath(first)));
+        QVERIFY2(canceller.labels.contains(u"กำลังบันทึกไฟล์ PDF 1 จาก 3 ไฟล์"_s),
+                 qPrintable(canceller.labels.join(u'|')));
+        QCOMPARE(rec.errors(), QStringList());
+        QCOMPARE(rec.infos().size(), 1);
+        QVERIFY2(rec.infos().first().contains(u"บันทึกไฟล์ PDF 1 ไฟล์"_s) &&
+                     rec.infos().first().contains(u"ยกเลิกการบันทึกแล้ว อีก 2 ไฟล์"_s),
+                 qPrintable(rec.infos().first()));
     }
 
     // Each member's file opens with that member's password alone, holds the very text of the

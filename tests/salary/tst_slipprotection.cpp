@@ -1,6 +1,8 @@
 // The slip files' password rule: the password a pattern gives a slip row, the sentence the members
 // are told, and the refusal, by the member's name, of a row whose fields cannot give it; the office's
 // whole file, locked with the office password that the database keeps.
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "platform/db/DbError.h"
@@ -70,10 +72,56 @@ private slots:
     // Off: nothing is locked, whatever the pattern says.
     void off() {
         settings::Deployment d;
+        d.slipProtectionSwitch = u"off"_s;
         d.slipPasswordPattern = u"{birthday}"_s;
         QCOMPARE(salary::slipProtectionProblem(d), QString());
         const report::Report::Protection p = salary::slipProtection(d, {});
         QVERIFY(!p.part && p.whole.isEmpty() && p.rule.isEmpty());
+    }
+
+    // The section as the deployment file has it: a pattern without Enabled, or a switch that is
+    // neither on nor off, leaves unclear whether the files are to be locked, and is refused as a bad
+    // rule is (the program and varnelctl both check it before any work); on and off are taken.
+    void sectionIntent_data() {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("refusal");  // in the refusal; empty: taken
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("a pattern without Enabled") << u"Pattern={cid:-6}"_s << u"Enabled=on"_s << false;
+        QTest::newRow("Enabled=y") << u"Enabled=y\nPattern={cid:-6}"_s << u"Enabled=y"_s << false;
+        QTest::newRow("Enabled=yes") << u"Enabled=yes\nPattern={cid:-6}"_s << u"Enabled=yes"_s << false;
+        QTest::newRow("Enabled=1") << u"Enabled=1\nPattern={cid:-6}"_s << u"Enabled=1"_s << false;
+        QTest::newRow("Enabled empty") << u"Enabled=\nPattern={cid:-6}"_s << u"Enabled=on"_s << false;
+        QTest::newRow("Enabled=y without a pattern") << u"Enabled=y"_s << u"Enabled=y"_s << false;
+        QTest::newRow("Combined=y") << u"Enabled=on\nPattern={cid:-6}\nCombined=y"_s << u"Combined=y"_s
+                                    << false;
+        QTest::newRow("Enabled=on") << u"Enabled=on\nPattern={cid:-6}"_s << QString() << true;
+        QTest::newRow("Enabled=On, spaces") << u"Enabled = On \nPattern={cid:-6}"_s << QString() << true;
+        QTest::newRow("Enabled=off") << u"Enabled=off\nPattern={cid:-6}"_s << QString() << false;
+        QTest::newRow("an empty section") << QString() << QString() << false;
+    }
+    void sectionIntent() {
+        QFETCH(QString, section);
+        QFETCH(QString, refusal);
+        QFETCH(bool, locked);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"deploy.ini"_s);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write((u"[slip-protection]\n"_s + section + u"\n"_s).toUtf8());
+        f.close();
+        const QByteArray before = qgetenv("VARNELAPP_DEPLOY");
+        qputenv("VARNELAPP_DEPLOY", QFile::encodeName(path));
+        const auto restore = qScopeGuard([&] { qputenv("VARNELAPP_DEPLOY", before); });
+        const settings::Deployment d = settings::deployment();
+        const QString problem = salary::slipProtectionProblem(d);
+        if (!refusal.isEmpty()) {
+            QVERIFY2(problem.contains(u"ตั้งค่ารหัสผ่านไฟล์สลิปไม่ถูกต้อง"_s) && problem.contains(refusal),
+                     qPrintable(problem));
+            QVERIFY_THROWS_EXCEPTION(report::ReportError, salary::slipProtection(d, {}));
+            return;
+        }
+        QCOMPARE(problem, QString());
+        QCOMPARE(bool(salary::slipProtection(d, {}).part), locked);
     }
 
     // Combined=on locks the whole file with the office password, refused when it is missing or too
@@ -98,6 +146,7 @@ private slots:
         QFETCH(bool, refused);
         settings::Deployment d;
         d.slipProtection = enabled;
+        d.slipProtectionSwitch = enabled ? u"on"_s : u"off"_s;
         d.slipPasswordPattern = u"{cid:-6}"_s;
         d.slipProtectCombined = combined;
         QCOMPARE(salary::slipProtectionProblem(d), QString());

@@ -48,11 +48,11 @@ void encodeSheet(const QByteArray &bytes, const QString &fileName, const QString
 
 void encodeSheetFile(const QString &path, const QString &sheet, SheetEncoder &out) {
     const QFileInfo info(path);
-    if (!info.isFile()) throw ReadError(u"ไม่พบไฟล์ %1"_s.arg(path));
+    if (!info.exists()) throw ReadError(u"ไม่พบไฟล์ %1"_s.arg(path));
+    if (!info.isFile()) throw ReadError(WorkbookReader::unopenableMessage(info.fileName()));
     if (info.size() > kMaxWorkbookBytes) throw ReadError(tooLargeMessage(info.fileName()));
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ReadError(u"ไม่สามารถเปิดไฟล์ %1 ได้: %2"_s.arg(info.fileName(), file.errorString()));
+    if (!file.open(QIODevice::ReadOnly)) throw ReadError(WorkbookReader::unopenableMessage(info.fileName()));
     // Read with a bound: the file may have grown since it was measured.
     const QByteArray bytes = file.read(kMaxWorkbookBytes + 1);
     if (bytes.size() > kMaxWorkbookBytes) throw ReadError(tooLargeMessage(info.fileName()));
