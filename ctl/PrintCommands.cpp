@@ -10,9 +10,9 @@
 #include "platform/report/core/Layout.h"
 #include "platform/report/core/QueryData.h"
 #include "salary/core/MemberSql.h"
+#include "salary/core/OfficeSecrets.h"
 #include "salary/core/PrintSql.h"
 #include "salary/core/SalarySql.h"
-#include "salary/core/OfficeSecrets.h"
 #include "salary/core/SlipProtection.h"
 
 using namespace Qt::StringLiterals;

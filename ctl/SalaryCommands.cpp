@@ -4,8 +4,8 @@
 
 #include "ctl/Cli.h"
 #include "ctl/Progress.h"
-#include "salary/core/SalarySql.h"
 #include "salary/core/Publication.h"
+#include "salary/core/SalarySql.h"
 #include "salary/core/SlipImport.h"
 #include "salary/core/SlipWorkbook.h"
 

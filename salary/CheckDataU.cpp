@@ -20,8 +20,8 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Widgets.h"
 #include "salary/ManagerU.h"
-#include "salary/core/SalarySql.h"
 #include "salary/core/Publication.h"
+#include "salary/core/SalarySql.h"
 
 using namespace Qt::StringLiterals;
 

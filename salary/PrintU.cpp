@@ -22,8 +22,8 @@
 #include "platform/ui/Handler.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Widgets.h"
-#include "salary/core/PrintSql.h"
 #include "salary/core/OfficeSecrets.h"
+#include "salary/core/PrintSql.h"
 #include "salary/core/SlipProtection.h"
 
 using namespace Qt::StringLiterals;

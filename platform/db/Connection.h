@@ -21,7 +21,7 @@ inline constexpr unsigned int kAccessDeniedNoPassword = 1698;  // the same, said
 inline constexpr unsigned int kPasswordExpired = 1862;         // the password must be changed first
 inline constexpr unsigned int kAccountLocked = 4151;           // ACCOUNT LOCK
 inline constexpr unsigned int kNoSessionRole = 90001;          // none of the session's roles was granted
-inline constexpr unsigned int kEditedElsewhere = 90002;  // the row no longer holds what this desk read
+inline constexpr unsigned int kEditedElsewhere = 90002;        // the row no longer holds what this desk read
 
 // What a failed open() says of the person's account; None: something else (no server answered,
 // TLS, the database).

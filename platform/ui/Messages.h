@@ -78,9 +78,9 @@ public:
     MessageRecorder(const MessageRecorder &) = delete;
     MessageRecorder &operator=(const MessageRecorder &) = delete;
 
-    std::deque<bool> confirmAnswers;      // empty -> answers true
-    std::deque<QString> fileAnswers;      // empty -> answers "" (file and folder dialogs)
-    std::deque<QString> passwordAnswers;  // empty -> answers "" (cancel)
+    std::deque<bool> confirmAnswers;           // empty -> answers true
+    std::deque<QString> fileAnswers;           // empty -> answers "" (file and folder dialogs)
+    std::deque<QString> passwordAnswers;       // empty -> answers "" (cancel)
     std::deque<UnsavedAnswer> unsavedAnswers;  // empty -> answers Stay
     std::vector<Shown> shown;
 

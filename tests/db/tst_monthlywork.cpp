@@ -831,7 +831,9 @@ private slots:
         QTest::newRow("one-time password")
             << import + as(u"expired"_s) << kPassword << 3 << u"เพื่อตั้งรหัสผ่านของท่านเองก่อน"_s;
     }
-    void whoMayRun() { refusals(); }
+    void whoMayRun() {
+        refusals();
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMonthlyWork)

@@ -25,9 +25,9 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/StatusBar.h"
 #include "registry/core/Rights.h"
-#include "salary/core/PrintSql.h"
 #include "salary/PrintU.h"
 #include "salary/core/OfficeSecrets.h"
+#include "salary/core/PrintSql.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/TestDb.h"
 

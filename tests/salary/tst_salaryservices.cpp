@@ -9,9 +9,9 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "registry/core/Rights.h"
-#include "salary/core/SalarySql.h"
 #include "salary/core/Accounts.h"
 #include "salary/core/Publication.h"
+#include "salary/core/SalarySql.h"
 #include "salary/core/SlipImport.h"
 #include "tests/support/TestDb.h"
 
