@@ -36,6 +36,10 @@ inline Run run(const QTemporaryDir &tmp, const QString &database, const QString 
     env.insert(u"VARNELAPP_REPORT_DIR"_s, testdb::sourcePath(u"Report"_s));
     env.insert(u"VARNELCTL_DB_PASSWORD"_s, s.password);
     env.insert(u"VARNELCTL_PASSWORD"_s, password);
+    // In the sanitizer build the leak checker's own tracer now and then crashes as a short-lived
+    // process exits (a known fault of the tool, not a leak), failing a command that did its work. The
+    // commands run here without it; the suites leak-check the same code where they call it in-process.
+    env.insert(u"LSAN_OPTIONS"_s, u"detect_leaks=0"_s);
     QProcess p;
     p.setProcessEnvironment(env);
 #if defined(Q_OS_UNIX)
