@@ -367,6 +367,31 @@ private slots:
         QVERIFY2(!restore.err.contains(u"XDG_RUNTIME_DIR"_s), qPrintable(restore.err));
     }
 
+    // The views become INVOKER by the upgrade even where another account made them (the server's root
+    // made the demo's) and the maintenance account has rights on its own database alone, as an
+    // office's has: only their definer or a server-wide right may alter them in place.
+    void invokerViewsByAnotherAccount() {
+        const QString db = makeVersion1(u"viewowner"_s);
+        QVERIFY(upkeep(db, {u"upgrade"_s}).exitCode == 0);
+        testdb::run(db,
+                    uR"(
+            SET @v = (SELECT CONCAT('ALTER SQL SECURITY DEFINER VIEW store_total_all AS ', VIEW_DEFINITION)
+                        FROM information_schema.VIEWS
+                       WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'store_total_all');
+            EXECUTE IMMEDIATE @v;
+            DELETE FROM schema_version WHERE version = 5;)"_s);
+        testdb::run(u"mysql"_s, u"GRANT ALL PRIVILEGES ON `%1`.* TO 'mt_onedb'@'%';"_s.arg(db));
+        const varnelctl::Run up = ctl(db, {u"upgrade"_s, u"--db-user"_s, u"mt_onedb"_s});
+        QVERIFY2(up.exitCode == 0, qPrintable(up.err));
+        testdb::connect(conn, db);
+        QCOMPARE(db::schemaVersion(conn), 5);
+        QCOMPARE(testdb::scalar(conn,
+                                u"SELECT GROUP_CONCAT(DISTINCT SECURITY_TYPE) FROM information_schema.VIEWS "
+                                u"WHERE TABLE_SCHEMA = DATABASE()"_s),
+                 u"INVOKER"_s);
+        QCOMPARE(testdb::scalar(conn, u"SELECT COUNT(*) > 0 FROM store_total_all"_s), u"1"_s);
+    }
+
     // A restore loads SQL alone, and only from a file that varnelctl backup wrote: a client command
     // in it, a file without the backup's header and a backup cut short are refused, whatever they
     // made is removed so that the database is empty again, and a good backup then restores. The
