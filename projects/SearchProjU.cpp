@@ -412,10 +412,8 @@ projects::CheckBoxes TSearchProjFrm::boxesOnScreen() const {
 }
 
 bool TSearchProjFrm::showStoredKeepTyping(const projects::CheckBoxes &typed) {
-    db::SqlText sql(slip());
-    sql.lit(u"SELECT * FROM show_project_data WHERE proj_id = ").num(typed.id);
     db::Query view(slip());
-    view.setSql(sql);
+    view.setSql(projects::projectRowSql(slip(), typed.id));
     view.open();
     if (view.isEmpty()) return false;
     const projects::CheckBoxes before = asShown_;

@@ -16,6 +16,12 @@ db::SqlText yearListSql(const db::Connection &c, const QString &year) {
     return sql;
 }
 
+db::SqlText projectRowSql(const db::Connection &c, const QString &projId) {
+    db::SqlText sql(c);
+    sql.lit(u"SELECT * FROM show_project_data WHERE proj_id = ").num(projId);
+    return sql;
+}
+
 db::SqlText projectSearchSql(const db::Connection &c, const QString &s) {
     // The typed text is matched literally: % and _ in it are not wildcards.
     db::SqlText sql(c);

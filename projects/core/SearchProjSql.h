@@ -38,6 +38,8 @@ db::ColumnValues projectAsRead(const db::Query &view, int row);
 db::SqlText yearListSql(const db::Connection &c, const QString &year);
 // Projects whose code, name, place, details, budget source or unit holds the text (literally).
 db::SqlText projectSearchSql(const db::Connection &c, const QString &text);
+// One project as the check form shows it, by its proj_id (checked to be a number).
+db::SqlText projectRowSql(const db::Connection &c, const QString &projId);
 // Entries of the five-year list whose project text holds all three words.
 db::SqlText wordSearchSql(const db::Connection &c, const QString &w1, const QString &w2, const QString &w3);
 
